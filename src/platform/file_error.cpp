@@ -1,0 +1,44 @@
+#include "platform/file_error.h"
+
+#include <cerrno>
+#include <cstring>
+
+std::string FileError::message() const {
+  std::string text = "linesweep: " + failure;
+  if (!action.empty() || !fileName.empty()) {
+    text += ":";
+    if (!action.empty()) text += " " + action;
+    if (!fileName.empty()) text += " " + fileName;
+  }
+  if (!systemText.empty()) text += " (" + systemText + ")";
+  return text;
+}
+
+std::string failureNameForErrno(int err, bool directoryMissing) {
+  switch (err) {
+    case ENOENT:
+    case ENOTDIR:
+      return directoryMissing ? "Path not found" : "File not found";
+    case EACCES:
+    case EPERM:
+    case EROFS:
+      return "Permission denied";
+    case EMFILE:
+    case ENFILE:
+      return "Too many files";
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG:
+      return "Disk full";
+    case EIO:
+    case ENXIO:
+    case ENODEV:
+      return "Device I/O error";
+    default:
+      return "Path/File access error";
+  }
+}
+
+FileError fileErrorFromErrno(int err, const std::string& action, const std::string& fileName) {
+  return FileError{failureNameForErrno(err), action, fileName, std::strerror(err)};
+}

@@ -1,0 +1,22 @@
+#pragma once
+// The one error that ends a run: a failed open, read or write, a line too long, or
+// the output being the input. It carries what the user is told.
+
+#include <string>
+
+struct FileError {
+  std::string failure;     // the program's name for it: "Disk full", "File not found", ...
+  std::string action;      // "opening", "creating", "reading", "writing", ...
+  std::string fileName;    // the name as the user gave or saw it
+  std::string systemText;  // the system's own words (strerror), may be empty
+
+  // "linesweep: Disk full: writing REPORT.TX@ (No space left on device)"
+  std::string message() const;
+};
+
+// The program's failure name for an errno value: ENOENT "File not found", ENOSPC
+// "Disk full", EACCES "Permission denied", ... (directoryMissing picks "Path not found").
+std::string failureNameForErrno(int err, bool directoryMissing = false);
+
+// Builds the error for errno `err` met while doing `action` on `fileName`.
+FileError fileErrorFromErrno(int err, const std::string& action, const std::string& fileName);

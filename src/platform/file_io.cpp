@@ -1,0 +1,102 @@
+#include "platform/file_io.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "platform/file_error.h"
+
+namespace {
+
+// A missing directory on the way to the file is "Path not found", not "File not found".
+FileError openError(int err, const std::string& action, const std::string& dosName,
+                    const std::string& path) {
+  FileError error = fileErrorFromErrno(err, action, dosName);
+  if (err == ENOENT || err == ENOTDIR) {
+    std::string::size_type slash = path.rfind('/');
+    bool directoryMissing = false;
+    if (slash != std::string::npos && slash > 0) {
+      struct stat info;
+      std::string directory = path.substr(0, slash);
+      directoryMissing = stat(directory.c_str(), &info) != 0 || !S_ISDIR(info.st_mode);
+    }
+    error.failure = failureNameForErrno(err, directoryMissing);
+  }
+  return error;
+}
+
+FileHandle openWith(const std::string& dosName, int flags, const char* action) {
+  std::string path = resolveDosName(dosName);
+  int fd;
+  do {
+    fd = ::open(path.c_str(), flags | O_CLOEXEC, 0666);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0) throw openError(errno, action, dosName, path);
+  if (flags == O_RDONLY) {
+    struct stat info;
+    if (fstat(fd, &info) == 0 && S_ISDIR(info.st_mode)) {
+      ::close(fd);
+      throw fileErrorFromErrno(EISDIR, action, dosName);
+    }
+  }
+  return FileHandle{fd, dosName};
+}
+
+}  // namespace
+
+FileHandle openForReading(const std::string& dosName) {
+  return openWith(dosName, O_RDONLY, "opening");
+}
+
+FileHandle createForWriting(const std::string& dosName) {
+  return openWith(dosName, O_WRONLY | O_CREAT | O_TRUNC, "creating");
+}
+
+FileHandle openForWritingNoTruncate(const std::string& dosName) {
+  return openWith(dosName, O_WRONLY | O_CREAT, "creating");
+}
+
+void truncateFile(FileHandle& file) {
+  if (::ftruncate(file.fd, 0) != 0) throw fileErrorFromErrno(errno, "creating", file.name);
+}
+
+bool sameFile(const FileHandle& a, const FileHandle& b) {
+  struct stat first, second;
+  if (fstat(a.fd, &first) != 0 || fstat(b.fd, &second) != 0) return false;
+  return first.st_dev == second.st_dev && first.st_ino == second.st_ino;
+}
+
+size_t readBytes(FileHandle& file, char* buffer, size_t size) {
+  for (;;) {
+    ssize_t got = ::read(file.fd, buffer, size);
+    if (got >= 0) return static_cast<size_t>(got);
+    if (errno != EINTR) throw fileErrorFromErrno(errno, "reading", file.name);
+  }
+}
+
+size_t writeBytes(FileHandle& file, const char* buffer, size_t size) {
+  size_t done = 0;
+  while (done < size) {
+    ssize_t put = ::write(file.fd, buffer + done, size - done);
+    if (put > 0) {
+      done += static_cast<size_t>(put);
+      continue;
+    }
+    if (put < 0 && errno == EINTR) continue;
+    if (put == 0 || errno == ENOSPC || errno == EDQUOT || errno == EFBIG) return done;
+    throw fileErrorFromErrno(errno, "writing", file.name);
+  }
+  return done;
+}
+
+int64_t fileSize(const FileHandle& file) {
+  struct stat info;
+  if (fstat(file.fd, &info) != 0) throw fileErrorFromErrno(errno, "reading", file.name);
+  return static_cast<int64_t>(info.st_size);
+}
+
+void closeFile(FileHandle& file) {
+  if (file.fd >= 0) ::close(file.fd);
+  file.fd = -1;
+}

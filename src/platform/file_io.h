@@ -1,0 +1,51 @@
+#pragma once
+// Raw file access for the line reader and writer and the run control. Names are DOS
+// names: '\' (and '/') separate directories, and every component is looked up
+// without regard to case, an exact match first (resolveDosName). Failures throw
+// FileError.
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+struct FileHandle {
+  int fd = -1;
+  std::string name;  // the name as given, for messages
+  bool isOpen() const { return fd >= 0; }
+};
+
+// The POSIX path that a DOS name means: separators turned into '/', each existing
+// component replaced by the directory entry it matches case-blind (exact first).
+// Components that match nothing are kept as written (so a new file gets that name).
+std::string resolveDosName(const std::string& dosName);
+
+// Opens an existing file for reading. Throws FileError ("File not found", ...).
+FileHandle openForReading(const std::string& dosName);
+
+// Creates the file, or empties it when it exists; mode 0666 less the umask.
+// Throws FileError.
+FileHandle createForWriting(const std::string& dosName);
+
+// Opens the output without emptying it yet, so that the caller can check it is not
+// the input first (sameFile), then call truncateFile. Throws FileError.
+FileHandle openForWritingNoTruncate(const std::string& dosName);
+void truncateFile(FileHandle& file);
+
+// True when both handles are the same file (device and inode), links included.
+bool sameFile(const FileHandle& a, const FileHandle& b);
+
+// Reads up to `size` bytes; returns 0 at the end of the file. Retries EINTR.
+// Throws FileError("...", "reading", ...) on failure.
+size_t readBytes(FileHandle& file, char* buffer, size_t size);
+
+// Writes up to `size` bytes, looping over short writes; returns how many the file
+// took. Stops early and returns the count taken when the disk is full (ENOSPC,
+// EDQUOT, EFBIG); the caller turns a short count into "Disk full". Throws FileError
+// on other failures.
+size_t writeBytes(FileHandle& file, const char* buffer, size_t size);
+
+// Size in bytes of the open file. Throws FileError on failure.
+int64_t fileSize(const FileHandle& file);
+
+// Closes the file if open; never throws.
+void closeFile(FileHandle& file);

@@ -1,0 +1,36 @@
+#pragma once
+// The settings of one run and the cells that the line pipeline carries from line to
+// line and from file to file.
+
+#include <cstdint>
+#include <string>
+
+// One record per run; everything starts false, empty or 0.
+struct RunSettings {
+  std::string FileSpec;    // name or pattern, as a DOS name ('\' between directories)
+  std::string OutputName;  // the output name of the current file (a preview in the dialogue)
+  bool InsertOffset = false;
+  bool RemoveOffset = false;
+  bool LimitBlankLines = false;
+  bool ClearHighBit = false;
+  bool Unjustify = false;
+  bool StripControls = false;
+  int OffsetAmount = 0;  // 0 to 9, shared by InsertOffset and RemoveOffset
+};
+
+// The last two lines let through by the blank-line limiter. Only their emptiness is
+// ever looked at, so only that is kept. Both start non-empty and are never reset
+// during a run.
+struct BlankHistory {
+  bool olderEmpty = false;
+  bool newerEmpty = false;
+};
+
+// What the pipeline reads and updates besides the settings: the translation table,
+// the limiter's history (kept across files) and the per-file counters.
+struct PipelineState {
+  std::string HighBitTable;  // filled by buildHighBitTable; empty until then
+  BlankHistory History;
+  int64_t LineCount = 0;     // lines read from the current file
+  int64_t DroppedCount = 0;  // blank lines dropped from the current file
+};

@@ -1,0 +1,51 @@
+#pragma once
+// The one seam between the program and what shows its screen and gives it keys.
+// Three backends implement it: the in-memory console of the tests, the ncursesw
+// terminal and the headless console (pipes, scripts, CI).
+
+#include <string>
+
+#include "toolkit/screen_model.h"
+
+// A key as the waiting read returns it: character code, and the scan code when the
+// character code is 0 (special keys).
+struct KeyPress {
+  int charCode = 0;
+  int scanCode = 0;
+};
+
+class Console {
+ public:
+  virtual ~Console() = default;
+
+  // Shows the model. With full false the backend may skip the refresh when it drew
+  // less than about 1/30 s ago (used during a conversion); full true always draws.
+  virtual void present(const ScreenModel& model, bool full) = 0;
+
+  // The next key without waiting: "" when none is there, else one character, or
+  // "\0" followed by the scan code. May sleep a few tens of milliseconds when no
+  // key is there, so that a polling loop does not spin the CPU. Shows the model
+  // first. Insert toggles the keyboard's insert state before it is returned.
+  virtual std::string pollKey(const ScreenModel& model) = 0;
+
+  // Waits for the next key. Shows the model first. Insert toggles as for pollKey.
+  virtual KeyPress waitKey(const ScreenModel& model) = 0;
+
+  // The keyboard's Insert toggle: false (overtype) at start, kept across edits.
+  virtual bool insertMode() const = 0;
+  virtual void toggleInsert() = 0;
+
+  // True on a display without colour (the field editor picks its cursor shapes by it).
+  virtual bool monochrome() const = 0;
+
+  // The console bell (BEL).
+  virtual void bell() = 0;
+
+  // A tone of `frequency` Hz for `ticks` PC clock ticks (18.2 a second), queued
+  // after the tones before it; returns at once.
+  virtual void playTone(int frequency, int ticks) = 0;
+
+  // The run has ended: leave the final screen where the user can read it (the
+  // terminal restores itself and prints the rows; headless prints them as text).
+  virtual void finish(const ScreenModel& model) = 0;
+};
