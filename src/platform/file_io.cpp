@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include "platform/file_error.h"
+#include "platform/stop_signal.h"
 
 namespace {
 
@@ -72,6 +73,7 @@ size_t readBytes(FileHandle& file, char* buffer, size_t size) {
     ssize_t got = ::read(file.fd, buffer, size);
     if (got >= 0) return static_cast<size_t>(got);
     if (errno != EINTR) throw fileErrorFromErrno(errno, "reading", file.name);
+    throwIfStopped();
   }
 }
 
@@ -83,7 +85,10 @@ size_t writeBytes(FileHandle& file, const char* buffer, size_t size) {
       done += static_cast<size_t>(put);
       continue;
     }
-    if (put < 0 && errno == EINTR) continue;
+    if (put < 0 && errno == EINTR) {
+      throwIfStopped();
+      continue;
+    }
     if (put == 0 || errno == ENOSPC || errno == EDQUOT || errno == EFBIG) return done;
     throw fileErrorFromErrno(errno, "writing", file.name);
   }
