@@ -69,6 +69,7 @@ bool sameFile(const FileHandle& a, const FileHandle& b) {
 }
 
 size_t readBytes(FileHandle& file, char* buffer, size_t size) {
+  throwIfStopped();  // once a block: how a running conversion notices a stop signal
   for (;;) {
     ssize_t got = ::read(file.fd, buffer, size);
     if (got >= 0) return static_cast<size_t>(got);
