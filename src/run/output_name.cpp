@@ -1,0 +1,10 @@
+#include "run/output_name.h"
+
+std::string deriveOutputName(std::string_view name) {
+  std::string_view::size_type dot = name.find('.');
+  std::string_view::size_type kept = dot == std::string_view::npos ? 0 : dot + 1;
+  std::string result(name.substr(0, kept));
+  result += name.substr(kept, 2);
+  result += '@';
+  return result;
+}

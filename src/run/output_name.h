@@ -1,0 +1,11 @@
+#pragma once
+// The output-name rule: NAME.TXT gives NAME.TX@, README gives RE@.
+
+#include <string>
+#include <string_view>
+
+// Everything up to and including the first dot, the next two characters (fewer when
+// the name ends sooner), then "@". A name without a dot gives its first two
+// characters and "@". Patterns and directories are not special: *.DOC gives *.DO@,
+// and a dot in a directory name counts as the first dot.
+std::string deriveOutputName(std::string_view name);
