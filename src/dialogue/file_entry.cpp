@@ -1,0 +1,84 @@
+#include "dialogue/file_entry.h"
+
+#include <string>
+
+#include "run/name_notices.h"
+#include "run/output_name.h"
+#include "toolkit/field_editor.h"
+#include "toolkit/keys.h"
+
+namespace {
+
+constexpr int NameRow = 8;
+constexpr int PreviewRow = 10;
+constexpr int HelpRow = 13;
+constexpr int FieldColumn = 51;
+constexpr int FieldLength = 12;
+
+// Both labels are 46 characters, so centred they start at column 17 and their dashes
+// or blanks cover columns 51 to 62: redrawing a label wipes the value of a pass before.
+constexpr const char* NameLabel = "ENTER NAME OF 'ASCII' INPUT FILE: ------------";
+constexpr const char* PreviewLabel = "NAME OF OUTPUT FILE(s) WILL BE..:             ";
+constexpr const char* HelpLine = "(Use 'FILENAME.EXT' or '*.DOC' or '*.TXT' or '*.EXT')";
+constexpr const char* Question = " ABOVE ENTRIES CORRECT? (Y/N): ";
+
+void buildEntryScreen(Toolkit& tk) {
+  setColors(tk, 15, 1, 9);
+  clearScreen(tk);
+  showTitleBar(tk);
+  drawBox(tk, 6, 9, 15, 74, 63, 15);
+}
+
+void upperCaseLetters(std::string& text) {
+  for (char& c : text) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  }
+}
+
+}  // namespace
+
+bool enterFileSpec(Toolkit& tk, RunSettings& settings) {
+  for (;;) {
+    buildEntryScreen(tk);
+    for (;;) {
+      printAt(tk, NameLabel, NameRow, 0, 14, 0);
+      printAt(tk, PreviewLabel, PreviewRow, 0, 14, 0);
+      printAt(tk, HelpLine, HelpRow, 0, 7, 0);
+
+      // A name of an earlier pass is never offered again.
+      settings.FileSpec.clear();
+      editField(tk, settings.FileSpec, FieldLength, NameRow, FieldColumn, -1, 0, 15, tk.LastKey);
+      if (tk.LastKey == Key::Escape) return false;
+      // Enter, F1, the arrows and the other keys that end the edit all take the text.
+      if (settings.FileSpec.empty()) {
+        errorBuzz(tk);
+        continue;
+      }
+      upperCaseLetters(settings.FileSpec);
+      printAt(tk, settings.FileSpec, NameRow, FieldColumn, 15, 0);
+      if (endsInExecutableName(settings.FileSpec)) {
+        showExecutableNameNotice(tk);
+        continue;
+      }
+
+      printAt(tk, PreviewLabel, PreviewRow, 0, 14, 0);
+      settings.OutputName = deriveOutputName(settings.FileSpec);
+      printAt(tk, settings.OutputName, PreviewRow, FieldColumn, 15, 0);
+
+      printAt(tk, std::string(58, ' '), HelpRow, 0, 15, 0);
+      printAt(tk, Question, HelpRow, 0, 15, 1);
+      alertBeep(tk);
+      askChoice(tk, YesNoEnter);
+      if (tk.KeyText == "N") {
+        printAt(tk, std::string(35, ' '), HelpRow, 0, 15, 0);
+        continue;
+      }
+      // Y, Enter, and also ESC, F1 and F10 accept: only N rejects.
+      if (endsInBadWildcard(settings.FileSpec)) {
+        showBadWildcardNotice(tk);
+        break;
+      }
+      return true;
+    }
+  }
+}

@@ -1,0 +1,54 @@
+#include "dialogue/offset_popup.h"
+
+#include <string>
+#include <vector>
+
+#include "dialogue/options_form.h"
+#include "toolkit/keys.h"
+
+namespace {
+
+struct OffsetPopupLayout {
+  const char* prompt;
+  int length;
+  int row;
+  int column;
+};
+
+// The insert popup stands over field 1, the remove popup low on the form so that the
+// field it answers (row 12) stays in sight.
+constexpr OffsetPopupLayout InsertLayout = {" Offset How Many Spaces? (0 to 9): ", 35, 10, 20};
+constexpr OffsetPopupLayout RemoveLayout = {" Remove How Many Spaces? (0 to 9):  ", 36, 20, 20};
+
+}  // namespace
+
+bool askOffsetAmount(Toolkit& tk, RunSettings& settings, OffsetPopup popup, int fieldRow) {
+  const OffsetPopupLayout& layout = popup == OffsetPopup::Insert ? InsertLayout : RemoveLayout;
+  const int top = layout.row - 1;
+  const int left = layout.column - 2;
+  const int bottom = layout.row + 1;
+  const int right = layout.column + layout.length + 3;
+
+  settings.OffsetAmount = 0;
+  alertBeep(tk);
+  std::vector<Cell> saved;
+  saved.reserve(PopupBufferCells);
+  saveRect(tk, saved, top, left, bottom, right);
+  drawBox(tk, top, left, bottom, right, 79, 15);
+  printAt(tk, layout.prompt, layout.row, layout.column, 15, 0);
+  CursorPlacement answerPlace;
+  answerPlace.row = layout.row;
+  answerPlace.column = layout.column + layout.length - 1;
+  answerPlace.visible = 1;
+  placeCursor(tk, answerPlace);
+  askChoice(tk, "1234567890");
+  restoreRect(tk, saved, top, left, bottom, right);
+  if (tk.LastKey == Key::Escape) return true;
+
+  // F1 and F10 end the wait like a digit; they count as 0 so that the amount stays
+  // 0 to 9 and the answer fits the seven cells of the answer column.
+  std::string digit = tk.LastKey == 0 ? tk.KeyText : std::string("0");
+  settings.OffsetAmount = digit[0] - '0';
+  printAt(tk, "Yes - " + digit, fieldRow, AnswerColumn, 15, 0);
+  return false;
+}

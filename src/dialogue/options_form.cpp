@@ -1,0 +1,131 @@
+#include "dialogue/options_form.h"
+
+#include <string>
+
+#include "dialogue/offset_popup.h"
+#include "text/text_ops.h"
+#include "toolkit/keys.h"
+
+namespace {
+
+// Each label is 44 characters, columns 18 to 61; the answers follow from column 64.
+constexpr int LabelColumn = 18;
+struct FieldLabel {
+  int row;
+  const char* text;
+};
+constexpr FieldLabel FieldLabels[] = {
+    {InsertOffsetRow, "INSERT A PAGE OFFSET? (Y/N)................:"},
+    {RemoveOffsetRow, "REMOVE A PAGE OFFSET? (Y/N)................:"},
+    {LimitBlankLinesRow, "REMOVE EXCESSIVE BLANK LINES? (Y/N)........:"},
+    {ClearHighBitRow, "CONVERT WordStar TO ASCII TEXT? (Y/N)......:"},
+    {UnjustifyRow, "REMOVE JUSTIFYING DOUBLE SPACEBARS? (Y/N)..:"},
+    {StripControlsRow, "REMOVE ESCAPE CODES <Form Feed, Etc> (Y/N).:"},
+};
+
+constexpr const char* ExitHint = "   ESC = EXIT PROGRAM   ";
+constexpr const char* TopFieldHint = "  ESC = TOP FIELD   ";
+constexpr int TopFieldHintColumn = 31;
+constexpr const char* Confirmation = "Are ALL Of Your Entries Okay? (Y/N):";
+
+enum class FieldAnswer { Yes, No, Escape };
+
+void buildOptionsForm(Toolkit& tk) {
+  setColors(tk, 15, 1, 9);
+  clearScreen(tk);
+  showTitleBar(tk);
+  drawBox(tk, 6, 9, 22, 74, 63, 15);
+  printAt(tk, "OPTIONAL PROGRAM FEATURES", 8, 0, 15, 0);
+  for (const FieldLabel& label : FieldLabels) {
+    printAt(tk, label.text, label.row, LabelColumn, 14, 0);
+  }
+}
+
+void blankAnswer(Toolkit& tk, int row) {
+  printAt(tk, std::string(AnswerWidth, ' '), row, AnswerColumn, 15, 0);
+}
+
+// Y and N echo "Yes" or "No "; F1 and F10 end the wait unechoed and count as no.
+FieldAnswer askField(Toolkit& tk, int row) {
+  blankAnswer(tk, row);
+  CursorPlacement answerPlace;
+  answerPlace.row = row;
+  answerPlace.column = AnswerColumn;
+  placeCursor(tk, answerPlace);
+  askChoice(tk, "YN");
+  if (tk.LastKey == Key::Escape) return FieldAnswer::Escape;
+  return tk.LastKey == 0 && tk.KeyText == "Y" ? FieldAnswer::Yes : FieldAnswer::No;
+}
+
+enum class PassEnd { Confirmed, Rejected, Left };
+
+// One pass from field 1 to the confirmation. ESC past field 1 starts the pass again
+// without redrawing, so earlier answers stay shown until their field is asked again.
+PassEnd passOverFields(Toolkit& tk, RunSettings& settings, PipelineState& state) {
+  for (;;) {
+    printAt(tk, ExitHint, 25, 0, 23, 0);
+    FieldAnswer answer = askField(tk, InsertOffsetRow);
+    if (answer == FieldAnswer::Escape) return PassEnd::Left;
+    settings.InsertOffset = answer == FieldAnswer::Yes;
+    if (settings.InsertOffset) {
+      if (askOffsetAmount(tk, settings, OffsetPopup::Insert, InsertOffsetRow)) {
+        return PassEnd::Left;
+      }
+      // Inserting and removing an offset exclude each other: field 2 is not asked.
+      settings.RemoveOffset = false;
+      blankAnswer(tk, RemoveOffsetRow);
+      printAt(tk, TopFieldHint, 25, TopFieldHintColumn, 15, 0);
+    } else {
+      printAt(tk, TopFieldHint, 25, TopFieldHintColumn, 15, 0);
+      answer = askField(tk, RemoveOffsetRow);
+      if (answer == FieldAnswer::Escape) continue;
+      settings.RemoveOffset = answer == FieldAnswer::Yes;
+      if (settings.RemoveOffset &&
+          askOffsetAmount(tk, settings, OffsetPopup::Remove, RemoveOffsetRow)) {
+        continue;
+      }
+    }
+
+    answer = askField(tk, LimitBlankLinesRow);
+    if (answer == FieldAnswer::Escape) continue;
+    settings.LimitBlankLines = answer == FieldAnswer::Yes;
+
+    answer = askField(tk, ClearHighBitRow);
+    if (answer == FieldAnswer::Escape) continue;
+    settings.ClearHighBit = false;
+    if (answer == FieldAnswer::Yes) {
+      buildHighBitTable(state.HighBitTable);
+      settings.ClearHighBit = true;
+    }
+
+    answer = askField(tk, UnjustifyRow);
+    if (answer == FieldAnswer::Escape) continue;
+    settings.Unjustify = answer == FieldAnswer::Yes;
+
+    answer = askField(tk, StripControlsRow);
+    if (answer == FieldAnswer::Escape) continue;
+    settings.StripControls = answer == FieldAnswer::Yes;
+
+    alertBeep(tk);
+    questionPopup(tk, Confirmation, 6, 21);
+    // Only N and ESC reject; Y, Enter, F1 and F10 confirm.
+    if (tk.KeyText == "N" || tk.LastKey == Key::Escape) return PassEnd::Rejected;
+    return PassEnd::Confirmed;
+  }
+}
+
+}  // namespace
+
+bool runOptionsForm(Toolkit& tk, RunSettings& settings, PipelineState& state) {
+  for (;;) {
+    buildOptionsForm(tk);
+    switch (passOverFields(tk, settings, state)) {
+      case PassEnd::Confirmed:
+        return true;
+      case PassEnd::Left:
+        return false;
+      case PassEnd::Rejected:
+        break;  // the whole form is drawn anew and every field asked again
+    }
+  }
+}

@@ -1,0 +1,11 @@
+#include "dialogue/run_dialogue.h"
+
+#include "dialogue/file_entry.h"
+#include "dialogue/introduction.h"
+#include "dialogue/options_form.h"
+
+bool runDialogue(Toolkit& tk, RunSettings& settings, PipelineState& state) {
+  showIntroduction(tk);
+  if (!enterFileSpec(tk, settings)) return false;
+  return runOptionsForm(tk, settings, state);
+}

@@ -1,0 +1,11 @@
+#pragma once
+// The interactive start: the introduction, the file-entry screen and the options
+// form, in that order, each shown once per pass and never gone back to.
+
+#include "text/run_settings.h"
+#include "toolkit/screen_toolkit.h"
+
+// Returns true with FileSpec, the OutputName preview, the six flags, OffsetAmount and
+// (when the WordStar conversion was chosen) HighBitTable filled in; false when the
+// user left with ESC, and tk.LastKey is then 27.
+bool runDialogue(Toolkit& tk, RunSettings& settings, PipelineState& state);
