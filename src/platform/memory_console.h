@@ -1,0 +1,67 @@
+#pragma once
+// The console of the tests: keys come from a script, tones and bells are logged, and
+// the screen is the model itself. A key wanted after the script has run out throws
+// ScriptExhausted, so a test whose script is too short fails instead of hanging.
+
+#include <cstddef>
+#include <deque>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "toolkit/console.h"
+#include "toolkit/screen_model.h"
+#include "toolkit/screen_toolkit.h"
+
+struct ScriptExhausted : std::runtime_error {
+  ScriptExhausted() : std::runtime_error("the key script has run out") {}
+};
+
+class MemoryConsole : public Console {
+ public:
+  // Queues keys in the DOS encoding: each byte is a key, except that a byte 0 and the
+  // byte after it are one extended key. "\r" is Enter, "\x1b" ESC.
+  void pushText(std::string_view text);
+  // Queues an extended key: code 0 and the scan code (Scan::F1 and so on).
+  void pushSpecial(int scanCode);
+  // Queues one poll that finds no key (a waiting read skips it).
+  void pushNoKey();
+  std::size_t keysLeft() const { return script.size(); }
+
+  void present(const ScreenModel& model, bool full) override;
+  std::string pollKey(const ScreenModel& model) override;
+  KeyPress waitKey(const ScreenModel& model) override;
+  bool insertMode() const override { return insert; }
+  void toggleInsert() override { insert = !insert; }
+  bool monochrome() const override { return mono; }
+  void bell() override { ++bells; }
+  void playTone(int frequency, int ticks) override { toneLog.push_back(Tone{frequency, ticks}); }
+  void finish(const ScreenModel& model) override;
+
+  // What the tests set and read.
+  bool insert = false;
+  bool mono = false;
+  int bells = 0;
+  std::vector<Tone> toneLog;
+  int presents = 0;      // present() calls
+  int fullPresents = 0;  // of which with full true
+  // The screen as it was each time a key was taken from the script, in order.
+  std::vector<ScreenModel> screensAtKeys;
+  std::optional<ScreenModel> finalScreen;  // set by finish()
+
+ private:
+  // The next scripted entry; "" is a poll that finds no key.
+  std::string takeKey(const ScreenModel& model, bool skipEmpty);
+  std::deque<std::string> script;
+};
+
+// The 80 character codes of a row (1-25), blanks included.
+std::string rowText(const ScreenModel& model, int row);
+// `length` character codes from (row, column), in row order.
+std::string textAt(const ScreenModel& model, int row, int column, int length);
+// The attribute of one cell.
+int attributeAt(const ScreenModel& model, int row, int column);
+// The rows with trailing blanks removed, each ended by "\n", trailing empty rows left out.
+std::string screenText(const ScreenModel& model);

@@ -1,0 +1,48 @@
+// The choice-key reader.
+#include "toolkit/screen_cells.h"
+
+namespace {
+const std::string EscapeKey = "\x1b";
+const std::string F1Key{'\0', char{59}};
+const std::string F10Key{'\0', char{68}};
+
+void upperCaseLetters(std::string& text) {
+  for (char& c : text)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+}
+}  // namespace
+
+void askChoice(Toolkit& tk, std::string_view allowed) {
+  tk.LastKey = 0;
+  const int row = cursorRow(tk);
+  const int column = cursorColumn(tk);
+  CursorPlacement show;
+  show.row = row;
+  show.column = column;
+  show.visible = 1;
+  placeCursor(tk, show);
+  for (;;) {
+    do {
+      tk.KeyText = pollKey(tk);
+    } while (tk.KeyText.empty());
+    if (tk.KeyText == EscapeKey) {
+      tk.LastKey = 27;
+      return;
+    }
+    if (tk.KeyText == F1Key) {
+      tk.LastKey = -59;
+      return;
+    }
+    if (tk.KeyText == F10Key) {
+      tk.LastKey = -68;
+      return;
+    }
+    upperCaseLetters(tk.KeyText);
+    // Extended keys start with code 0, which no allowed set holds, so they beep.
+    if (allowed.find(tk.KeyText) != std::string_view::npos) break;
+    alertBeep(tk);
+  }
+  if (tk.KeyText == "\r" && allowed == YesNoEnter) tk.KeyText = "Y";
+  if (tk.KeyText == "Y") printAt(tk, "Yes", row, column, 15, 1);
+  if (tk.KeyText == "N") printAt(tk, "No ", row, column, 15, 1);
+}

@@ -1,0 +1,34 @@
+// The yes/no question popup.
+#include <algorithm>
+
+#include "toolkit/screen_cells.h"
+
+int questionPopup(Toolkit& tk, std::string_view prompt, int row, int column) {
+  // Kept on the screen: the frame needs a row above and below, and the padded prompt
+  // with its frame, margins and the saved column beyond fits in 80 columns when the
+  // prompt has at most 71 characters.
+  constexpr int longestPrompt = ScreenColumns - 9;
+  prompt = prompt.substr(0, longestPrompt);
+  row = std::clamp(row, 2, ScreenRows - 1);
+  const std::string padded = " " + std::string(prompt) + "  ";
+  const int m = static_cast<int>(padded.size());
+  if (column == 0)
+    column = centredColumn(m);
+  else
+    column = std::clamp(column, 3, ScreenColumns - 3 - m);
+  const int end = column + m;
+
+  std::vector<Cell> saved;
+  saved.reserve(PopupBufferCells);
+  saveRect(tk, saved, row - 1, column - 2, row + 1, end + 3);
+  drawBox(tk, row - 1, column - 2, row + 1, end + 3, 79, 15);
+  printAt(tk, padded, row, column, 15, 0);
+  CursorPlacement answer;
+  answer.row = row;
+  answer.column = end - 2;
+  answer.visible = 1;
+  placeCursor(tk, answer);
+  askChoice(tk, YesNoEnter);
+  restoreRect(tk, saved, row - 1, column - 2, row + 1, end + 3);
+  return column;
+}

@@ -1,0 +1,59 @@
+// Double-line framed boxes and the title bar.
+#include <algorithm>
+
+#include "toolkit/screen_cells.h"
+
+namespace {
+constexpr uint8_t TopLeft = 201, TopRight = 187, BottomLeft = 200, BottomRight = 188;
+constexpr uint8_t Horizontal = 205, Vertical = 186;
+
+// One frame line from `left`: a first cell, `inner` copies of a middle cell, a last cell.
+void frameLine(Toolkit& tk, int row, int left, int64_t inner, uint8_t first, uint8_t middle,
+               uint8_t last, uint8_t attribute) {
+  inner = std::max<int64_t>(inner, 0);
+  putRun(tk, row, left, 1, first, attribute);
+  putRun(tk, row, static_cast<int>(std::clamp<int64_t>(left + int64_t{1}, INT32_MIN, INT32_MAX)),
+         inner, middle, attribute);
+  putRun(tk, row,
+         static_cast<int>(std::clamp<int64_t>(left + 1 + inner, INT32_MIN, INT32_MAX)), 1, last,
+         attribute);
+}
+
+// Runs of `count` cells from `column` on rows first..last, in that order. Only rows
+// whose run can still show are drawn: a row whose run starts 80 or more cells before
+// the grid is covered on the grid by the next row's run, and a row that starts past
+// the grid shows nothing; so even a huge box draws at most a screenful of rows.
+template <typename Draw>
+void forRowsOnGrid(int64_t first, int64_t last, int column, Draw&& draw) {
+  const int64_t covered = (-(int64_t{column} - 1)) / ScreenColumns - 1;
+  const int64_t highest = (int64_t{ScreenRows} * ScreenColumns - (column - 1)) / ScreenColumns + 2;
+  for (int64_t row = std::max(first, std::min(last, covered)); row <= std::min(last, highest); ++row)
+    draw(static_cast<int>(row));
+}
+}  // namespace
+
+void drawBox(Toolkit& tk, int top, int left, int bottom, int right, int frameAttribute,
+             int fillAttribute) {
+  hideCursor(tk);
+  const auto frame = static_cast<uint8_t>(frameAttribute & 0xFF);
+  const auto fill = static_cast<uint8_t>(fillAttribute & 0xFF);
+  const int64_t w = int64_t{right} - left;
+  frameLine(tk, top, left, w - 2, TopLeft, Horizontal, TopRight, frame);
+  forRowsOnGrid(int64_t{top} + 1, bottom, left, [&](int row) {
+    frameLine(tk, row, left, w - 2, Vertical, ' ', Vertical, frame);
+  });
+  // The bottom line replaces the side line just written on that row.
+  frameLine(tk, bottom, left, w - 2, BottomLeft, Horizontal, BottomRight, frame);
+  const auto fillColumn = static_cast<int>(std::clamp<int64_t>(left + int64_t{2}, INT32_MIN, INT32_MAX));
+  forRowsOnGrid(int64_t{top} + 1, int64_t{bottom} - 1, fillColumn,
+                [&](int row) { putRun(tk, row, fillColumn, w - 4, ' ', fill); });
+}
+
+void showTitleBar(Toolkit& tk) {
+  drawBox(tk, 1, 1, 3, 80, 79, 15);
+  constexpr int barLeft = 3, barWidth = 75;
+  printAt(tk, std::string(barWidth, ' '), 2, barLeft, 112, 0);
+  printAt(tk, TitleBanner, 2, barLeft + (barWidth - static_cast<int>(TitleBanner.size())) / 2, 112,
+          0);
+  printAt(tk, QuitHint, 25, 0, 23, 0);
+}

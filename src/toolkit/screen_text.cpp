@@ -1,0 +1,36 @@
+// Direct text: writeDirect, centring and printAt.
+#include <algorithm>
+#include <climits>
+#include <cmath>
+
+#include "toolkit/screen_cells.h"
+
+void writeDirect(Toolkit& tk, std::string_view text, int row, int column, int attribute) {
+  putText(tk, text, row, column, static_cast<uint8_t>(attribute & 0xFF));
+}
+
+int centredColumn(int length) {
+  // nearbyint in the default rounding mode sends a half to the even neighbour, so odd
+  // lengths do not all lean the same way.
+  return static_cast<int>(std::nearbyint(40.0 - static_cast<double>(length) / 2.0));
+}
+
+int printAt(Toolkit& tk, std::string_view text, int row, int column, int attribute,
+            int cursorFlag) {
+  hideCursor(tk);
+  // Lengths past the int range are off the grid anyway; hold them where they cannot wrap.
+  const int64_t length = std::min<int64_t>(static_cast<int64_t>(text.size()), INT_MAX / 2);
+  if (column == 0) column = centredColumn(static_cast<int>(length));
+  writeDirect(tk, text, row, column, attribute);
+  if (cursorFlag >= 1) {
+    // The cursor blinks in a white-on-black blank whatever the text's own colours.
+    const auto after = static_cast<int>(std::min<int64_t>(column + length, INT_MAX));
+    writeDirect(tk, " ", row, after, 15);
+    CursorPlacement show;
+    show.row = row;
+    show.column = after;
+    show.visible = 1;
+    placeCursor(tk, show);
+  }
+  return column;
+}
