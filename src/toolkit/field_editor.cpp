@@ -190,8 +190,14 @@ bool specialKey(FieldEdit& e, int scan, int& exitCode) {
       if (e.p < e.n) ++e.p;
       placeFieldCursor(e);
       return false;
-    case Scan::Home: e.p = 0; placeFieldCursor(e); return false;
-    case Scan::End: e.p = e.n; placeFieldCursor(e); return false;
+    case Scan::Home:
+      e.p = 0;
+      placeFieldCursor(e);
+      return false;
+    case Scan::End:
+      e.p = e.n;
+      placeFieldCursor(e);
+      return false;
     case Scan::CtrlLeft: wordLeft(e); return false;
     case Scan::CtrlRight: wordRight(e); return false;
     case Scan::CtrlEnd: deleteToEnd(e); return false;
