@@ -2,14 +2,20 @@
 // The line format of the input and output files and the per-line conversion loop.
 // Files stream through large blocks; lines hold at most 32,767 bytes.
 
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/file_io.h"
 #include "text/run_settings.h"
 
 constexpr size_t MaxLineLength = 32767;
+
+// Bytes asked of the system, or handed to it, at a time.
+constexpr size_t DefaultBlockSize = 256 * 1024;
 
 // Told the progress text (" " and the decimal line count) after every line, written
 // or dropped. The run control draws it on the per-file screen.
@@ -18,8 +24,103 @@ struct ProgressHook {
   void (*show)(void* context, std::string_view progressText) = nullptr;
 };
 
-struct LineReader;  // defined by the engine
-struct LineWriter;
+// One line as read: its bytes lie in the reader's block or its line buffer and may be
+// changed in place until the next atEnd or readLine.
+struct LineSpan {
+  char* data = nullptr;
+  size_t size = 0;
+  bool held138 = false;  // the line holds at least one byte 138
+};
 
+// The input file. Its data ends at the end of the file or at the first byte 26; a
+// line ends at CR or CR LF; LF is data, and so is a CR right after an LF of the line;
+// NUL is skipped but still separates its neighbours.
+struct LineReader {
+  // Takes ownership of the open file. blockSize is for tests; 0 is taken as 1.
+  explicit LineReader(FileHandle file, size_t blockSize = DefaultBlockSize);
+  ~LineReader();
+  LineReader(const LineReader&) = delete;
+  LineReader& operator=(const LineReader&) = delete;
+
+  // True when no data remains; true for good once the end or a byte 26 was met.
+  // Throws FileError when the read fails, RunStopped on a stop signal.
+  bool atEnd();
+
+  // The next line, valid until the next atEnd or readLine. Throws FileError
+  // "Illegal function call" for a line of more than MaxLineLength bytes, and FileError
+  // on a failed read. At the end of the data it gives an empty line.
+  std::string_view readLine();
+  LineSpan takeLine();  // the same, changeable in place, for the conversion loop
+
+  // The whole file's size in bytes, bytes after a byte 26 included; after close, the
+  // size last seen. Throws FileError when the size cannot be read.
+  int64_t size();
+  const std::string& name() const { return file_.name; }
+  void close();
+
+ private:
+  bool fillBlock();  // false at the end of the file
+  void spill(size_t from, size_t to);
+  [[noreturn]] void throwTooLong() const;
+
+  FileHandle file_;
+  std::vector<char> block_;
+  size_t pos_ = 0;        // next unread byte of block_
+  size_t end_ = 0;        // bytes held in block_
+  bool ended_ = false;    // the end of the data was met
+  bool eof_ = false;      // the file gave all it has
+  bool pendingLF_ = false;  // the last line ended at a CR that closed its block
+  std::string line_;      // a line that could not be handed out from the block
+  int64_t lastSize_ = 0;
+};
+
+// The output file: each line is followed by CR LF, nothing else is added.
+struct LineWriter {
+  // Takes ownership of the open (emptied) file. blockSize is for tests; 0 is taken as 1.
+  explicit LineWriter(FileHandle file, size_t blockSize = DefaultBlockSize);
+  // Flushes what the disk takes and closes; never throws.
+  ~LineWriter();
+  LineWriter(const LineWriter&) = delete;
+  LineWriter& operator=(const LineWriter&) = delete;
+
+  // Appends the line and CR LF. When the disk takes a block only partly, the file is
+  // closed with what it took and FileError "Disk full" is thrown; other failures
+  // throw FileError too, and the file is closed.
+  void writeLine(std::string_view line) {
+    if (line.size() + 2 <= block_.size() - used_) {
+      char* out = block_.data() + used_;
+      if (!line.empty()) std::memcpy(out, line.data(), line.size());
+      out[line.size()] = '\r';
+      out[line.size() + 1] = '\n';
+      used_ += line.size() + 2;
+    } else {
+      writeLineSlow(line);
+    }
+  }
+
+  // Bytes written so far; flushes first, so every line written counts. Throws as
+  // writeLine does.
+  int64_t size();
+  const std::string& name() const { return file_.name; }
+
+  // Flushes and closes. Throws as writeLine does; the file is closed either way.
+  void close();
+
+ private:
+  void writeLineSlow(std::string_view line);
+  void append(const char* bytes, size_t count);
+  void flush();
+
+  FileHandle file_;
+  std::vector<char> block_;
+  size_t used_ = 0;
+  int64_t written_ = 0;
+};
+
+// Reads every line of reader, passes it through the steps that settings switch on,
+// writes it or drops it, and shows the count through progress after every line.
+// Updates state's counters and blank-line history. Throws FileError
+// "Illegal function call" when a line would pass MaxLineLength bytes (the lines
+// before it are written), and whatever the reader or writer throws.
 void convertLines(LineReader& reader, LineWriter& writer, const RunSettings& settings,
                   PipelineState& state, ProgressHook progress);

@@ -2,6 +2,8 @@
 // Text operations shared by the pipeline, the command line and un-justify. Text is
 // bytes 0-255; a blank is any byte 0-32, a space is byte 32.
 
+#include <array>
+#include <cstddef>
 #include <string>
 
 // flags bit 1 trims the left end, bit 2 the right end (only the low byte counts).
@@ -17,3 +19,20 @@ void buildHighBitTable(std::string& table);
 
 // Takes the justifying double spaces out of one line, in place.
 void unjustify(std::string& line);
+
+// The same operations over raw bytes, for the line loop, which works on the reader's
+// own buffers.
+
+// A full 256-entry form of a translateBytes table: bytes the table does not reach
+// map to themselves.
+using ByteTable = std::array<unsigned char, 256>;
+ByteTable expandTable(const std::string& table);
+
+// True when every entry clears bit 7 and keeps the rest (the high-bit table).
+bool clearsHighBitOnly(const ByteTable& table);
+
+void translateInPlace(char* bytes, size_t length, const ByteTable& table);
+void clearHighBitInPlace(char* bytes, size_t length);
+
+// Un-justifies bytes[0, length) in place and returns the new length.
+size_t unjustifyInPlace(char* bytes, size_t length);

@@ -1,0 +1,140 @@
+#include <algorithm>
+
+#include "platform/file_error.h"
+#include "text/byte_scan.h"
+#include "text/line_pipeline.h"
+
+LineReader::LineReader(FileHandle file, size_t blockSize)
+    : file_(std::move(file)), block_(std::max<size_t>(blockSize, 1)) {
+  line_.reserve(MaxLineLength + 1);
+}
+
+LineReader::~LineReader() { closeFile(file_); }
+
+void LineReader::close() {
+  closeFile(file_);
+  ended_ = true;
+}
+
+int64_t LineReader::size() {
+  if (file_.isOpen()) lastSize_ = fileSize(file_);
+  return lastSize_;
+}
+
+bool LineReader::fillBlock() {
+  if (eof_) return false;
+  size_t got = readBytes(file_, block_.data(), block_.size());
+  if (got == 0) {
+    eof_ = true;
+    return false;
+  }
+  pos_ = 0;
+  end_ = got;
+  return true;
+}
+
+void LineReader::throwTooLong() const {
+  throw FileError{"Illegal function call", "reading", file_.name, ""};
+}
+
+// Moves the part of the line that lies in the block into the line buffer, before the
+// block is refilled or a NUL is skipped.
+void LineReader::spill(size_t from, size_t to) {
+  if (line_.size() + (to - from) > MaxLineLength) throwTooLong();
+  line_.append(block_.data() + from, to - from);
+}
+
+bool LineReader::atEnd() {
+  if (ended_) return true;
+  if (pos_ == end_ && !fillBlock()) {
+    ended_ = true;
+    return true;
+  }
+  if (pendingLF_) {
+    // The CR that ended the last line closed its block; an LF after it belongs to it.
+    pendingLF_ = false;
+    if (block_[pos_] == '\n' && ++pos_ == end_ && !fillBlock()) {
+      ended_ = true;
+      return true;
+    }
+  }
+  if (block_[pos_] == 26) {
+    ended_ = true;
+    return true;
+  }
+  return false;
+}
+
+std::string_view LineReader::readLine() {
+  LineSpan line = takeLine();
+  return {line.data, line.size};
+}
+
+LineSpan LineReader::takeLine() {
+  line_.clear();
+  if (atEnd()) return LineSpan{line_.data(), 0, false};
+  // Most lines lie whole in the block and are handed out from there. A line that
+  // crosses the block's end or holds a NUL is gathered in line_ instead.
+  bool spilled = false;
+  bool afterLF = false;
+  bool held138 = false;
+  size_t start = pos_;
+  size_t lineEnd = 0;
+  for (;;) {
+    if (pos_ == end_) {
+      spill(start, pos_);
+      spilled = true;
+      if (!fillBlock()) {
+        ended_ = true;
+        lineEnd = start = pos_;
+        break;
+      }
+      start = pos_;
+    }
+    const char* base = block_.data();
+    size_t at = static_cast<size_t>(findLineByte(base + pos_, base + end_) - base);
+    if (at != pos_) {
+      afterLF = false;
+      pos_ = at;
+      if (pos_ == end_) continue;
+    }
+    unsigned char b = static_cast<unsigned char>(block_[pos_]);
+    if (b == 13) {
+      if (afterLF) {  // a CR right after an LF is data
+        afterLF = false;
+        ++pos_;
+        continue;
+      }
+      lineEnd = pos_++;
+      if (pos_ < end_) {
+        if (block_[pos_] == '\n') ++pos_;
+      } else {
+        pendingLF_ = true;
+      }
+      break;
+    }
+    if (b == 10) {
+      afterLF = true;
+      ++pos_;
+    } else if (b == 138) {
+      held138 = true;
+      afterLF = false;
+      ++pos_;
+    } else if (b == 0) {
+      spill(start, pos_);
+      spilled = true;
+      afterLF = false;
+      start = ++pos_;
+    } else {  // 26: the data ends here, and nothing after it is read
+      ended_ = true;
+      lineEnd = pos_;
+      break;
+    }
+  }
+  if (spilled) {
+    spill(start, lineEnd);
+    return LineSpan{line_.data(), line_.size(), held138};
+  }
+  if (lineEnd - start > MaxLineLength) throwTooLong();
+  return LineSpan{block_.data() + start, lineEnd - start, held138};
+}

@@ -1,0 +1,37 @@
+#pragma once
+// The progress text " " + the decimal line count, kept as an odometer that counts up
+// in place, so that showing it after every line costs no formatting.
+
+#include <charconv>
+#include <cstdint>
+#include <string_view>
+
+struct ProgressText {
+  // Starts at count (0 or more).
+  explicit ProgressText(int64_t count) {
+    char digits[20];
+    auto result = std::to_chars(digits, digits + sizeof digits, count < 0 ? 0 : count);
+    size_t n = static_cast<size_t>(result.ptr - digits);
+    first = sizeof text - n;
+    for (size_t i = 0; i < n; ++i) text[first + i] = digits[i];
+    text[first - 1] = ' ';
+  }
+
+  void increment() {
+    size_t i = sizeof text;
+    while (i-- > first) {
+      if (text[i] != '9') {
+        ++text[i];
+        return;
+      }
+      text[i] = '0';
+    }
+    text[--first] = '1';  // 999 -> 1000: one digit more
+    text[first - 1] = ' ';
+  }
+
+  std::string_view view() const { return {text + first - 1, sizeof text - first + 1}; }
+
+  char text[24] = {};
+  size_t first = 0;  // index of the leading digit; the blank stands before it
+};
