@@ -34,6 +34,10 @@ std::string failureNameForErrno(int err, bool directoryMissing) {
     case ENXIO:
     case ENODEV:
       return "Device I/O error";
+#ifdef ENOMEDIUM
+    case ENOMEDIUM:  // a drive with no disk in it
+      return "Disk not ready";
+#endif
     default:
       return "Path/File access error";
   }

@@ -28,10 +28,16 @@ FileError openError(int err, const std::string& action, const std::string& dosNa
 }
 
 FileHandle openWith(const std::string& dosName, int flags, const char* action) {
+  // "C:" names no directory here; the name as written must not reach a file by chance.
+  if (hasDrivePrefix(dosName)) {
+    FileError error = fileErrorFromErrno(ENOENT, action, dosName);
+    error.failure = failureNameForErrno(ENOENT, true);
+    throw error;
+  }
   std::string path = resolveDosName(dosName);
   int fd;
   do {
-    fd = ::open(path.c_str(), flags | O_CLOEXEC, 0666);
+    fd = ::open(path.c_str(), flags | O_CLOEXEC | O_NOCTTY, 0666);
   } while (fd < 0 && errno == EINTR);
   if (fd < 0) throw openError(errno, action, dosName, path);
   if (flags == O_RDONLY) {
@@ -105,4 +111,12 @@ int64_t fileSize(const FileHandle& file) {
 void closeFile(FileHandle& file) {
   if (file.fd >= 0) ::close(file.fd);
   file.fd = -1;
+}
+
+void closeWrittenFile(FileHandle& file) {
+  if (file.fd < 0) return;
+  int result = ::close(file.fd);
+  file.fd = -1;
+  // After close the descriptor is gone whatever the result, so EINTR is not retried.
+  if (result != 0 && errno != EINTR) throw fileErrorFromErrno(errno, "writing", file.name);
 }

@@ -17,7 +17,12 @@ struct FileHandle {
 // The POSIX path that a DOS name means: separators turned into '/', each existing
 // component replaced by the directory entry it matches case-blind (exact first).
 // Components that match nothing are kept as written (so a new file gets that name).
+// A drive prefix names no directory: the result is the name as written, which the
+// opens refuse with "Path not found" (see hasDrivePrefix).
 std::string resolveDosName(const std::string& dosName);
+
+// True when the name starts with a drive prefix such as "C:".
+bool hasDrivePrefix(const std::string& dosName);
 
 // Opens an existing file for reading. Throws FileError ("File not found", ...).
 FileHandle openForReading(const std::string& dosName);
@@ -49,3 +54,8 @@ int64_t fileSize(const FileHandle& file);
 
 // Closes the file if open; never throws.
 void closeFile(FileHandle& file);
+
+// Closes an output file and reports what the system tells only at close (a network
+// or quota file system may report a full disk here). The handle is closed either
+// way. Throws FileError("Disk full", "writing", ...) and the like.
+void closeWrittenFile(FileHandle& file);

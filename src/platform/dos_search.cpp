@@ -1,0 +1,95 @@
+// The directory search and the existence test over POSIX directories.
+
+#include "platform/dos_search.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cerrno>
+
+#include "platform/file_io.h"
+
+namespace {
+
+std::string upperAscii(std::string text) {
+  for (char& c : text)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  return text;
+}
+
+// Sorted by the upper-cased name in byte order, ties by the exact name, so the
+// order of a run never depends on how the directory happens to store its entries.
+bool comesFirst(const std::string& a, const std::string& b) {
+  std::string upperA = upperAscii(a), upperB = upperAscii(b);
+  if (upperA != upperB) return upperA < upperB;
+  return a < b;
+}
+
+// What attribute 0 finds: regular files, through symbolic links too; directories
+// only when asked for. A link whose target is gone is skipped.
+bool isSelected(int directoryFd, const char* name, int attribute) {
+  struct stat info;
+  if (fstatat(directoryFd, name, &info, 0) != 0) return false;
+  if (S_ISREG(info.st_mode)) return true;
+  return S_ISDIR(info.st_mode) && (attribute & SearchDirectoryAttribute) != 0;
+}
+
+}  // namespace
+
+int findFirst(SearchRecord& search, const std::string& pattern, int attribute) {
+  search = SearchRecord{};
+  std::string cut = pattern.substr(0, DosNameLimit);
+  if (cut.empty() || hasDrivePrefix(cut)) return SearchPathNotFound;
+
+  std::string::size_type slash = cut.find_last_of("\\/");
+  std::string directoryPart = slash == std::string::npos ? "" : cut.substr(0, slash + 1);
+  std::string namePart = slash == std::string::npos ? cut : cut.substr(slash + 1);
+  if (namePart.empty()) return SearchPathNotFound;
+
+  std::string directory = directoryPart.empty() ? "." : resolveDosName(directoryPart);
+  DIR* listing = opendir(directory.c_str());
+  if (listing == nullptr) return SearchPathNotFound;
+
+  std::optional<std::string> dosTemplate = expandDosPattern(namePart);
+  if (dosTemplate) {
+    int directoryFd = dirfd(listing);
+    while (const dirent* entry = readdir(listing)) {
+      if (entry->d_name[0] == '.') continue;  // hidden files, and "." and ".."
+      std::string name = entry->d_name;
+      if (!matchesDosTemplate(name, *dosTemplate)) continue;
+      if (isSelected(directoryFd, entry->d_name, attribute)) search.matches.push_back(name);
+    }
+  }
+  closedir(listing);
+
+  std::sort(search.matches.begin(), search.matches.end(), comesFirst);
+  if (search.matches.empty()) return SearchFileNotFound;
+  return findNext(search);
+}
+
+int findNext(SearchRecord& search) {
+  if (search.position >= search.matches.size()) return SearchNoMoreFiles;
+  search.foundName = search.matches[search.position++];
+  return SearchFound;
+}
+
+std::string getFoundName(const SearchRecord& search) { return search.foundName; }
+
+bool fileExists(const std::string& name) {
+  std::string cut = name.substr(0, DosNameLimit);
+  if (cut.empty() || hasDrivePrefix(cut)) return false;
+  std::string path = resolveDosName(cut);
+  struct stat info;
+  if (lstat(path.c_str(), &info) == 0) return true;
+  switch (errno) {
+    case ENOENT:
+    case ENOTDIR:
+    case ENAMETOOLONG:
+    case ELOOP:
+      return false;  // the system says the name is not there, or cannot be
+    default:
+      return true;  // EACCES and the like: it may be taken, so the user is asked
+  }
+}

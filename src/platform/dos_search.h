@@ -1,0 +1,70 @@
+#pragma once
+// The DOS directory search and existence test over a POSIX directory. Names and
+// patterns are DOS names (see resolveDosName in file_io.h); only entries whose names
+// fit 8.3 are ever found, matched against the pattern by the DOS wildcard rules.
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <vector>
+
+// Result codes of findFirst and findNext, as DOS gives them.
+constexpr int SearchFound = 0;
+constexpr int SearchFileNotFound = 2;
+constexpr int SearchPathNotFound = 3;
+constexpr int SearchNoMoreFiles = 18;
+
+// Attribute bit that lets a search return directories as well as files.
+constexpr int SearchDirectoryAttribute = 0x10;
+
+// Names and patterns longer than this are cut before use.
+constexpr std::size_t DosNameLimit = 79;
+
+// The state of one search. The directory is listed once, at findFirst, so files made
+// while the run goes on are not found and other file activity cannot disturb it.
+struct SearchRecord {
+  std::vector<std::string> matches;  // names as the directory holds them, in search order
+  std::size_t position = 0;          // index of the next match findNext gives
+  std::string foundName;             // the name given by the last successful step
+};
+
+// Lists the directory part of `pattern` and keeps the entries that match its name
+// part. Returns 0 with the first match in the record, 2 when nothing matches, 3 when
+// the pattern is empty, has a drive prefix, or its directory cannot be listed.
+// Attribute 0 selects regular files (symbolic links to them included); with
+// SearchDirectoryAttribute directories are found too. Names beginning with a dot,
+// devices, fifos and sockets are never found.
+int findFirst(SearchRecord& search, const std::string& pattern, int attribute);
+
+// Steps to the next match: 0 with it in the record, 18 when no match is left.
+int findNext(SearchRecord& search);
+
+// The bare name found by the last successful step, exactly as the directory holds it
+// (at most 12 characters); empty before any.
+std::string getFoundName(const SearchRecord& search);
+
+// True when `name` is taken by any directory entry (a file, a directory, a link,
+// readable or not), found through the case-blind look-up; also true when the system
+// will not say (a parent that may not be searched), since "free" must never be a
+// guess. False for an empty name, a drive prefix, or a name that is not there.
+bool fileExists(const std::string& name);
+
+// True for a name that fits 8.3: a base of 1 to 8 characters, optionally a dot and an
+// extension of 1 to 3, no second dot, no blank, control character or any of
+// " * + , / : ; < = > ? [ \ ] |. Bytes of 128 and above are allowed.
+bool fitsDosName(const std::string& name);
+
+// The 11-character name-and-extension template of a pattern: base and extension
+// upper-cased and padded with blanks, '*' filling the rest of its part with '?' (the
+// characters after it in that part are ignored). A trailing dot means "no extension".
+// Empty when the pattern cannot stand for an 8.3 name (no base, a part too long, a
+// second dot, a forbidden character).
+std::optional<std::string> expandDosPattern(const std::string& pattern);
+
+// True when `name` fits 8.3 and matches the template of `pattern`: '?' matches any
+// character or the absence of one, letters compare without regard to case.
+bool matchesDosPattern(const std::string& name, const std::string& pattern);
+
+// The same test against a template made by expandDosPattern, for a search that
+// compares many names with one pattern.
+bool matchesDosTemplate(const std::string& name, const std::string& dosTemplate);

@@ -1,0 +1,230 @@
+// The directory search over a temporary directory, and the existence test.
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/dos_search.h"
+#include "other_user.h"
+#include "temp_tree.h"
+
+namespace {
+
+struct SearchResult {
+  int firstCode = -1;
+  std::vector<std::string> names;
+  int lastCode = -1;
+};
+
+// Runs a whole search: findFirst, then findNext until it stops.
+SearchResult searchAll(const std::string& pattern, int attribute = 0) {
+  SearchResult result;
+  SearchRecord search;
+  result.firstCode = findFirst(search, pattern, attribute);
+  int code = result.firstCode;
+  while (code == SearchFound) {
+    result.names.push_back(getFoundName(search));
+    code = findNext(search);
+  }
+  result.lastCode = code;
+  return result;
+}
+
+class DirectorySearch : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    for (const char* name : {"REPORT.TXT", "letter.txt", "Notes.Txt", "B.DOC", "README",
+                             "archive.tar.gz", "A B.TXT", "LONGNAME1.TXT", ".TXT", "A+B.TXT"})
+      tree.write(name, "x");
+    tree.makeDirectory("DIR.TXT");
+    ASSERT_EQ(mkfifo(tree.path("FIFO.TXT").c_str(), 0644), 0);
+    ASSERT_EQ(symlink("REPORT.TXT", tree.path("LINK.TXT").c_str()), 0);
+    ASSERT_EQ(symlink("MISSING.TXT", tree.path("DEAD.TXT").c_str()), 0);
+  }
+  std::string inTree(const std::string& pattern) const { return tree.root + "\\" + pattern; }
+  TempTree tree;
+};
+
+TEST_F(DirectorySearch, FindsRegularFilesSortedAndEachOnce) {
+  SearchResult found = searchAll(inTree("*.TXT"));
+  EXPECT_EQ(found.firstCode, SearchFound);
+  // Directories, fifos, dangling links, dot names and names that do not fit 8.3 are
+  // left out; a link to a regular file is found; names keep their own case.
+  EXPECT_EQ(found.names, (std::vector<std::string>{"letter.txt", "LINK.TXT", "Notes.Txt", "REPORT.TXT"}));
+  EXPECT_EQ(found.lastCode, SearchNoMoreFiles);
+}
+
+struct PatternCase {
+  const char* pattern;
+  std::vector<std::string> names;
+};
+
+TEST_F(DirectorySearch, MatchesPatternsByTheDosRules) {
+  const PatternCase cases[] = {
+      {"*.*", {"B.DOC", "letter.txt", "LINK.TXT", "Notes.Txt", "README", "REPORT.TXT"}},
+      {"*.", {"README"}},
+      {"readme", {"README"}},
+      {"report.txt", {"REPORT.TXT"}},
+      {"?.DOC", {"B.DOC"}},
+      {"*.D?C", {"B.DOC"}},
+      {"N*.T?T", {"Notes.Txt"}},
+  };
+  for (const PatternCase& c : cases) EXPECT_EQ(searchAll(inTree(c.pattern)).names, c.names) << c.pattern;
+}
+
+TEST_F(DirectorySearch, TiesInUpperCaseGoByTheExactName) {
+  tree.write("a.txt", "");
+  tree.write("A.TXT", "");
+  tree.write("A.txt", "");
+  EXPECT_EQ(searchAll(inTree("A.*")).names, (std::vector<std::string>{"A.TXT", "A.txt", "a.txt"}));
+}
+
+TEST_F(DirectorySearch, TheDirectoryAttributeAlsoFindsDirectories) {
+  EXPECT_EQ(searchAll(inTree("D*.TXT"), SearchDirectoryAttribute).names,
+            (std::vector<std::string>{"DIR.TXT"}));
+  EXPECT_EQ(searchAll(inTree("D*.TXT")).firstCode, SearchFileNotFound);
+}
+
+TEST_F(DirectorySearch, FilesMadeDuringTheSearchAreNotFound) {
+  SearchRecord search;
+  ASSERT_EQ(findFirst(search, inTree("*.TXT"), 0), SearchFound);
+  tree.write("AAA.TXT", "");  // would sort first
+  tree.write("ZZZ.TXT", "");
+  tree.write("letter.tx@", "");
+  std::vector<std::string> names{getFoundName(search)};
+  while (findNext(search) == SearchFound) names.push_back(getFoundName(search));
+  EXPECT_EQ(names, (std::vector<std::string>{"letter.txt", "LINK.TXT", "Notes.Txt", "REPORT.TXT"}));
+  EXPECT_EQ(findNext(search), SearchNoMoreFiles);  // and stays at the end
+  EXPECT_EQ(getFoundName(search), "REPORT.TXT");   // the last successful step's name
+}
+
+struct CodeCase {
+  std::string pattern;
+  int code;
+};
+
+TEST_F(DirectorySearch, GivesTheDosResultCodes) {
+  const CodeCase cases[] = {
+      {inTree("*.XYZ"), SearchFileNotFound},
+      {inTree("LONGNAME1.TXT"), SearchFileNotFound},  // there, but not an 8.3 name
+      {inTree("archive.tar.gz"), SearchFileNotFound},
+      {inTree("ABCDEFGHIJ*.TXT"), SearchFileNotFound},
+      {inTree("FIFO.TXT"), SearchFileNotFound},
+      {inTree("NOPE\\*.TXT"), SearchPathNotFound},
+      {inTree("REPORT.TXT\\*.*"), SearchPathNotFound},  // a file is no directory
+      {inTree("DIR.TXT\\"), SearchPathNotFound},        // no name part
+      {"", SearchPathNotFound},
+      {"C:*.TXT", SearchPathNotFound},
+      {"C:\\*.*", SearchPathNotFound},
+  };
+  for (const CodeCase& c : cases) {
+    SearchRecord search;
+    EXPECT_EQ(findFirst(search, c.pattern, 0), c.code) << c.pattern;
+    EXPECT_EQ(getFoundName(search), "") << c.pattern;
+    EXPECT_EQ(findNext(search), SearchNoMoreFiles) << c.pattern;
+  }
+}
+
+TEST_F(DirectorySearch, PatternsAreCutTo79Characters) {
+  WorkingDirectory here(tree.root);
+  std::string prefix;
+  while (prefix.size() < DosNameLimit - 5) prefix += "./";
+  std::string pattern = prefix + "*.TXT";
+  ASSERT_EQ(pattern.size(), DosNameLimit);
+  EXPECT_EQ(searchAll(pattern + "JUNK").names.size(), 4u);  // read as *.TXT
+}
+
+TEST(DirectorySearchPaths, BackslashPathsAndDotDotWithMixedCase) {
+  TempTree tree;
+  tree.makeDirectory("work");
+  tree.makeDirectory("dir");
+  tree.write("dir/a.txt", "");
+  tree.write("dir/b.doc", "");
+  WorkingDirectory inWork(tree.path("work"));
+  const std::string patterns[] = {
+      "..\\DIR\\*.TXT",
+      "..\\dir\\*.txt",
+      "../Dir/A.TXT",
+      ".\\..\\DIR\\.\\*.T*",
+      tree.root + "\\DIR\\*.TXT",
+      tree.root + "/Dir\\a.txt",
+  };
+  for (const std::string& pattern : patterns) {
+    SearchResult found = searchAll(pattern);
+    EXPECT_EQ(found.firstCode, SearchFound) << pattern;
+    EXPECT_EQ(found.names, (std::vector<std::string>{"a.txt"})) << pattern;
+  }
+  EXPECT_EQ(searchAll("*.*").firstCode, SearchFileNotFound);  // the current directory is empty
+  EXPECT_EQ(searchAll("C:..\\DIR\\*.TXT").firstCode, SearchPathNotFound);
+}
+
+class FileExists : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    tree.write("REPORT.TX@", "old output");
+    tree.makeDirectory("DIR");
+    ASSERT_EQ(symlink("MISSING", tree.path("DEAD.TX@").c_str()), 0);
+    tree.write("LOCKED.TX@", "");
+    ASSERT_EQ(chmod(tree.path("LOCKED.TX@").c_str(), 0), 0);
+  }
+  TempTree tree;
+};
+
+TEST_F(FileExists, TrueWhenTheNameIsTaken) {
+  struct ExistsCase {
+    std::string name;
+    bool exists;
+  };
+  const ExistsCase cases[] = {
+      {tree.root + "\\REPORT.TX@", true},
+      {tree.root + "\\report.tx@", true},  // the case-blind look-up
+      {tree.root + "\\LOCKED.TX@", true},  // unreadable, still taken
+      {tree.root + "\\DEAD.TX@", true},    // a link to nothing still holds the name
+      {tree.root + "\\dir", true},
+      {tree.root + "\\OTHER.TX@", false},
+      {tree.root + "\\NOPE\\REPORT.TX@", false},
+      {tree.root + "\\REPORT.TX@\\X", false},
+      {"", false},
+      {"C:REPORT.TX@", false},
+  };
+  for (const ExistsCase& c : cases) EXPECT_EQ(fileExists(c.name), c.exists) << c.name;
+  WorkingDirectory here(tree.root);
+  EXPECT_TRUE(fileExists("Report.Tx@"));
+  EXPECT_FALSE(fileExists("C:\\REPORT.TX@"));
+}
+
+// Root can read anything, so these checks run as nobody (see other_user.h).
+TEST_F(FileExists, TrueForNamesTheUserCannotRead) {
+  // The folders are root's when run as root (and the checks as nobody), else ours.
+  const bool asRoot = geteuid() == 0;
+  tree.makeDirectory("listless");  // may be searched, not listed
+  tree.write("listless/REPORT.TX@", "");
+  ASSERT_EQ(chmod(tree.path("listless/REPORT.TX@").c_str(), 0), 0);
+  ASSERT_EQ(chmod(tree.path("listless").c_str(), asRoot ? 0711 : 0311), 0);
+  tree.makeDirectory("closed");  // may not even be searched
+  tree.write("closed/REPORT.TX@", "");
+  ASSERT_EQ(chmod(tree.path("closed").c_str(), asRoot ? 0700 : 0), 0);
+  ASSERT_EQ(chmod(tree.root.c_str(), 0755), 0);
+
+  int failures = runAsOtherUser([&] {
+    if (access(tree.path("LOCKED.TX@").c_str(), R_OK) == 0) return 101;
+    int failed = 0;
+    if (!fileExists(tree.path("LOCKED.TX@"))) failed |= 1;
+    if (!fileExists(tree.path("listless/REPORT.TX@"))) failed |= 2;
+    if (fileExists(tree.path("listless/OTHER.TX@"))) failed |= 4;
+    // Behind a folder that may not be searched the system will not say: asking the
+    // user is the safe answer.
+    if (!fileExists(tree.path("closed/REPORT.TX@"))) failed |= 8;
+    if (!fileExists(tree.path("closed/OTHER.TX@"))) failed |= 16;
+    return failed;
+  });
+  if (failures == OtherUserUnavailable) GTEST_SKIP() << "cannot become nobody here";
+  if (failures == 101) GTEST_SKIP() << "this user can still read the locked file";
+  EXPECT_EQ(failures, 0) << "failed checks, as bits: 1 locked file, 2 file in a listless "
+                            "folder, 4 free name there, 8/16 closed folder";
+}
+
+}  // namespace

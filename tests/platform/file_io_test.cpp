@@ -1,0 +1,180 @@
+// Opening, the same-file check before the output is emptied, reads, writes, sizes.
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <functional>
+#include <string>
+
+#include "platform/file_error.h"
+#include "platform/file_io.h"
+#include "other_user.h"
+#include "temp_tree.h"
+
+namespace {
+
+// The failure of an open, or "" when it opened.
+std::string openFailure(const std::function<FileHandle()>& open) {
+  try {
+    FileHandle file = open();
+    closeFile(file);
+    return "";
+  } catch (const FileError& error) {
+    return error.failure;
+  }
+}
+
+struct SameFileCase {
+  const char* label;
+  std::function<void(const TempTree&)> makeOutput;  // makes OUT.TX@ from NAME.TX@
+  const char* outputName;
+  bool same;
+};
+
+TEST(SameFile, SeesTheInputThroughEveryKindOfName) {
+  const SameFileCase cases[] = {
+      {"the input's own name", [](const TempTree&) {}, "NAME.TX@", true},
+      {"another case", [](const TempTree&) {}, "name.tx@", true},
+      {"a hard link",
+       [](const TempTree& t) { ASSERT_EQ(link(t.path("NAME.TX@").c_str(), t.path("OUT.TX@").c_str()), 0); },
+       "OUT.TX@", true},
+      {"a symbolic link",
+       [](const TempTree& t) { ASSERT_EQ(symlink("NAME.TX@", t.path("OUT.TX@").c_str()), 0); },
+       "OUT.TX@", true},
+      {"a link to a link",
+       [](const TempTree& t) {
+         ASSERT_EQ(symlink("NAME.TX@", t.path("MID").c_str()), 0);
+         ASSERT_EQ(symlink(t.path("MID").c_str(), t.path("OUT.TX@").c_str()), 0);
+       },
+       "OUT.TX@", true},
+      {"a copy", [](const TempTree& t) { t.write("OUT.TX@", "line one\r\n"); }, "OUT.TX@", false},
+      {"a new file", [](const TempTree&) {}, "OUT.TX@", false},
+  };
+  for (const SameFileCase& c : cases) {
+    TempTree tree;
+    tree.write("NAME.TX@", "line one\r\n");
+    c.makeOutput(tree);
+    WorkingDirectory here(tree.root);
+    FileHandle input = openForReading("NAME.TX@");
+    FileHandle output = openForWritingNoTruncate(c.outputName);
+    EXPECT_EQ(sameFile(input, output), c.same) << c.label;
+    if (!sameFile(input, output)) truncateFile(output);
+    closeFile(output);
+    closeFile(input);
+    EXPECT_EQ(tree.read("NAME.TX@"), "line one\r\n") << c.label;  // never emptied
+  }
+}
+
+TEST(OpenForWriting, EmptiesOnlyWhenTold) {
+  TempTree tree;
+  tree.write("OUT.TX@", "old");
+  FileHandle output = openForWritingNoTruncate(tree.path("OUT.TX@"));
+  EXPECT_EQ(fileSize(output), 3);
+  truncateFile(output);
+  EXPECT_EQ(fileSize(output), 0);
+  EXPECT_EQ(writeBytes(output, "new\r\n", 5), 5u);
+  closeWrittenFile(output);
+  EXPECT_FALSE(output.isOpen());
+  EXPECT_EQ(tree.read("OUT.TX@"), "new\r\n");
+}
+
+TEST(CreateForWriting, ReusesTheExistingNameCaseBlindWithUmaskMode) {
+  TempTree tree;
+  tree.write("REPORT.TX@", "old contents");
+  mode_t previous = umask(027);
+  {
+    WorkingDirectory here(tree.root);
+    FileHandle output = createForWriting("report.tx@");
+    EXPECT_EQ(output.name, "report.tx@");  // messages show the name as given
+    writeBytes(output, "A\r\n", 3);
+    closeWrittenFile(output);
+    FileHandle fresh = createForWriting("NEW.TX@");
+    closeWrittenFile(fresh);
+  }
+  umask(previous);
+  EXPECT_EQ(tree.read("REPORT.TX@"), "A\r\n");
+  struct stat info;
+  EXPECT_NE(lstat(tree.path("report.tx@").c_str(), &info), 0) << "a second file was made";
+  ASSERT_EQ(stat(tree.path("NEW.TX@").c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0640u);
+}
+
+TEST(OpenErrors, NameTheFailure) {
+  TempTree tree;
+  tree.write("A.TXT", "x");
+  tree.makeDirectory("DIR");
+  std::string root = tree.root;
+  struct OpenCase {
+    std::string label;
+    std::function<FileHandle()> open;
+    std::string failure;
+  };
+  const OpenCase cases[] = {
+      {"missing file", [&] { return openForReading(root + "\\NONE.TXT"); }, "File not found"},
+      {"missing folder", [&] { return openForReading(root + "\\NOPE\\A.TXT"); }, "Path not found"},
+      {"create in a missing folder", [&] { return createForWriting(root + "\\NOPE\\A.TX@"); }, "Path not found"},
+      {"a file used as a folder", [&] { return openForReading(root + "\\A.TXT\\B.TXT"); }, "Path not found"},
+      {"drive prefix", [&] { return openForReading("C:\\A.TXT"); }, "Path not found"},
+      {"drive prefix, create", [&] { return createForWriting("C:A.TX@"); }, "Path not found"},
+      {"read a folder", [&] { return openForReading(root + "\\DIR"); }, "Path/File access error"},
+      {"write a folder", [&] { return createForWriting(root + "\\dir"); }, "Path/File access error"},
+      {"case-blind open", [&] { return openForReading(root + "\\a.txt"); }, ""},
+  };
+  for (const OpenCase& c : cases) EXPECT_EQ(openFailure(c.open), c.failure) << c.label;
+}
+
+TEST(OpenErrors, KeepTheNameAsGivenAndTheSystemText) {
+  TempTree tree;
+  WorkingDirectory here(tree.root);
+  try {
+    openForReading("REPORT.TXT");
+    FAIL() << "opened a missing file";
+  } catch (const FileError& error) {
+    EXPECT_EQ(error.message(), "linesweep: File not found: opening REPORT.TXT (No such file or directory)");
+  }
+}
+
+TEST(OpenErrors, PermissionDeniedForAnUnreadableInputAndALockedFolder) {
+  TempTree tree;
+  tree.write("SECRET.TXT", "x");
+  ASSERT_EQ(chmod(tree.path("SECRET.TXT").c_str(), 0), 0);
+  tree.makeDirectory("RO");
+  ASSERT_EQ(chmod(tree.path("RO").c_str(), 0555), 0);
+  ASSERT_EQ(chmod(tree.root.c_str(), 0755), 0);
+  int failures = runAsOtherUser([&] {
+    int failed = 0;
+    if (openFailure([&] { return openForReading(tree.path("SECRET.TXT")); }) != "Permission denied") failed |= 1;
+    if (openFailure([&] { return createForWriting(tree.path("RO/OUT.TX@")); }) != "Permission denied") failed |= 2;
+    if (openFailure([&] { return openForWritingNoTruncate(tree.path("RO/OUT.TX@")); }) != "Permission denied")
+      failed |= 4;
+    return failed;
+  });
+  if (failures == OtherUserUnavailable) GTEST_SKIP() << "cannot become nobody here";
+  EXPECT_EQ(failures, 0) << "failed checks, as bits: 1 unreadable input, 2/4 read-only folder";
+}
+
+TEST(ReadBytes, ReadsToTheEndThenGivesZero) {
+  TempTree tree;
+  tree.write("IN.TXT", "abc\r\ndef");
+  FileHandle input = openForReading(tree.path("IN.TXT"));
+  EXPECT_EQ(fileSize(input), 8);
+  char buffer[5];
+  EXPECT_EQ(readBytes(input, buffer, sizeof buffer), 5u);
+  EXPECT_EQ(std::string(buffer, 5), "abc\r\n");
+  EXPECT_EQ(readBytes(input, buffer, sizeof buffer), 3u);
+  EXPECT_EQ(readBytes(input, buffer, sizeof buffer), 0u);
+  closeFile(input);
+  closeFile(input);  // a second close does nothing
+  EXPECT_FALSE(input.isOpen());
+}
+
+TEST(WriteBytes, AFullDiskGivesAShortCount) {
+  struct stat info;
+  if (stat("/dev/full", &info) != 0) GTEST_SKIP() << "no /dev/full here";
+  FileHandle output = openForWritingNoTruncate("/dev/full");
+  EXPECT_EQ(writeBytes(output, "line\r\n", 6), 0u);
+  closeFile(output);
+}
+
+}  // namespace
