@@ -1,20 +1,10 @@
-#include <gtest/gtest.h>
-
 #include <string>
 
-#include "platform/memory_console.h"
-#include "toolkit/screen_toolkit.h"
+#include "toolkit_fixture.h"
 
 namespace {
 
-struct ScreenText : ::testing::Test {
-  MemoryConsole console;
-  Toolkit tk{console};
-  void SetUp() override {
-    setColors(tk, 15, 1, 9);
-    clearScreen(tk);
-  }
-};
+using ScreenText = ToolkitTest;
 
 TEST(Centring, OddLengthsRoundHalfToEven) {
   const struct {

@@ -1,0 +1,87 @@
+#include <string>
+
+#include "toolkit/keys.h"
+#include "toolkit_fixture.h"
+
+namespace {
+
+using Choice = ToolkitTest;
+
+const std::string Esc = "\x1b";
+std::string special(int scan) { return std::string{'\0', static_cast<char>(scan)}; }
+
+struct ChoiceCase {
+  const char* name;
+  std::string allowed;
+  std::string keys;  // in the DOS encoding: a byte 0 and the next byte are one key
+  std::string keyText;
+  int lastKey;
+  int beeps;
+  std::string echo;  // what stands at the cursor's place afterwards
+};
+
+TEST_F(Choice, AnswersForEachAllowedSet) {
+  const ChoiceCase cases[] = {
+      {"yes/no y", "YN\r", "y", "Y", 0, 0, "Yes "},
+      {"yes/no n", "YN\r", "n", "N", 0, 0, "No  "},
+      {"yes/no Enter is yes", "YN\r", "\r", "Y", 0, 0, "Yes "},
+      {"yes/no refuses others", "YN\r", "q1 N", "N", 0, 3, "No  "},
+      {"field Enter beeps", "YN", "\ry", "Y", 0, 1, "Yes "},
+      {"field n", "YN", "N", "N", 0, 0, "No  "},
+      {"digits", "1234567890", "a5", "5", 0, 1, "...."},
+      {"digits zero", "1234567890", "0", "0", 0, 0, "...."},
+      {"Enter ordinary elsewhere", "\r1", "\r", "\r", 0, 0, "...."},
+      {"ESC", "YN\r", Esc, Esc, 27, 0, "...."},
+      {"F1", "YN", special(Scan::F1), special(Scan::F1), -59, 0, "...."},
+      {"F10", "1234567890", special(Scan::F10), special(Scan::F10), -68, 0, "...."},
+      {"other extended keys beep", "YN\r",
+       special(Scan::F2) + special(Scan::Up) + special(Scan::Left) + special(Scan::Delete) + "Y",
+       "Y", 0, 4, "Yes "},
+      {"ESC after a refused key", "YN", "x" + Esc, Esc, 27, 1, "...."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    MemoryConsole keys;
+    Toolkit t{keys};
+    writeDirect(t, "....", 10, 30, 7);
+    placeCursor(t, {.row = 10, .column = 30});
+    t.LastKey = 99;
+    keys.pushText(c.keys);
+    askChoice(t, c.allowed);
+    EXPECT_EQ(t.KeyText, c.keyText);
+    EXPECT_EQ(t.LastKey, c.lastKey);
+    EXPECT_EQ(t.tones, std::vector<Tone>(c.beeps, Tone{100, 1}));
+    EXPECT_EQ(keys.keysLeft(), 0u);
+    EXPECT_EQ(textAt(t.model, 10, 30, 4), c.echo);
+    EXPECT_TRUE(t.model.cursor.visible);
+  }
+}
+
+TEST_F(Choice, EchoIsWhiteOnBlackWithTheCursorAfterIt) {
+  printAt(tk, "Overwrite? ", 12, 20, 14, 1);
+  console.pushText("n");
+  askChoice(tk, YesNoEnter);
+  EXPECT_EQ(textAt(tk.model, 12, 31, 4), "No  ");
+  for (int column = 31; column <= 34; ++column) EXPECT_EQ(attributeAt(tk.model, 12, column), 15);
+  EXPECT_EQ(tk.model.cursor, (CursorState{12, 34, true, 6, 7}));
+}
+
+TEST_F(Choice, ShowsTheCursorWhereItWasPlacedAndWaitsThroughEmptyPolls) {
+  printAt(tk, "hidden", 3, 3, 7, 0);
+  placeCursor(tk, {.row = 7, .column = 44});
+  ASSERT_FALSE(tk.model.cursor.visible);
+  console.pushNoKey();
+  console.pushNoKey();
+  console.pushText("5");
+  askChoice(tk, "1234567890");
+  EXPECT_EQ(tk.KeyText, "5");
+  ASSERT_EQ(console.screensAtKeys.size(), 1u);
+  EXPECT_EQ(console.screensAtKeys[0].cursor, (CursorState{7, 44, true, 6, 7}));
+}
+
+TEST_F(Choice, RunningOutOfKeysFailsInsteadOfWaiting) {
+  console.pushText("x");
+  EXPECT_THROW(askChoice(tk, "YN"), ScriptExhausted);
+}
+
+}  // namespace
