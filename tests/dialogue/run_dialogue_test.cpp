@@ -1,0 +1,62 @@
+#include "dialogue/run_dialogue.h"
+
+#include "dialogue_fixture.h"
+
+namespace {
+
+using RunDialogueTest = DialogueTest;
+
+TEST_F(RunDialogueTest, IntroductionFileEntryAndFormFillTheSettings) {
+  script({Esc, "notes.doc\r", Enter, "y", "3", "n", "y", "y", "n", "y"});
+  ASSERT_TRUE(runDialogue(tk, settings, state));
+  EXPECT_EQ(settings.FileSpec, "NOTES.DOC");
+  EXPECT_EQ(settings.OutputName, "NOTES.DO@");
+  EXPECT_TRUE(settings.InsertOffset);
+  EXPECT_EQ(settings.OffsetAmount, 3);
+  EXPECT_FALSE(settings.RemoveOffset);
+  EXPECT_FALSE(settings.LimitBlankLines);
+  EXPECT_TRUE(settings.ClearHighBit);
+  EXPECT_EQ(state.HighBitTable.size(), 256u);
+  EXPECT_TRUE(settings.Unjustify);
+  EXPECT_FALSE(settings.StripControls);
+  EXPECT_EQ(console.keysLeft(), 0u);
+}
+
+// Neither a rebuilt file-entry screen nor a rebuilt form goes back to the introduction.
+TEST_F(RunDialogueTest, IntroductionIsShownOnceWhateverIsAskedAgain) {
+  script({"x", "*.*\r", "y", "x", "a.txt\r", "y", "n", "n", "n", "n", "n", "n", "n"});
+  script({"n", "n", "n", "n", "n", "y", "y"});
+  ASSERT_TRUE(runDialogue(tk, settings, state));
+  EXPECT_EQ(settings.FileSpec, "A.TXT");
+  EXPECT_TRUE(settings.StripControls);
+  int introductions = 0;
+  for (const ScreenModel& screen : console.screensAtKeys) {
+    if (rowText(screen, 24).find("Hit ANY Key To Continue...") != std::string::npos) ++introductions;
+  }
+  EXPECT_EQ(introductions, 1);
+}
+
+TEST_F(RunDialogueTest, EscapeLeavesFromTheFileFieldAndFromTheInsertPopup) {
+  struct Case {
+    const char* name;
+    std::vector<ScriptKey> keys;
+  };
+  const Case cases[] = {
+      {"file field", {"x", Esc}},
+      {"file field after a pass", {"x", "a.txt\r", "n", Esc}},
+      {"first field", {"x", "a.txt\r", "y", Esc}},
+      {"insert popup", {"x", "a.txt\r", "y", "y", Esc}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    DialogueRun run;
+    for (const ScriptKey& key : c.keys) run.script({key});
+    run.run(runDialogue);
+    ASSERT_FALSE(run.stoppedWaiting);
+    EXPECT_FALSE(run.result);
+    EXPECT_EQ(run.tk.LastKey, 27);
+    EXPECT_EQ(run.console.keysLeft(), 0u);
+  }
+}
+
+}  // namespace
