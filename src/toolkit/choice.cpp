@@ -42,7 +42,7 @@ void askChoice(Toolkit& tk, std::string_view allowed) {
     if (allowed.find(tk.KeyText) != std::string_view::npos) break;
     alertBeep(tk);
   }
-  if (tk.KeyText == "\r" && allowed == YesNoEnter) tk.KeyText = "Y";
+  if (tk.KeyText == "\r" && allowed == YesNoEnter) tk.KeyText.assign(1, 'Y');
   if (tk.KeyText == "Y") printAt(tk, "Yes", row, column, 15, 1);
   if (tk.KeyText == "N") printAt(tk, "No ", row, column, 15, 1);
 }

@@ -15,7 +15,7 @@ void frameLine(Toolkit& tk, int row, int left, int64_t inner, uint8_t first, uin
   putRun(tk, row, static_cast<int>(std::clamp<int64_t>(left + int64_t{1}, INT32_MIN, INT32_MAX)),
          inner, middle, attribute);
   putRun(tk, row,
-         static_cast<int>(std::clamp<int64_t>(left + 1 + inner, INT32_MIN, INT32_MAX)), 1, last,
+         static_cast<int>(std::clamp<int64_t>(int64_t{left} + 1 + inner, INT32_MIN, INT32_MAX)), 1, last,
          attribute);
 }
 
@@ -26,7 +26,7 @@ void frameLine(Toolkit& tk, int row, int left, int64_t inner, uint8_t first, uin
 template <typename Draw>
 void forRowsOnGrid(int64_t first, int64_t last, int column, Draw&& draw) {
   const int64_t covered = (-(int64_t{column} - 1)) / ScreenColumns - 1;
-  const int64_t highest = (int64_t{ScreenRows} * ScreenColumns - (column - 1)) / ScreenColumns + 2;
+  const int64_t highest = (int64_t{ScreenRows} * ScreenColumns - (int64_t{column} - 1)) / ScreenColumns + 2;
   for (int64_t row = std::max(first, std::min(last, covered)); row <= std::min(last, highest); ++row)
     draw(static_cast<int>(row));
 }
