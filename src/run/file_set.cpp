@@ -1,0 +1,83 @@
+#include <string>
+#include <string_view>
+
+#include "run/output_name.h"
+#include "run/run_control.h"
+
+namespace {
+
+// The longest FileSpec that the centred "UNABLE TO LOCATE" popup can show whole
+// (its prompt holds at most 71 characters, 33 of them fixed).
+constexpr std::string::size_type LocatePromptNameRoom = 38;
+
+std::string unableToLocatePrompt(const std::string& fileSpec) {
+  std::string shown = fileSpec;
+  // Only a command line can give a longer name; its front goes, the file part stays.
+  if (shown.size() > LocatePromptNameRoom)
+    shown = "..." + shown.substr(shown.size() - (LocatePromptNameRoom - 3));
+  return " UNABLE TO LOCATE \"" + shown + "\" INPUT FILE: ";
+}
+
+void showFileScreen(Toolkit& tk, const std::string& foundName, const std::string& outputName) {
+  setColors(tk, 15, 1, 9);
+  clearScreen(tk);
+  showTitleBar(tk);
+  drawBox(tk, 6, 10, 14, 72, 63, 15);
+  // ESC does nothing while files are converted, so the title bar's hint goes.
+  printAt(tk, std::string(30, ' '), 25, 0, 23, 0);
+  printAt(tk, "READING: \"" + foundName + "\"", 8, 0, 15, 0);
+  printAt(tk, "CREATING: \"" + outputName + "\"", 10, 0, 15, 0);
+  printAt(tk, "Working On Line Number:    ", 12, 0, 14, 0);
+  placeCursor(tk, CursorPlacement{.visible = 0});
+  tk.console.present(tk.model, false);
+}
+
+// True when the user agrees to replace the existing output: Y, or Enter.
+bool askOverwrite(Toolkit& tk) {
+  alertBeep(tk);
+  questionPopup(tk, " OUTPUT FILE ALREADY EXISTS - OVERWRITE? (Y/N): ", 17, 0);
+  return tk.LastKey == 0 && tk.KeyText == "Y";
+}
+
+// The found file lies where the pattern pointed: FileSpec's drive and directory part
+// (up to its last '\' or ':') before the bare found name.
+std::string inputNameFor(const std::string& fileSpec, const std::string& foundName) {
+  std::string::size_type end = fileSpec.find_last_of("\\:");
+  return (end == std::string::npos ? std::string() : fileSpec.substr(0, end + 1)) + foundName;
+}
+
+void showProgress(void* context, std::string_view progressText) {
+  Toolkit& tk = *static_cast<Toolkit*>(context);
+  printAt(tk, progressText, 12, 51, 15, 0);
+  tk.console.present(tk.model, false);
+}
+
+}  // namespace
+
+ProgressHook progressHookFor(Toolkit& tk) { return ProgressHook{&tk, showProgress}; }
+
+void convertFileSet(Toolkit& tk, RunState& run) {
+  RunSettings& settings = run.settings;
+  tk.LastKey = findFirst(run.search, settings.FileSpec, 0);
+  if (tk.LastKey != 0) {
+    alertBeep(tk);
+    questionPopup(tk, unableToLocatePrompt(settings.FileSpec), 22, 0);
+    settings.FileSpec.clear();
+    settings.OutputName.clear();
+    return;
+  }
+  do {
+    run.FoundName = getFoundName(run.search);
+    settings.OutputName = deriveOutputName(run.FoundName);
+    showFileScreen(tk, run.FoundName, settings.OutputName);
+    run.pipeline.LineCount = 0;
+    run.pipeline.DroppedCount = 0;
+    if (!fileExists(settings.OutputName) || askOverwrite(tk)) {
+      // The output always goes to the current directory, wherever the input lies.
+      openPair(run.pair, inputNameFor(settings.FileSpec, run.FoundName), settings.OutputName);
+      convertLines(*run.pair.input, *run.pair.output, settings, run.pipeline,
+                   progressHookFor(tk));
+    }
+    tk.LastKey = findNext(run.search);
+  } while (tk.LastKey == 0);
+}

@@ -1,0 +1,157 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <limits>
+#include <string>
+
+#include "platform/memory_console.h"
+#include "run/closing_summary.h"
+#include "run/run_control.h"
+
+namespace {
+
+TEST(NumberText, OneSignPlaceThenTheDigits) {
+  const struct {
+    int64_t value;
+    const char* text;
+  } cases[] = {
+      {0, " 0"},
+      {1, " 1"},
+      {1234, " 1234"},
+      {-5, "-5"},
+      {3000000000LL, " 3000000000"},  // past 32 bits: counted right
+      {std::numeric_limits<int64_t>::min(), "-9223372036854775808"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(numberText(c.value), c.text) << c.value;
+}
+
+TEST(ContactLine, IsExactly73CharactersWithTheNameVersionAndManual) {
+  const std::string line = contactLine();
+  EXPECT_EQ(line.size(), 73u);
+  EXPECT_NE(line.find("LINE-SWEEP 1.0.0"), std::string::npos);
+  EXPECT_NE(line.find("man linesweep"), std::string::npos);
+}
+
+class ClosingSummary : public ::testing::Test {
+ protected:
+  // The inside of the box on a row (columns 3 to 77), blanks trimmed at both ends.
+  std::string inside(int row) {
+    std::string text = textAt(*console.finalScreen, row, 3, 75);
+    text.erase(text.find_last_not_of(' ') + 1);
+    return text.substr(std::min(text.size(), text.find_first_not_of(' ')));
+  }
+  int attribute(int row, int column) { return attributeAt(*console.finalScreen, row, column); }
+
+  MemoryConsole console;
+  Toolkit tk{console};
+  RunState run;
+};
+
+TEST_F(ClosingSummary, DrawsTheBoxDividersBarAndCursor) {
+  run.settings.FileSpec = "REPORT.TXT";
+  run.settings.OutputName = "REPORT.TX@";
+  run.pipeline.LineCount = 12;
+  run.pipeline.DroppedCount = 3;
+  run.InputBytes = 1000;
+  run.OutputBytes = 900;
+  EXPECT_EQ(showClosingSummary(tk, run), 0);
+  ASSERT_TRUE(console.finalScreen.has_value());
+  const ScreenModel& screen = *console.finalScreen;
+
+  EXPECT_EQ(inside(5), "Converted  \"REPORT.TXT\"  To  \"REPORT.TX@\"");
+  EXPECT_EQ(inside(7), "Lines Of Text Input = 12     Lines Of Text Output = 9");
+  EXPECT_EQ(inside(9), "Input Bytes = 1000   Output Bytes = 900   Difference = 100");
+  // Each row centred, in its own attribute.
+  const struct {
+    int row, attribute;
+  } rows[] = {{5, 15}, {7, 14}, {9, 14}};
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.row);
+    const int column = centredColumn(static_cast<int>(inside(r.row).size()));
+    EXPECT_EQ(textAt(screen, r.row, column, static_cast<int>(inside(r.row).size())), inside(r.row));
+    EXPECT_EQ(screen.at(r.row, column - 1).code, ' ');
+    EXPECT_EQ(attribute(r.row, column), r.attribute);
+  }
+
+  for (int row : {3, 11}) {
+    SCOPED_TRACE(row);
+    EXPECT_EQ(screen.at(row, 1).code, 204);
+    for (int column = 2; column <= 78; ++column) EXPECT_EQ(screen.at(row, column).code, 205);
+    EXPECT_EQ(screen.at(row, 79).code, 185);
+    for (int column = 1; column <= 79; ++column) EXPECT_EQ(attribute(row, column), 79);
+  }
+  EXPECT_EQ(screen.at(1, 1).code, 201);   // the title bar's corner
+  EXPECT_EQ(screen.at(14, 1).code, 200);  // the summary box's bottom edge
+  EXPECT_EQ(screen.at(14, 79).code, 188);
+  for (int row : {12, 13})
+    for (int column = 3; column <= 77; ++column) EXPECT_EQ(attribute(row, column), 112);
+  EXPECT_EQ(textAt(screen, 12, 4, 73), contactLine());
+  EXPECT_EQ(textAt(screen, 13, 3, 75), std::string(75, ' '));
+  // The title bar's quit hint is blanked out in white on black.
+  EXPECT_EQ(textAt(screen, 25, 25, 30), std::string(30, ' '));
+  for (int column = 25; column <= 54; ++column) EXPECT_EQ(attribute(25, column), 15);
+
+  EXPECT_EQ(screen.cursor.row, 16);
+  EXPECT_EQ(screen.cursor.column, 1);
+  EXPECT_TRUE(screen.cursor.visible);
+  EXPECT_EQ(screen.foreground, 7);
+  EXPECT_EQ(screen.background, 0);
+  EXPECT_EQ(screen.border, 0);
+}
+
+TEST_F(ClosingSummary, GrownFileShowsTheDifferenceWithoutSign) {
+  run.settings.FileSpec = "A.TXT";
+  run.settings.OutputName = "A.TX@";
+  run.InputBytes = 1000;
+  run.OutputBytes = 1200;
+  showClosingSummary(tk, run);
+  EXPECT_EQ(inside(9), "Input Bytes = 1000   Output Bytes = 1200   Difference = 200");
+}
+
+TEST_F(ClosingSummary, EmptyOrBlankNamesShowNoFileAndNoSizes) {
+  const struct {
+    const char* fileSpec;
+    const char* outputName;
+    const char* namesRow;
+  } cases[] = {
+      {"", "", "Converted  \"NO FILE\"  To  \"NO FILE\""},
+      {"*.*", "", "Converted  \"*.*\"  To  \"NO FILE\""},
+      {"   ", "  ", "Converted  \"NO FILE\"  To  \"NO FILE\""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.fileSpec);
+    MemoryConsole fresh;
+    Toolkit freshTk{fresh};
+    RunState state;
+    state.settings.FileSpec = c.fileSpec;
+    state.settings.OutputName = c.outputName;
+    showClosingSummary(freshTk, state);
+    console.finalScreen = fresh.finalScreen;
+    EXPECT_EQ(inside(5), c.namesRow);
+    EXPECT_EQ(inside(7), "Lines Of Text Input = 0     Lines Of Text Output = 0");
+    EXPECT_EQ(inside(9), "");
+  }
+}
+
+TEST_F(ClosingSummary, NamesWithTrailingBlanksAreShownUnchanged) {
+  run.settings.FileSpec = "A.TXT  ";
+  run.settings.OutputName = "A.TX@";
+  showClosingSummary(tk, run);
+  EXPECT_EQ(inside(5), "Converted  \"A.TXT  \"  To  \"A.TX@\"");
+  EXPECT_EQ(inside(9), "Input Bytes = 0   Output Bytes = 0   Difference = 0");
+}
+
+TEST_F(ClosingSummary, LongPatternIsShortenedToStayInsideTheBox) {
+  run.settings.FileSpec = "..\\" + std::string(60, 'D') + "\\*.TXT";
+  run.settings.OutputName = "LAST.TX@";
+  showClosingSummary(tk, run);
+  const std::string row = inside(5);
+  EXPECT_EQ(row.size(), 74u);
+  EXPECT_EQ(console.finalScreen->at(5, 2).code, ' ');  // the red margin stays clear
+  EXPECT_EQ(row.substr(0, 14), "Converted  \"..");
+  EXPECT_NE(row.find("D\\*.TXT\"  To  \"LAST.TX@\""), std::string::npos);
+  EXPECT_EQ(console.finalScreen->at(5, 1).code, 186);  // the box side is intact
+  EXPECT_EQ(console.finalScreen->at(5, 79).code, 186);
+}
+
+}  // namespace

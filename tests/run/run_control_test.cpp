@@ -1,0 +1,353 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "platform/file_error.h"
+#include "run/closing_summary.h"
+#include "run/run_control.h"
+#include "run_fixture.h"
+#include "toolkit/keys.h"
+
+namespace {
+
+class RunControl : public RunFixture {
+ protected:
+  // The inside of the summary box on a row, blanks trimmed at both ends.
+  std::string summaryRow(int row) { return trimmed(textAt(*console.finalScreen, row, 3, 75)); }
+  static std::string trimmed(std::string text) {
+    text.erase(text.find_last_not_of(' ') + 1);
+    return text.substr(std::min(text.size(), text.find_first_not_of(' ')));
+  }
+  int run(const std::string& tail) {
+    int code = runLineSweep(tk, tail);
+    EXPECT_TRUE(console.finalScreen.has_value());
+    EXPECT_EQ(console.keysLeft(), 0u) << "the run did not ask as often as scripted";
+    return code;
+  }
+};
+
+TEST_F(RunControl, ConvertsOneFileAndShowsTheSummary) {
+  writeFile("NAME.TXT", "one  \r\ntwo\t\f\r\n\r\nthree");
+  EXPECT_EQ(run("name.txt/e"), 0);
+  EXPECT_EQ(readFile("NAME.TX@"), "one\r\ntwo\r\n\r\nthree\r\n");
+  EXPECT_EQ(summaryRow(5), "Converted  \"NAME.TXT\"  To  \"NAME.TX@\"");
+  EXPECT_EQ(summaryRow(7), "Lines Of Text Input = 4     Lines Of Text Output = 4");
+  EXPECT_EQ(summaryRow(9), "Input Bytes = 21   Output Bytes = 19   Difference = 2");
+  EXPECT_TRUE(console.screensAtKeys.empty());  // nothing was asked
+}
+
+TEST_F(RunControl, HighBitSwitchBuildsTheTable) {
+  writeFile("WS.TXT", std::string("A\xE2\x63 ") + "\r\n");
+  run("WS.TXT/H");
+  EXPECT_EQ(readFile("WS.TX@"), "Abc\r\n");
+}
+
+TEST_F(RunControl, EachFileOfAPatternGetsItsOwnScreenAndCounters) {
+  writeFile("A.TXT", "1\r\n2\r\n3\r\n");
+  writeFile("B.TXT", "only\r\n");
+  writeFile("C.TXT", "x  \r\ny\r\n");
+  for (const char* output : {"A.TX@", "B.TX@", "C.TX@"}) writeFile(output, "old");
+  console.pushText("Y\ry");  // Y, Enter and y all consent
+  run("*.TXT");
+
+  EXPECT_EQ(readFile("A.TX@"), "1\r\n2\r\n3\r\n");
+  EXPECT_EQ(readFile("B.TX@"), "only\r\n");
+  EXPECT_EQ(readFile("C.TX@"), "x\r\ny\r\n");
+  ASSERT_EQ(console.screensAtKeys.size(), 3u);
+  const char* names[] = {"A", "B", "C"};
+  for (int i = 0; i < 3; ++i) {
+    SCOPED_TRACE(names[i]);
+    const ScreenModel& screen = console.screensAtKeys[i];
+    EXPECT_EQ(trimmed(rowText(screen, 8).substr(11, 58)),
+              "READING: \"" + std::string(names[i]) + ".TXT\"");
+    EXPECT_EQ(trimmed(rowText(screen, 10).substr(11, 58)),
+              "CREATING: \"" + std::string(names[i]) + ".TX@\"");
+    // The label from column 26, its four blanks waiting for the line number.
+    EXPECT_EQ(textAt(screen, 12, 26, 27), "Working On Line Number:    ");
+    EXPECT_EQ(attributeAt(screen, 12, 26), 14);
+    EXPECT_EQ(attributeAt(screen, 8, 30), 15);
+    EXPECT_EQ(textAt(screen, 25, 25, 30), std::string(30, ' '));
+    EXPECT_EQ(attributeAt(screen, 25, 30), 23);
+    EXPECT_EQ(screen.at(6, 10).code, 201);  // the progress box
+    EXPECT_EQ(attributeAt(screen, 6, 10), 63);
+    EXPECT_EQ(screen.background, 1);
+    // The overwrite question over it.
+    EXPECT_NE(rowText(screen, 17).find(" OUTPUT FILE ALREADY EXISTS - OVERWRITE? (Y/N): "),
+              std::string::npos);
+  }
+  EXPECT_EQ(summaryRow(5), "Converted  \"*.TXT\"  To  \"C.TX@\"");
+  EXPECT_EQ(summaryRow(7), "Lines Of Text Input = 2     Lines Of Text Output = 2");
+  EXPECT_EQ(summaryRow(9), "Input Bytes = 8   Output Bytes = 6   Difference = 2");
+}
+
+TEST_F(RunControl, TheLastFileDeclinedKeepsTheSizesOfThePairBefore) {
+  writeFile("A.TXT", "abc   \r\n");
+  writeFile("B.TXT", "b\r\n");
+  writeFile("B.TX@", "keep me");
+  console.pushText("n");
+  run("*.TXT");
+  EXPECT_EQ(readFile("A.TX@"), "abc\r\n");
+  EXPECT_EQ(readFile("B.TX@"), "keep me");
+  EXPECT_EQ(summaryRow(5), "Converted  \"*.TXT\"  To  \"B.TX@\"");
+  EXPECT_EQ(summaryRow(7), "Lines Of Text Input = 0     Lines Of Text Output = 0");
+  EXPECT_EQ(summaryRow(9), "Input Bytes = 8   Output Bytes = 5   Difference = 3");
+}
+
+struct AnswerCase {
+  const char* label;
+  std::string keys;
+  bool overwrites;
+};
+
+void PrintTo(const AnswerCase& c, std::ostream* out) { *out << c.label; }
+
+class OverwriteAnswer : public RunControl, public ::testing::WithParamInterface<AnswerCase> {};
+
+TEST_P(OverwriteAnswer, OnlyYOrEnterReplacesTheFile) {
+  writeFile("REPORT.TXT", "new  \r\n");
+  writeFile("REPORT.TX@", "old contents");
+  console.pushText(GetParam().keys);
+  run("REPORT.TXT");
+  EXPECT_EQ(readFile("REPORT.TXT"), "new  \r\n");
+  if (GetParam().overwrites) {
+    EXPECT_EQ(readFile("REPORT.TX@"), "new\r\n");
+    EXPECT_EQ(summaryRow(9), "Input Bytes = 7   Output Bytes = 5   Difference = 2");
+  } else {
+    EXPECT_EQ(readFile("REPORT.TX@"), "old contents");
+    EXPECT_EQ(summaryRow(5), "Converted  \"REPORT.TXT\"  To  \"REPORT.TX@\"");
+    EXPECT_EQ(summaryRow(7), "Lines Of Text Input = 0     Lines Of Text Output = 0");
+    EXPECT_EQ(summaryRow(9), "Input Bytes = 0   Output Bytes = 0   Difference = 0");
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, OverwriteAnswer,
+    ::testing::Values(AnswerCase{"Y", "Y", true}, AnswerCase{"y", "y", true},
+                      AnswerCase{"Enter", "\r", true}, AnswerCase{"N", "N", false},
+                      AnswerCase{"Esc", "\x1b", false},
+                      AnswerCase{"F1", std::string{'\0', static_cast<char>(Scan::F1)}, false},
+                      AnswerCase{"F10", std::string{'\0', static_cast<char>(Scan::F10)}, false},
+                      // A refused key beeps and the question waits on.
+                      AnswerCase{"XthenN", "xN", false}),
+    [](const ::testing::TestParamInfo<AnswerCase>& info) { return info.param.label; });
+
+TEST_F(RunControl, EveryOverwriteDeclined) {
+  writeFile("A.TXT", "a\r\n");
+  writeFile("B.TXT", "b\r\n");
+  writeFile("A.TX@", "1");
+  writeFile("B.TX@", "2");
+  console.pushText("nn");
+  run("?.TXT");
+  EXPECT_EQ(readFile("A.TX@"), "1");
+  EXPECT_EQ(readFile("B.TX@"), "2");
+  EXPECT_EQ(summaryRow(5), "Converted  \"?.TXT\"  To  \"B.TX@\"");
+  EXPECT_EQ(summaryRow(7), "Lines Of Text Input = 0     Lines Of Text Output = 0");
+  EXPECT_EQ(summaryRow(9), "Input Bytes = 0   Output Bytes = 0   Difference = 0");
+}
+
+TEST_F(RunControl, NamesThatShareAnOutputAskBeforeTheSecondReplacesIt) {
+  writeFile("REPORT.TXT", "first\r\n");
+  writeFile("REPORT.TXX", "second\r\n");
+  console.pushText("Y");
+  run("REPORT.T*X");  // the "*" stands for the rest of the extension, the X after it is not looked at
+  EXPECT_EQ(readFile("REPORT.TX@"), "second\r\n");
+  ASSERT_EQ(console.screensAtKeys.size(), 1u);
+  EXPECT_NE(rowText(console.screensAtKeys[0], 8).find("READING: \"REPORT.TXX\""),
+            std::string::npos);
+}
+
+TEST_F(RunControl, PatternWithADirectoryReadsThereAndWritesHere) {
+  writeFile("sub/Docs/a.txt", "away \r\n");
+  writeFile("sub/Docs/B.TXT", "b\r\n");
+  run("SUB\\DOCS\\*.TXT");
+  EXPECT_EQ(readFile("a.tx@"), "away\r\n");
+  EXPECT_EQ(readFile("B.TX@"), "b\r\n");
+  EXPECT_FALSE(std::filesystem::exists("sub/Docs/a.tx@"));
+  // Sorted by the upper-cased names, so B.TXT comes last.
+  EXPECT_EQ(summaryRow(5), "Converted  \"SUB\\DOCS\\*.TXT\"  To  \"B.TX@\"");
+}
+
+TEST_F(RunControl, ParentDirectoryPatternFromASubdirectory) {
+  writeFile("docs/NOTE.TXT", "n\r\n");
+  std::filesystem::create_directories("work");
+  std::filesystem::current_path("work");
+  run("..\\DOCS\\NOTE.TXT");
+  EXPECT_EQ(readFile("NOTE.TX@"), "n\r\n");
+}
+
+TEST_F(RunControl, EmptyInputGivesAnEmptyOutput) {
+  writeFile("EMPTY.TXT", "");
+  run("EMPTY.TXT");
+  EXPECT_TRUE(std::filesystem::exists("EMPTY.TX@"));
+  EXPECT_EQ(readFile("EMPTY.TX@"), "");
+  EXPECT_EQ(summaryRow(7), "Lines Of Text Input = 0     Lines Of Text Output = 0");
+  EXPECT_EQ(summaryRow(9), "Input Bytes = 0   Output Bytes = 0   Difference = 0");
+}
+
+TEST_F(RunControl, NoMatchingFileShowsThePopupAndNoFile) {
+  console.pushText("x");  // any answer; "x" is refused and beeps, then the N ends it
+  console.pushText("N");
+  run("NOSUCH.TXT/E");
+  ASSERT_FALSE(console.screensAtKeys.empty());
+  EXPECT_NE(rowText(console.screensAtKeys[0], 22).find(
+                " UNABLE TO LOCATE \"NOSUCH.TXT\" INPUT FILE: "),
+            std::string::npos);
+  EXPECT_EQ(summaryRow(5), "Converted  \"NO FILE\"  To  \"NO FILE\"");
+  EXPECT_EQ(summaryRow(7), "Lines Of Text Input = 0     Lines Of Text Output = 0");
+  EXPECT_EQ(summaryRow(9), "");
+}
+
+TEST_F(RunControl, LongUnmatchedNameKeepsThePopupOnTheScreen) {
+  const std::string name = "SOME\\VERY\\LONG\\DIRECTORY\\PATH\\THAT\\IS\\NOT\\THERE\\MISSING.TXT";
+  console.pushText("\x1b");
+  run(name);
+  ASSERT_EQ(console.screensAtKeys.size(), 1u);
+  const ScreenModel& screen = console.screensAtKeys[0];
+  const std::string row = rowText(screen, 22);
+  EXPECT_NE(row.find(" UNABLE TO LOCATE \"..."), std::string::npos);
+  EXPECT_NE(row.find("NOT\\THERE\\MISSING.TXT\" INPUT FILE: "), std::string::npos);
+  // The longest prompt that fits: the frame spans columns 1 to 79.
+  EXPECT_EQ(screen.at(22, 1).code, 186);
+  EXPECT_EQ(screen.at(22, 79).code, 186);
+  EXPECT_EQ(screen.at(21, 1).code, 201);
+  EXPECT_EQ(summaryRow(5), "Converted  \"NO FILE\"  To  \"NO FILE\"");
+}
+
+TEST_F(RunControl, RejectedNamesEndInTheSummaryWithNoOutput) {
+  const struct {
+    const char* tail;
+    bool badWildcard;
+    const char* shown;
+  } cases[] = {
+      {"*.*", true, "*.*"},          {"NAME.*", true, "NAME.*"},
+      {"name.???", true, "NAME.???"}, {"PROG.EXE", false, "PROG.EXE"},
+      {"*.com/e", false, "*.COM"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.tail);
+    MemoryConsole fresh;
+    Toolkit freshTk{fresh};
+    fresh.pushText("n");
+    EXPECT_EQ(runLineSweep(freshTk, c.tail), 0);
+    ASSERT_EQ(fresh.screensAtKeys.size(), 1u);
+    const ScreenModel& notice = fresh.screensAtKeys[0];
+    if (c.badWildcard) {
+      EXPECT_NE(rowText(notice, 8).find("<<<<<   BAD WILDCARD IN FILE NAME   >>>>>"),
+                std::string::npos);
+      EXPECT_NE(rowText(notice, 12).find("'FILENAME.?\?\?' Are NOT Okay: "), std::string::npos);
+      EXPECT_EQ(notice.at(6, 10).code, 201);
+      EXPECT_EQ(attributeAt(notice, 6, 10), 79);
+      EXPECT_EQ(notice.cursor.row, 12);
+      EXPECT_TRUE(notice.cursor.visible);
+    } else {
+      EXPECT_NE(rowText(notice, 11).find("FILE NAMES WITH .EXE or .COM ARE NOT TEXT FILES: "),
+                std::string::npos);
+    }
+    // The notice is drawn over the screen as it was: a full block cursor, no clearing.
+    EXPECT_EQ(notice.cursor.startLine, 0);
+    EXPECT_EQ(notice.cursor.stopLine, 7);
+    EXPECT_EQ(rowText(notice, 1), std::string(80, ' '));
+    ASSERT_EQ(fresh.toneLog.size(), 1u);  // the alert beep
+    console.finalScreen = fresh.finalScreen;
+    EXPECT_EQ(summaryRow(5), "Converted  \"" + std::string(c.shown) + "\"  To  \"NO FILE\"");
+    EXPECT_EQ(summaryRow(9), "");
+  }
+}
+
+TEST_F(RunControl, OnlyTheLastCharacterMakesABadWildcard) {
+  const struct {
+    const char* tail;
+    const char* input;
+    const char* output;
+  } cases[] = {
+      {"*.D?C", "X.DOC", "X.DO@"},
+      {"*.", "README", "RE@"},
+      {"*.*M", "RUN.COM", "RUN.CO@"},  // passes both checks and finds the .COM file
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.tail);
+    const std::filesystem::path own = dir / c.output;
+    std::filesystem::create_directories(own);
+    std::filesystem::current_path(own);
+    writeFile(c.input, "text \r\n");
+    MemoryConsole fresh;
+    Toolkit freshTk{fresh};
+    runLineSweep(freshTk, c.tail);
+    EXPECT_EQ(readFile(c.output), "text\r\n");
+  }
+}
+
+TEST_F(RunControl, EmptyFileSpecStartsTheDialogue) {
+  for (const char* tail : {"", "/H", "NAME.TXT /E", "NAME.TXT "}) {
+    SCOPED_TRACE(tail);
+    MemoryConsole fresh;
+    Toolkit freshTk{fresh};
+    fresh.pushText("x");     // the introduction waits for any key
+    fresh.pushText("\x1b");  // ESC in the file-name field leaves the dialogue
+    EXPECT_EQ(runLineSweep(freshTk, tail), 0);
+    ASSERT_EQ(fresh.screensAtKeys.size(), 2u);
+    EXPECT_EQ(fresh.screensAtKeys[0].background, 1);  // a dialogue screen, not a notice
+    console.finalScreen = fresh.finalScreen;
+    EXPECT_EQ(summaryRow(5), "Converted  \"NO FILE\"  To  \"NO FILE\"");
+    EXPECT_EQ(summaryRow(9), "");
+  }
+}
+
+TEST_F(RunControl, OutputThatIsTheInputStopsWithFileAlreadyOpen) {
+  writeFile("NAME.TX@", "precious  \r\n");
+  writeFile("LINKED.TXT", "linked  \r\n");
+  std::filesystem::create_symlink("LINKED.TXT", "LINKED.TX@");
+  writeFile("HARD.TXT", "hard  \r\n");
+  std::filesystem::create_hard_link("HARD.TXT", "HARD.TX@");
+  const struct {
+    const char* tail;
+    const char* input;
+    const char* bytes;
+  } cases[] = {
+      {"NAME.TX@", "NAME.TX@", "precious  \r\n"},
+      {"LINKED.TXT", "LINKED.TXT", "linked  \r\n"},
+      {"HARD.TXT", "HARD.TXT", "hard  \r\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.tail);
+    MemoryConsole fresh;
+    Toolkit freshTk{fresh};
+    fresh.pushText("Y");
+    try {
+      runLineSweep(freshTk, c.tail);
+      ADD_FAILURE() << "the run went on";
+    } catch (const FileError& error) {
+      EXPECT_EQ(error.failure, "File already open");
+    }
+    EXPECT_FALSE(fresh.finalScreen.has_value());
+    EXPECT_EQ(readFile(c.input), c.bytes);
+  }
+}
+
+TEST_F(RunControl, FileErrorLeavesTheLinesBeforeItInTheOutput) {
+  // A line past 32,767 bytes ends the run; the lines before it are in the output.
+  writeFile("LONG.TXT", "kept \r\n" + std::string(40000, 'x') + "\r\nafter\r\n");
+  try {
+    runLineSweep(tk, "LONG.TXT");
+    ADD_FAILURE() << "the run went on";
+  } catch (const FileError& error) {
+    EXPECT_EQ(error.failure, "Illegal function call");
+  }
+  EXPECT_EQ(readFile("LONG.TX@"), "kept\r\n");
+}
+
+TEST_F(RunControl, ProgressGoesOnTheFileScreenAtColumn51) {
+  writeFile("A.TXT", "a\r\n");
+  const ProgressHook hook = progressHookFor(tk);
+  const int before = console.presents;
+  hook.show(hook.context, " 1234");
+  EXPECT_EQ(textAt(tk.model, 12, 51, 5), " 1234");
+  for (int column = 51; column <= 55; ++column) EXPECT_EQ(attributeAt(tk.model, 12, column), 15);
+  EXPECT_EQ(console.presents, before + 1);
+  EXPECT_EQ(console.fullPresents, 0);  // the terminal may skip a refresh mid-conversion
+}
+
+}  // namespace
