@@ -11,15 +11,17 @@
 
 namespace {
 
-bool sameLettersIgnoringCase(const std::string& a, const std::string& b) {
-  if (a.size() != b.size()) return false;
-  for (std::string::size_type i = 0; i < a.size(); ++i) {
-    char x = a[i], y = b[i];
+// Works on the raw entry name so that listing a large directory makes no copies.
+bool sameLettersIgnoringCase(const char* entry, const std::string& b) {
+  std::string::size_type i = 0;
+  for (; entry[i] != '\0'; ++i) {
+    if (i == b.size()) return false;
+    char x = entry[i], y = b[i];
     if (x >= 'a' && x <= 'z') x = static_cast<char>(x - 'a' + 'A');
     if (y >= 'a' && y <= 'z') y = static_cast<char>(y - 'a' + 'A');
     if (x != y) return false;
   }
-  return true;
+  return i == b.size();
 }
 
 bool entryExists(const std::string& path) {
@@ -48,8 +50,9 @@ std::string findCaseBlind(const std::string& directory, const std::string& compo
   if (listing == nullptr) return {};
   std::string best;
   while (const dirent* entry = readdir(listing)) {
+    if (!sameLettersIgnoringCase(entry->d_name, component)) continue;
     std::string name = entry->d_name;
-    if (!sameLettersIgnoringCase(name, component) || (!best.empty() && name >= best)) continue;
+    if (!best.empty() && name >= best) continue;
     if (wantDirectory && !isDirectory(joinPath(directory, name))) continue;
     best = name;
   }

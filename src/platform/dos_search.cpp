@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <utility>
 
 #include "platform/file_io.h"
 
@@ -21,10 +22,13 @@ std::string upperAscii(std::string text) {
 
 // Sorted by the upper-cased name in byte order, ties by the exact name, so the
 // order of a run never depends on how the directory happens to store its entries.
-bool comesFirst(const std::string& a, const std::string& b) {
-  std::string upperA = upperAscii(a), upperB = upperAscii(b);
-  if (upperA != upperB) return upperA < upperB;
-  return a < b;
+void sortForSearch(std::vector<std::string>& names) {
+  std::vector<std::pair<std::string, std::string>> keyed;
+  keyed.reserve(names.size());
+  for (std::string& name : names) keyed.emplace_back(upperAscii(name), std::move(name));
+  std::sort(keyed.begin(), keyed.end());
+  names.clear();
+  for (auto& entry : keyed) names.push_back(std::move(entry.second));
 }
 
 // What attribute 0 finds: regular files, through symbolic links too; directories
@@ -64,7 +68,7 @@ int findFirst(SearchRecord& search, const std::string& pattern, int attribute) {
   }
   closedir(listing);
 
-  std::sort(search.matches.begin(), search.matches.end(), comesFirst);
+  sortForSearch(search.matches);
   if (search.matches.empty()) return SearchFileNotFound;
   return findNext(search);
 }

@@ -35,11 +35,20 @@ FileHandle openWith(const std::string& dosName, int flags, const char* action) {
     throw error;
   }
   std::string path = resolveDosName(dosName);
+  // An output name that is a fifo with no reader would block the open for ever;
+  // opened without blocking it fails at once instead ("Device I/O error").
+  bool writing = (flags & O_ACCMODE) != O_RDONLY;
   int fd;
-  do {
-    fd = ::open(path.c_str(), flags | O_CLOEXEC | O_NOCTTY, 0666);
-  } while (fd < 0 && errno == EINTR);
+  for (;;) {
+    fd = ::open(path.c_str(), flags | O_CLOEXEC | O_NOCTTY | (writing ? O_NONBLOCK : 0), 0666);
+    if (fd >= 0 || errno != EINTR) break;
+    throwIfStopped();
+  }
   if (fd < 0) throw openError(errno, action, dosName, path);
+  if (writing) {
+    int status = fcntl(fd, F_GETFL);
+    if (status != -1) fcntl(fd, F_SETFL, status & ~O_NONBLOCK);
+  }
   if (flags == O_RDONLY) {
     struct stat info;
     if (fstat(fd, &info) == 0 && S_ISDIR(info.st_mode)) {

@@ -169,6 +169,13 @@ TEST(ReadBytes, ReadsToTheEndThenGivesZero) {
   EXPECT_FALSE(input.isOpen());
 }
 
+TEST(OpenErrors, AFifoWithNoReaderFailsInsteadOfBlocking) {
+  TempTree tree;
+  ASSERT_EQ(mkfifo(tree.path("PIPE.TX@").c_str(), 0644), 0);
+  EXPECT_EQ(openFailure([&] { return createForWriting(tree.path("PIPE.TX@")); }), "Device I/O error");
+  EXPECT_EQ(openFailure([&] { return openForWritingNoTruncate(tree.path("pipe.tx@")); }), "Device I/O error");
+}
+
 TEST(WriteBytes, AFullDiskGivesAShortCount) {
   struct stat info;
   if (stat("/dev/full", &info) != 0) GTEST_SKIP() << "no /dev/full here";
