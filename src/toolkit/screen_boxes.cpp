@@ -8,27 +8,25 @@ constexpr uint8_t TopLeft = 201, TopRight = 187, BottomLeft = 200, BottomRight =
 constexpr uint8_t Horizontal = 205, Vertical = 186;
 
 // One frame line from `left`: a first cell, `inner` copies of a middle cell, a last cell.
-void frameLine(Toolkit& tk, int row, int left, int64_t inner, uint8_t first, uint8_t middle,
-               uint8_t last, uint8_t attribute) {
+void frameLine(Toolkit& tk, int64_t row, int64_t left, int64_t inner, uint8_t first,
+               uint8_t middle, uint8_t last, uint8_t attribute) {
   inner = std::max<int64_t>(inner, 0);
   putRun(tk, row, left, 1, first, attribute);
-  putRun(tk, row, static_cast<int>(std::clamp<int64_t>(left + int64_t{1}, INT32_MIN, INT32_MAX)),
-         inner, middle, attribute);
-  putRun(tk, row,
-         static_cast<int>(std::clamp<int64_t>(int64_t{left} + 1 + inner, INT32_MIN, INT32_MAX)), 1, last,
-         attribute);
+  putRun(tk, row, left + 1, inner, middle, attribute);
+  putRun(tk, row, left + 1 + inner, 1, last, attribute);
 }
 
-// Runs of `count` cells from `column` on rows first..last, in that order. Only rows
-// whose run can still show are drawn: a row whose run starts 80 or more cells before
-// the grid is covered on the grid by the next row's run, and a row that starts past
-// the grid shows nothing; so even a huge box draws at most a screenful of rows.
+// Calls draw(row) for rows first..last in order, but only for rows whose run from
+// `column` can still show: a row whose run starts 80 or more cells before the grid is
+// covered on the grid by the next row's run, and a row that starts past the grid
+// shows nothing. So even a huge box draws at most a screenful of rows.
 template <typename Draw>
-void forRowsOnGrid(int64_t first, int64_t last, int column, Draw&& draw) {
-  const int64_t covered = (-(int64_t{column} - 1)) / ScreenColumns - 1;
-  const int64_t highest = (int64_t{ScreenRows} * ScreenColumns - (int64_t{column} - 1)) / ScreenColumns + 2;
-  for (int64_t row = std::max(first, std::min(last, covered)); row <= std::min(last, highest); ++row)
-    draw(static_cast<int>(row));
+void forRowsOnGrid(int64_t first, int64_t last, int64_t column, Draw&& draw) {
+  const int64_t covered = (1 - column) / ScreenColumns - 1;
+  const int64_t highest = (int64_t{ScreenRows} * ScreenColumns + 1 - column) / ScreenColumns + 2;
+  for (int64_t row = std::max(first, std::min(last, covered)); row <= std::min(last, highest);
+       ++row)
+    draw(row);
 }
 }  // namespace
 
@@ -39,14 +37,14 @@ void drawBox(Toolkit& tk, int top, int left, int bottom, int right, int frameAtt
   const auto fill = static_cast<uint8_t>(fillAttribute & 0xFF);
   const int64_t w = int64_t{right} - left;
   frameLine(tk, top, left, w - 2, TopLeft, Horizontal, TopRight, frame);
-  forRowsOnGrid(int64_t{top} + 1, bottom, left, [&](int row) {
+  forRowsOnGrid(int64_t{top} + 1, bottom, left, [&](int64_t row) {
     frameLine(tk, row, left, w - 2, Vertical, ' ', Vertical, frame);
   });
   // The bottom line replaces the side line just written on that row.
   frameLine(tk, bottom, left, w - 2, BottomLeft, Horizontal, BottomRight, frame);
-  const auto fillColumn = static_cast<int>(std::clamp<int64_t>(left + int64_t{2}, INT32_MIN, INT32_MAX));
+  const int64_t fillColumn = int64_t{left} + 2;
   forRowsOnGrid(int64_t{top} + 1, int64_t{bottom} - 1, fillColumn,
-                [&](int row) { putRun(tk, row, fillColumn, w - 4, ' ', fill); });
+                [&](int64_t row) { putRun(tk, row, fillColumn, w - 4, ' ', fill); });
 }
 
 void showTitleBar(Toolkit& tk) {

@@ -6,7 +6,8 @@ namespace {
 constexpr int64_t GridCells = int64_t{ScreenRows} * ScreenColumns;
 }
 
-void putRun(Toolkit& tk, int row, int column, int64_t count, uint8_t code, uint8_t attribute) {
+void putRun(Toolkit& tk, int64_t row, int64_t column, int64_t count, uint8_t code,
+            uint8_t attribute) {
   const int64_t start = cellIndex(row, column);
   const int64_t first = std::max<int64_t>(start, 0);
   const int64_t last = std::min<int64_t>(start + std::max<int64_t>(count, 0), GridCells);
@@ -15,7 +16,7 @@ void putRun(Toolkit& tk, int row, int column, int64_t count, uint8_t code, uint8
   ++tk.model.revision;
 }
 
-void putText(Toolkit& tk, std::string_view text, int row, int column, uint8_t attribute) {
+void putText(Toolkit& tk, std::string_view text, int64_t row, int64_t column, uint8_t attribute) {
   const int64_t start = cellIndex(row, column);
   const int64_t first = std::max<int64_t>(start, 0);
   const int64_t last = std::min<int64_t>(start + static_cast<int64_t>(text.size()), GridCells);

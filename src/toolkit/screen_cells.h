@@ -14,8 +14,9 @@ inline int64_t cellIndex(int64_t row, int64_t column) {
 }
 
 // `count` cells of `code` from (row, column) in row order.
-void putRun(Toolkit& tk, int row, int column, int64_t count, uint8_t code, uint8_t attribute);
+void putRun(Toolkit& tk, int64_t row, int64_t column, int64_t count, uint8_t code,
+            uint8_t attribute);
 // The bytes of text from (row, column) in row order.
-void putText(Toolkit& tk, std::string_view text, int row, int column, uint8_t attribute);
+void putText(Toolkit& tk, std::string_view text, int64_t row, int64_t column, uint8_t attribute);
 // Hides the cursor, as every printAt does first.
 void hideCursor(Toolkit& tk);

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <climits>
 #include <string>
 
@@ -73,6 +74,37 @@ TEST_F(Clipping, BoxesReachingOffTheGridDrawOnlyTheirCellsOnIt) {
   for (const auto& box : extremes) {
     drawBox(tk, box.top, box.left, box.bottom, box.right, 79, 15);
     EXPECT_FALSE(tk.model.cursor.visible);
+  }
+}
+
+// drawBox step by step with writeDirect, every row drawn: what a box reaching off the
+// grid must leave on it.
+void drawBoxRowByRow(Toolkit& tk, int top, int left, int bottom, int right) {
+  const int w = right - left;
+  const auto line = [&](char first, char middle, char last) {
+    return first + std::string(std::max(w - 2, 0), middle) + last;
+  };
+  writeDirect(tk, line(char(201), char(205), char(187)), top, left, 79);
+  for (int row = top + 1; row <= bottom; ++row)
+    writeDirect(tk, line(char(186), ' ', char(186)), row, left, 79);
+  writeDirect(tk, line(char(200), char(205), char(188)), bottom, left, 79);
+  for (int row = top + 1; row <= bottom - 1; ++row)
+    writeDirect(tk, std::string(std::max(w - 4, 0), ' '), row, left + 2, 15);
+}
+
+TEST_F(Clipping, BoxesReachingOffTheGridMatchTheRowByRowDrawing) {
+  const struct {
+    int top, left, bottom, right;
+  } boxes[] = {{-100, -3000, 30, 3000}, {-40, 1, 60, 81}, {20, 75, 400, 90},
+               {-500, 40, -2, 1000},    {3, -200, 8, 30}, {24, 1, 26, 80}};
+  for (const auto& box : boxes) {
+    SCOPED_TRACE(::testing::Message() << box.top << "," << box.left << "," << box.bottom << ","
+                                      << box.right);
+    MemoryConsole keysA, keysB;
+    Toolkit drawn{keysA}, expected{keysB};
+    drawBox(drawn, box.top, box.left, box.bottom, box.right, 79, 15);
+    drawBoxRowByRow(expected, box.top, box.left, box.bottom, box.right);
+    EXPECT_TRUE(drawn.model.cells == expected.model.cells);
   }
 }
 

@@ -61,7 +61,8 @@ TEST_F(Boxes, TitleBarKeepsColumn80AndShowsTheGreyBar) {
   const int first = static_cast<int>(bar.find_first_not_of(' '));
   const int last = static_cast<int>(bar.find_last_not_of(' '));
   EXPECT_EQ(bar.substr(first, last - first + 1), TitleBanner);
-  EXPECT_LE(std::abs(first - (74 - last)), 1) << first << " blanks before, " << 74 - last << " after";
+  EXPECT_LE(std::abs(first - (74 - last)), 1)
+      << first << " blanks before, " << 74 - last << " after";
   EXPECT_EQ(rowText(tk.model, 25), repeat(29, ' ') + " ESC = QUIT PROGRAM " + repeat(31, ' '));
   EXPECT_EQ(attributeAt(tk.model, 25, 30), 23);
   EXPECT_EQ(attributeAt(tk.model, 25, 49), 23);
