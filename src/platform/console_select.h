@@ -1,0 +1,20 @@
+#pragma once
+// The one place that decides which console shows the run.
+
+#include <memory>
+#include <string>
+
+#include "toolkit/console.h"
+
+struct ConsoleChoice {
+  std::unique_ptr<Console> console;
+  bool terminal = false;
+  // Why a terminal could not be used (already written to standard error), else empty.
+  std::string notice;
+};
+
+// Installs the stop handlers and picks the console: the terminal when standard input
+// and standard output are both terminals and the terminal can be used, else the
+// headless console. A terminal that cannot be used (TERM unset, dumb or unknown)
+// gets a one-line notice on standard error, and the run goes on headless.
+ConsoleChoice selectConsole();

@@ -1,0 +1,33 @@
+#pragma once
+// Code page 437 as Unicode: every code 0-255 has a glyph (the control codes 1-31
+// and 127 too), plus the reverse map for keyboard input and the plain look-alikes
+// used where the locale cannot show Unicode.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+// The Unicode glyph of a code page 437 code. Code 0 gives U+0000, which is shown
+// as a blank.
+char32_t cp437ToUnicode(uint8_t code);
+
+// The code page 437 code whose glyph is `glyph`, or nothing when it has none.
+std::optional<uint8_t> unicodeToCp437(char32_t glyph);
+
+// The byte a typed character arrives as: ASCII as itself, other characters as the
+// code of the upper half (128-255) that shows them, nothing when there is none.
+// The glyphs of the control codes are not mapped back, so that pasting a heart
+// does not act as Ctrl-C.
+std::optional<uint8_t> inputByteFor(char32_t typed);
+
+// Appends the UTF-8 form of `glyph` to `out`; code 0 is written as a blank.
+void appendUtf8(std::string& out, char32_t glyph);
+
+// Where the terminal cannot show Unicode: the line-drawing character of the
+// terminal's alternate set (the VT100 letter: 'l' top-left, 'q' horizontal, ...)
+// that stands in for `code`, or 0 when the code is no line or block character.
+char lineDrawingFor(uint8_t code);
+
+// A printable ASCII look-alike for `code` ('e' for 130, '+' for a corner, '?' when
+// nothing is near).
+char asciiLookalike(uint8_t code);

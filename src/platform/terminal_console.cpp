@@ -1,0 +1,281 @@
+#include "platform/terminal_console.h"
+
+#include <curses.h>
+#include <langinfo.h>
+
+#include <clocale>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <exception>
+
+#include "platform/cp437_glyphs.h"
+#include "platform/stop_signal.h"
+#include "platform/terminal_final_screen.h"
+#include "toolkit/keys.h"
+
+namespace {
+
+// The terminal that is taken over, so that std::exit and std::terminate can put it
+// back; at most one at a time.
+TerminalConsole* ActiveTerminal = nullptr;
+std::terminate_handler PreviousTerminate = nullptr;
+
+void restoreActiveTerminal() {
+  if (ActiveTerminal != nullptr) ActiveTerminal->restore();
+}
+
+[[noreturn]] void restoreThenTerminate() {
+  restoreActiveTerminal();
+  if (PreviousTerminate != nullptr) PreviousTerminate();
+  std::abort();
+}
+
+void registerExitPaths() {
+  static bool registered = false;
+  if (registered) return;
+  registered = true;
+  std::atexit(restoreActiveTerminal);
+  PreviousTerminate = std::set_terminate(restoreThenTerminate);
+}
+
+// Redraws while a conversion runs are kept to about 30 a second.
+constexpr auto FrameInterval = std::chrono::milliseconds(33);
+// A wait for a key looks at the stop flag this often; curses sleeps in between.
+constexpr int WaitSliceMs = 50;
+// A poll that finds no key sleeps this long, so that a polling loop does not spin.
+constexpr int PollSleepMs = 30;
+
+bool capabilityPresent(const char* name) {
+  const char* value = tigetstr(name);
+  return value != nullptr && value != reinterpret_cast<char*>(-1);
+}
+
+void writeRaw(const std::string& text) {
+  std::fwrite(text.data(), 1, text.size(), stdout);
+  std::fflush(stdout);
+}
+
+std::string keyText(const KeyPress& key) {
+  if (key.charCode != 0) return std::string(1, static_cast<char>(key.charCode));
+  return std::string{'\0', static_cast<char>(key.scanCode)};
+}
+
+}  // namespace
+
+std::unique_ptr<TerminalConsole> TerminalConsole::open(std::string& error) {
+  const char* term = std::getenv("TERM");
+  if (term == nullptr || *term == '\0') {
+    error = "TERM is not set";
+    return nullptr;
+  }
+  if (std::strcmp(term, "dumb") == 0) {
+    error = "the terminal type \"dumb\" cannot place text on the screen";
+    return nullptr;
+  }
+  if (ActiveTerminal != nullptr) {
+    error = "the terminal is already in use";
+    return nullptr;
+  }
+  std::setlocale(LC_CTYPE, "");
+  std::unique_ptr<TerminalConsole> console(new TerminalConsole());
+  console->utf8_ = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
+  console->screen_ = newterm(nullptr, stdout, stdin);
+  if (console->screen_ == nullptr) {
+    error = std::string("the terminal type \"") + term + "\" is not known here";
+    return nullptr;
+  }
+  console->active_ = true;
+  if (!capabilityPresent("cup")) {
+    console->restore();
+    error = std::string("the terminal type \"") + term + "\" cannot place the cursor";
+    return nullptr;
+  }
+  ActiveTerminal = console.get();
+  registerExitPaths();
+
+  // Raw: Ctrl-C, Ctrl-S, Ctrl-Q and Ctrl-Z arrive as keys; nonl: Enter as 13.
+  raw();
+  noecho();
+  nonl();
+  intrflush(stdscr, FALSE);
+  keypad(stdscr, TRUE);
+  set_escdelay(25);  // a lone ESC answers at once
+  console->monochrome_ = !has_colors();
+  if (!console->monochrome_) {
+    start_color();
+    console->mode_ = colourModeFor(COLORS, COLOR_PAIRS);
+    for (int pair = 1; pair < pairCount(console->mode_); ++pair) {
+      PairColours colours = pairColours(pair, console->mode_);
+      init_pair(static_cast<short>(pair),
+                static_cast<short>(terminalColour(colours.foreground, console->mode_)),
+                static_cast<short>(terminalColour(colours.background, console->mode_)));
+    }
+  }
+  console->keys_ = bindTerminalKeys();
+  return console;
+}
+
+TerminalConsole::~TerminalConsole() { restore(); }
+
+void TerminalConsole::restore() {
+  if (!active_) return;
+  active_ = false;
+  if (ActiveTerminal == this) ActiveTerminal = nullptr;
+  curs_set(1);
+  endwin();
+  // Back to the user's own cursor shape ("Se" is a block in some entries).
+  if (shapeSent_ != 0) writeRaw("\x1b[0 q");
+  std::fflush(stdout);
+  delscreen(screen_);
+  screen_ = nullptr;
+}
+
+void TerminalConsole::present(const ScreenModel& model, bool full) {
+  if (!active_) return;
+  auto now = std::chrono::steady_clock::now();
+  if (!full && drawn_ && now - lastDraw_ < FrameInterval) return;
+  bool sameSize = LINES == shownLines_ && COLS == shownColumns_;
+  if (drawn_ && sameSize && model.revision == shown_.revision && model.cells == shown_.cells &&
+      model.cursor == shown_.cursor && model.border == shown_.border) {
+    return;
+  }
+  draw(model);
+  lastDraw_ = now;
+}
+
+void TerminalConsole::draw(const ScreenModel& model) {
+  shown_ = model;
+  drawn_ = true;
+  shownLines_ = LINES;
+  shownColumns_ = COLS;
+  if (LINES < ScreenRows || COLS < ScreenColumns) {
+    drawEnlargeRequest();
+    return;
+  }
+  drawCells(model);
+  const CursorState& cursor = model.cursor;
+  bool visible = cursor.visible && cursor.row >= 1 && cursor.row <= ScreenRows &&
+                 cursor.column >= 1 && cursor.column <= ScreenColumns;
+  if (visible) wmove(stdscr, cursor.row - 1, cursor.column - 1);
+  curs_set(visible ? 1 : 0);
+  wnoutrefresh(stdscr);
+  doupdate();
+  // The shape goes after the refresh: curses knows nothing of it.
+  if (visible) showCursorShape(cursor);
+}
+
+void TerminalConsole::drawCells(const ScreenModel& model) {
+  auto put = [this](int y, int x, uint8_t code, int foreground, int background, bool blink) {
+    CellLook look = cellLook(foreground, background, blink, mode_);
+    attr_t attributes = A_NORMAL;
+    if (look.bold) attributes |= A_BOLD;
+    if (look.dim) attributes |= A_DIM;
+    if (look.blink) attributes |= A_BLINK;
+    if (look.reverse) attributes |= A_REVERSE;
+    if (look.hideGlyph) code = 32;
+    if (utf8_) {
+      wchar_t text[2] = {static_cast<wchar_t>(cp437ToUnicode(code)), L'\0'};
+      if (text[0] == 0) text[0] = L' ';
+      cchar_t cell;
+      setcchar(&cell, text, attributes, static_cast<short>(look.pair), nullptr);
+      mvwadd_wch(stdscr, y, x, &cell);
+    } else {
+      // Outside UTF-8 the wide glyphs print nothing: line drawing and ASCII instead.
+      char drawing = lineDrawingFor(code);
+      chtype glyph = drawing != 0 ? NCURSES_ACS(drawing) : static_cast<chtype>(asciiLookalike(code));
+      mvwaddch(stdscr, y, x, glyph | attributes | COLOR_PAIR(look.pair));
+    }
+  };
+  for (int row = 1; row <= ScreenRows; ++row) {
+    for (int column = 1; column <= ScreenColumns; ++column) {
+      const Cell& cell = model.at(row, column);
+      put(row - 1, column - 1, cell.code, cell.attribute & 15, (cell.attribute >> 4) & 7,
+          (cell.attribute & 128) != 0);
+    }
+  }
+  // The border colour fills whatever the terminal has beyond the 80 x 25 text.
+  int border = model.border & 15;
+  for (int y = 0; y < LINES; ++y) {
+    for (int x = (y < ScreenRows ? ScreenColumns : 0); x < COLS; ++x) {
+      put(y, x, 32, 0, border, false);
+    }
+  }
+}
+
+void TerminalConsole::drawEnlargeRequest() {
+  werase(stdscr);
+  std::string request = "Please enlarge the terminal to " + std::to_string(ScreenColumns) + " x " +
+                        std::to_string(ScreenRows) + " (it is " + std::to_string(COLS) + " x " +
+                        std::to_string(LINES) + ")";
+  if (static_cast<int>(request.size()) > COLS) {
+    request = "Enlarge to " + std::to_string(ScreenColumns) + "x" + std::to_string(ScreenRows);
+  }
+  if (static_cast<int>(request.size()) > COLS) request.resize(COLS > 0 ? COLS : 0);
+  mvwaddnstr(stdscr, 0, 0, request.c_str(), static_cast<int>(request.size()));
+  curs_set(0);
+  wnoutrefresh(stdscr);
+  doupdate();
+}
+
+void TerminalConsole::showCursorShape(const CursorState& cursor) {
+  // Scan lines from the top half give a block, the lower half an underline.
+  int shape = cursor.startLine < 4 ? 2 : 4;
+  if (shape == shapeSent_) return;
+  const char* set = tigetstr("Ss");
+  std::string sequence;
+  if (set != nullptr && set != reinterpret_cast<char*>(-1)) {
+    const char* filled = tiparm(set, shape);
+    if (filled != nullptr) sequence = filled;
+  }
+  if (sequence.empty()) sequence = "\x1b[" + std::to_string(shape) + " q";
+  writeRaw(sequence);
+  shapeSent_ = shape;
+}
+
+std::optional<KeyPress> TerminalConsole::readKey(const ScreenModel& model, int timeoutMs) {
+  wtimeout(stdscr, timeoutMs);
+  wint_t value = 0;
+  int kind = wget_wch(stdscr, &value);
+  if (kind == ERR) return std::nullopt;  // time-out, or a signal broke the wait
+  bool isKeyCode = kind == KEY_CODE_YES;
+  if (isKeyCode && value == KEY_RESIZE) {
+    draw(model);
+    return std::nullopt;
+  }
+  std::optional<KeyPress> key = decodeTerminalKey(static_cast<int>(value), isKeyCode, keys_);
+  if (key && key->charCode == 0 && key->scanCode == Scan::Insert) toggleInsert();
+  return key;
+}
+
+std::string TerminalConsole::pollKey(const ScreenModel& model) {
+  throwIfStopped();
+  if (!active_) return std::string(1, static_cast<char>(Key::Escape));
+  present(model, true);
+  std::optional<KeyPress> key = readKey(model, PollSleepMs);
+  throwIfStopped();
+  return key ? keyText(*key) : std::string();
+}
+
+KeyPress TerminalConsole::waitKey(const ScreenModel& model) {
+  throwIfStopped();
+  // Once the terminal is given back there is nobody to answer: read ESC, as headless does.
+  if (!active_) return KeyPress{Key::Escape, 0};
+  present(model, true);
+  for (;;) {
+    std::optional<KeyPress> key = readKey(model, WaitSliceMs);
+    throwIfStopped();
+    if (key) return *key;
+  }
+}
+
+void TerminalConsole::bell() {
+  if (active_) beep();
+}
+
+void TerminalConsole::playTone(int, int) { bell(); }
+
+void TerminalConsole::finish(const ScreenModel& model) {
+  restore();
+  writeRaw(finalScreenText(model, mode_, utf8_));
+}

@@ -1,0 +1,70 @@
+#pragma once
+// The console on a real terminal, through ncursesw: the 80 x 25 model drawn at the
+// top-left corner in the PC palette and code page 437 glyphs, the keys as DOS key
+// codes, the terminal bell, and the terminal put back on every way out.
+
+#include <chrono>
+#include <memory>
+#include <string>
+
+#include "platform/terminal_colours.h"
+#include "platform/terminal_keys.h"
+#include "toolkit/console.h"
+
+struct screen;  // the curses SCREEN, kept out of this header
+
+class TerminalConsole : public Console {
+ public:
+  // Takes over the terminal on standard input and output. Returns nullptr and sets
+  // `error` to the reason (no TERM, an unknown or dumb terminal) when it cannot.
+  // Install the stop handlers first, so that curses leaves them alone.
+  static std::unique_ptr<TerminalConsole> open(std::string& error);
+
+  ~TerminalConsole() override;
+  TerminalConsole(const TerminalConsole&) = delete;
+  TerminalConsole& operator=(const TerminalConsole&) = delete;
+
+  void present(const ScreenModel& model, bool full) override;
+  std::string pollKey(const ScreenModel& model) override;
+  KeyPress waitKey(const ScreenModel& model) override;
+  bool insertMode() const override { return insert_; }
+  void toggleInsert() override { insert_ = !insert_; }
+  bool monochrome() const override { return monochrome_; }
+  void bell() override;
+  // The tone queue is the toolkit's; a terminal can only ring its bell.
+  void playTone(int frequency, int ticks) override;
+  // Restores the terminal, then prints the model's rows in colour on the normal
+  // screen with the cursor left on the model's cursor row.
+  void finish(const ScreenModel& model) override;
+
+  // Leaves full-screen mode and puts the terminal back as it was (modes, cursor
+  // shape and visibility). Safe to call more than once; also runs from the
+  // destructor, at std::exit and on std::terminate.
+  void restore();
+
+ private:
+  TerminalConsole() = default;
+  void draw(const ScreenModel& model);
+  void drawCells(const ScreenModel& model);
+  void drawEnlargeRequest();
+  void showCursorShape(const CursorState& cursor);
+  // One key read, waiting at most `timeoutMs`; nothing on a time-out, a resize
+  // (which redraws) or a key without a DOS code.
+  std::optional<KeyPress> readKey(const ScreenModel& model, int timeoutMs);
+
+  screen* screen_ = nullptr;
+  bool active_ = false;
+  bool monochrome_ = true;
+  bool utf8_ = true;
+  bool insert_ = false;
+  ColourMode mode_ = ColourMode::None;
+  RuntimeKeys keys_;
+  // What is on the terminal now, to skip redraws that change nothing.
+  ScreenModel shown_;
+  bool drawn_ = false;
+  int shownLines_ = 0;
+  int shownColumns_ = 0;
+  std::chrono::steady_clock::time_point lastDraw_;
+  // The DECSCUSR shape last sent (2 block, 4 underline), 0 while none was.
+  int shapeSent_ = 0;
+};

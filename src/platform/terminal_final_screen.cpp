@@ -1,0 +1,55 @@
+#include "platform/terminal_final_screen.h"
+
+#include <algorithm>
+
+#include "platform/cp437_glyphs.h"
+
+namespace {
+
+// A cell the normal screen shows the same as nothing: a blank on black.
+bool invisible(const Cell& cell) {
+  bool blankGlyph = cell.code == 32 || cell.code == 0 || cell.code == 255;
+  return blankGlyph && (cell.attribute & 0x70) == 0;
+}
+
+int lastVisibleColumn(const ScreenModel& model, int row) {
+  for (int column = ScreenColumns; column >= 1; --column) {
+    if (!invisible(model.at(row, column))) return column;
+  }
+  return 0;
+}
+
+}  // namespace
+
+std::string finalScreenText(const ScreenModel& model, ColourMode mode, bool utf8) {
+  int lastRow = 0;
+  for (int row = 1; row <= ScreenRows; ++row) {
+    if (lastVisibleColumn(model, row) > 0) lastRow = row;
+  }
+  int cursorRow = std::clamp(model.cursor.row, 1, ScreenRows);
+  lastRow = std::max(lastRow, cursorRow - 1);
+
+  std::string out;
+  for (int row = 1; row <= lastRow; ++row) {
+    int width = lastVisibleColumn(model, row);
+    int current = -1;
+    for (int column = 1; column <= width; ++column) {
+      const Cell& cell = model.at(row, column);
+      if (cell.attribute != current) {
+        out += sgrForAttribute(cell.attribute, mode);
+        current = cell.attribute;
+      }
+      if (utf8) {
+        appendUtf8(out, cp437ToUnicode(cell.code));
+      } else {
+        out += asciiLookalike(cell.code);
+      }
+    }
+    // Reset before the line feed, so that a scroll does not paint the new line.
+    if (current != -1) out += "\x1b[0m";
+    out += '\n';
+  }
+  int cursorColumn = std::clamp(model.cursor.column, 1, ScreenColumns);
+  if (cursorColumn > 1) out += "\x1b[" + std::to_string(cursorColumn - 1) + "C";
+  return out;
+}

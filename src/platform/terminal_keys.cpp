@@ -1,0 +1,156 @@
+#include "platform/terminal_keys.h"
+
+#include <curses.h>
+
+#include <string>
+
+#include "platform/cp437_glyphs.h"
+#include "toolkit/keys.h"
+
+namespace {
+
+// A special key: the terminal capability that names it when its curses code is
+// assigned at run time (nullptr for the fixed KEY_* codes), its fixed code, the
+// scan code, and the spellings xterm-like terminals send for it.
+struct SpecialKey {
+  const char* capability;
+  int cursesCode;
+  int scanCode;
+  std::vector<std::string_view> spellings;
+};
+
+const std::vector<SpecialKey>& specialKeys() {
+  static const std::vector<SpecialKey> keys = {
+      {nullptr, KEY_HOME, Scan::Home, {"\x1b[1~", "\x1b[H", "\x1bOH", "\x1b[7~"}},
+      {nullptr, KEY_END, Scan::End, {"\x1b[4~", "\x1b[F", "\x1bOF", "\x1b[8~"}},
+      {nullptr, KEY_UP, Scan::Up, {"\x1b[A", "\x1bOA"}},
+      {nullptr, KEY_DOWN, Scan::Down, {"\x1b[B", "\x1bOB"}},
+      {nullptr, KEY_RIGHT, Scan::Right, {"\x1b[C", "\x1bOC"}},
+      {nullptr, KEY_LEFT, Scan::Left, {"\x1b[D", "\x1bOD"}},
+      {nullptr, KEY_IC, Scan::Insert, {"\x1b[2~"}},
+      {nullptr, KEY_DC, Scan::Delete, {"\x1b[3~"}},
+      {nullptr, KEY_PPAGE, Scan::PageUp, {"\x1b[5~"}},
+      {nullptr, KEY_NPAGE, Scan::PageDown, {"\x1b[6~"}},
+      {nullptr, KEY_BTAB, Scan::ShiftTab, {"\x1b[Z"}},
+      {nullptr, KEY_F(1), Scan::F1, {"\x1bOP", "\x1b[11~"}},
+      {nullptr, KEY_F(2), 60, {"\x1bOQ", "\x1b[12~"}},
+      {nullptr, KEY_F(3), 61, {"\x1bOR", "\x1b[13~"}},
+      {nullptr, KEY_F(4), 62, {"\x1bOS", "\x1b[14~"}},
+      {nullptr, KEY_F(5), 63, {"\x1b[15~"}},
+      {nullptr, KEY_F(6), 64, {"\x1b[17~"}},
+      {nullptr, KEY_F(7), 65, {"\x1b[18~"}},
+      {nullptr, KEY_F(8), 66, {"\x1b[19~"}},
+      {nullptr, KEY_F(9), 67, {"\x1b[20~"}},
+      {nullptr, KEY_F(10), Scan::F10, {"\x1b[21~"}},
+      {nullptr, KEY_F(11), Scan::F11, {"\x1b[23~"}},
+      {nullptr, KEY_F(12), Scan::F12, {"\x1b[24~"}},
+      {"kLFT5", 0, Scan::CtrlLeft, {"\x1b[1;5D", "\x1bOd"}},
+      {"kRIT5", 0, Scan::CtrlRight, {"\x1b[1;5C", "\x1bOc"}},
+      {"kEND5", 0, Scan::CtrlEnd, {"\x1b[1;5F", "\x1b[4;5~", "\x1b[8^"}},
+      {"kHOM5", 0, 119, {"\x1b[1;5H", "\x1b[1;5~", "\x1b[7^"}},   // Ctrl-Home
+      {"kPRV5", 0, 132, {"\x1b[5;5~", "\x1b[5^"}},                // Ctrl-PgUp
+      {"kNXT5", 0, 118, {"\x1b[6;5~", "\x1b[6^"}},                // Ctrl-PgDn
+      {"kUP5", 0, 141, {"\x1b[1;5A", "\x1bOa"}},                  // Ctrl-Up
+      {"kDN5", 0, 145, {"\x1b[1;5B", "\x1bOb"}},                  // Ctrl-Down
+      {"kIC5", 0, 146, {"\x1b[2;5~", "\x1b[2^"}},                 // Ctrl-Insert
+      {"kDC5", 0, 147, {"\x1b[3;5~", "\x1b[3^"}},                 // Ctrl-Delete
+  };
+  return keys;
+}
+
+// Codes of our own for keys the terminal's entry does not name; well clear of the
+// codes curses assigns to extended capabilities (just above KEY_MAX).
+constexpr int PrivateKeyBase = 0x2000;
+
+// The fixed curses codes that have a DOS key but no xterm spelling of their own.
+std::optional<int> fixedScanCode(int code) {
+  for (const SpecialKey& key : specialKeys()) {
+    if (key.capability == nullptr && key.cursesCode == code) return key.scanCode;
+  }
+  // The shifted, control and alt function keys as xterm numbers them (F13 is
+  // Shift-F1), and the DOS codes of those combinations.
+  if (code >= KEY_F(13) && code <= KEY_F(22)) return 84 + (code - KEY_F(13));
+  if (code == KEY_F(23) || code == KEY_F(24)) return 135 + (code - KEY_F(23));
+  if (code >= KEY_F(25) && code <= KEY_F(34)) return 94 + (code - KEY_F(25));
+  if (code == KEY_F(35) || code == KEY_F(36)) return 137 + (code - KEY_F(35));
+  if (code >= KEY_F(49) && code <= KEY_F(58)) return 104 + (code - KEY_F(49));
+  if (code == KEY_F(59) || code == KEY_F(60)) return 139 + (code - KEY_F(59));
+  switch (code) {
+    case KEY_A1: case KEY_SHOME: case KEY_FIND: return Scan::Home;
+    case KEY_A3: return Scan::PageUp;
+    case KEY_B2: return 76;  // the keypad's centre key
+    case KEY_C1: case KEY_SEND: case KEY_SELECT: return Scan::End;
+    case KEY_C3: return Scan::PageDown;
+    case KEY_SLEFT: return Scan::Left;
+    case KEY_SRIGHT: return Scan::Right;
+    case KEY_SIC: return Scan::Insert;
+    case KEY_SDC: return Scan::Delete;
+    case KEY_SPREVIOUS: return Scan::PageUp;
+    case KEY_SNEXT: return Scan::PageDown;
+    default: return std::nullopt;
+  }
+}
+
+}  // namespace
+
+const std::vector<KeySpelling>& xtermSpellings() {
+  static const std::vector<KeySpelling> spellings = [] {
+    std::vector<KeySpelling> all;
+    for (const SpecialKey& key : specialKeys()) {
+      for (std::string_view spelling : key.spellings) all.push_back({spelling, key.scanCode});
+    }
+    return all;
+  }();
+  return spellings;
+}
+
+std::optional<int> scanCodeForSpelling(std::string_view sequence) {
+  for (const KeySpelling& spelling : xtermSpellings()) {
+    if (spelling.sequence == sequence) return spelling.scanCode;
+  }
+  return std::nullopt;
+}
+
+RuntimeKeys bindTerminalKeys() {
+  RuntimeKeys runtime;
+  for (const SpecialKey& key : specialKeys()) {
+    int code = key.cursesCode;
+    if (key.capability != nullptr) {
+      // The extended names have codes that curses hands out when it reads the entry.
+      code = 0;
+      const char* named = tigetstr(key.capability);
+      if (named != nullptr && named != reinterpret_cast<char*>(-1)) {
+        int bound = key_defined(named);
+        if (bound > 0) code = bound;
+      }
+      if (code == 0) code = PrivateKeyBase + key.scanCode;
+      runtime.scanCodes.emplace_back(code, key.scanCode);
+    }
+    for (std::string_view spelling : key.spellings) {
+      std::string text(spelling);
+      int bound = key_defined(text.c_str());
+      if (bound == 0) {
+        define_key(text.c_str(), code);
+      } else if (bound > 0 && bound != code && !fixedScanCode(bound)) {
+        // Bound to a code of its own (another extended name): it still means this key.
+        runtime.scanCodes.emplace_back(bound, key.scanCode);
+      }
+    }
+  }
+  return runtime;
+}
+
+std::optional<KeyPress> decodeTerminalKey(int value, bool isKeyCode, const RuntimeKeys& runtime) {
+  if (isKeyCode) {
+    if (value == KEY_BACKSPACE) return KeyPress{Key::Backspace, 0};
+    if (value == KEY_ENTER) return KeyPress{Key::Enter, 0};
+    if (auto scan = fixedScanCode(value)) return KeyPress{0, *scan};
+    for (const auto& [code, scan] : runtime.scanCodes) {
+      if (code == value) return KeyPress{0, scan};
+    }
+    return std::nullopt;  // KEY_RESIZE, KEY_MOUSE and keys without a DOS code
+  }
+  if (value <= 0) return std::nullopt;  // NUL would read as the start of an extended key
+  if (auto byte = inputByteFor(static_cast<char32_t>(value))) return KeyPress{*byte, 0};
+  return std::nullopt;
+}

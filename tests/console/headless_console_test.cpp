@@ -1,0 +1,152 @@
+#include "platform/headless_console.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <vector>
+
+#include "platform/stop_signal.h"
+#include "toolkit/keys.h"
+
+namespace {
+
+// A pipe whose write end the test feeds; closing it is the end of input.
+class HeadlessInput : public ::testing::Test {
+ protected:
+  void SetUp() override { ASSERT_EQ(pipe(fds_), 0); }
+  void TearDown() override {
+    close(fds_[0]);
+    closeWriter();
+    StopSignal = 0;
+  }
+  void feed(std::string_view bytes) {
+    ASSERT_EQ(write(fds_[1], bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+  }
+  void closeWriter() {
+    if (fds_[1] >= 0) close(fds_[1]);
+    fds_[1] = -1;
+  }
+  int readEnd() const { return fds_[0]; }
+
+ private:
+  int fds_[2] = {-1, -1};
+};
+
+bool sameKey(const KeyPress& a, const KeyPress& b) {
+  return a.charCode == b.charCode && a.scanCode == b.scanCode;
+}
+
+}  // namespace
+
+TEST_F(HeadlessInput, BytesAsDosKeysThenEscapeForEver) {
+  using namespace std::string_literals;
+  struct Case {
+    const char* name;
+    std::string bytes;
+    std::vector<KeyPress> keys;
+  } cases[] = {
+      {"F1 is 0 then 59", "\0;"s, {{0, Scan::F1}}},
+      {"F10 and a letter", "\0Dy"s, {{0, Scan::F10}, {'y', 0}}},
+      {"CR LF is one Enter", "\r\n"s, {{13, 0}}},
+      {"CR alone", "\rN"s, {{13, 0}, {'N', 0}}},
+      {"LF alone", "\n\n"s, {{13, 0}, {13, 0}}},
+      {"CR CR LF", "\r\r\n"s, {{13, 0}, {13, 0}}},
+      {"LF CR is two", "\n\r"s, {{13, 0}, {13, 0}}},
+      {"high bytes pass", "\x82\xff"s, {{130, 0}, {255, 0}}},
+      {"a lone 0 at the end", "a\0"s, {{'a', 0}}},
+      {"nothing", ""s, {}},
+  };
+  for (const Case& c : cases) {
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    ASSERT_EQ(write(fds[1], c.bytes.data(), c.bytes.size()), static_cast<ssize_t>(c.bytes.size()));
+    close(fds[1]);
+    HeadlessKeyReader reader;
+    reader.fd = fds[0];
+    for (const KeyPress& expected : c.keys) {
+      std::optional<KeyPress> key = readHeadlessKey(reader, -1);
+      ASSERT_TRUE(key.has_value()) << c.name;
+      EXPECT_TRUE(sameKey(*key, expected))
+          << c.name << ": got " << key->charCode << "," << key->scanCode;
+    }
+    for (int after = 0; after < 3; ++after) {
+      std::optional<KeyPress> key = readHeadlessKey(reader, 0);
+      ASSERT_TRUE(key.has_value()) << c.name;
+      EXPECT_TRUE(sameKey(*key, {Key::Escape, 0})) << c.name;
+    }
+    close(fds[0]);
+  }
+}
+
+TEST_F(HeadlessInput, NoInputYetIsNoKeyThenTheKeyWhenItComes) {
+  HeadlessKeyReader reader;
+  reader.fd = readEnd();
+  EXPECT_FALSE(readHeadlessKey(reader, 10).has_value());
+  feed("\r");
+  EXPECT_TRUE(sameKey(*readHeadlessKey(reader, 10), {13, 0}));
+  // The LF of a CR LF that comes late is still part of the same Enter.
+  EXPECT_FALSE(readHeadlessKey(reader, 10).has_value());
+  feed("\nx");
+  EXPECT_TRUE(sameKey(*readHeadlessKey(reader, 10), {'x', 0}));
+}
+
+TEST_F(HeadlessInput, ConsolePollsAndWaits) {
+  using namespace std::string_literals;
+  HeadlessConsole console(readEnd(), -1);
+  ScreenModel model;
+  EXPECT_EQ(console.pollKey(model), "");
+  feed("\0;"s + "\0R"s + "q"s);
+  EXPECT_EQ(console.pollKey(model), "\0;"s);
+  EXPECT_FALSE(console.insertMode());
+  KeyPress insert = console.waitKey(model);
+  EXPECT_TRUE(sameKey(insert, {0, Scan::Insert}));
+  EXPECT_TRUE(console.insertMode());
+  EXPECT_EQ(console.pollKey(model), "q");
+  closeWriter();
+  EXPECT_EQ(console.pollKey(model), "\x1b");
+  EXPECT_TRUE(sameKey(console.waitKey(model), {Key::Escape, 0}));
+}
+
+TEST_F(HeadlessInput, StopSignalEndsAWait) {
+  HeadlessConsole console(readEnd(), -1);
+  ScreenModel model;
+  StopSignal = SIGTERM;
+  try {
+    console.waitKey(model);
+    FAIL() << "the wait went on after the stop signal";
+  } catch (const RunStopped& stopped) {
+    EXPECT_EQ(stopped.signal, SIGTERM);
+    EXPECT_EQ(stopped.exitCode(), 143);
+  }
+}
+
+TEST(HeadlessScreen, FinalScreenAsText) {
+  ScreenModel model;
+  for (Cell& cell : model.cells) cell = {32, 31};
+  EXPECT_EQ(headlessScreenText(model), "");
+
+  const std::string hello = "Hello  world";
+  for (size_t i = 0; i < hello.size(); ++i) model.at(1, 3 + static_cast<int>(i)).code = hello[i];
+  model.at(3, 1).code = 130;   // é
+  model.at(3, 2).code = 201;   // ╔
+  model.at(3, 3).code = 0;     // shown as a blank, and trailing, so cut
+  model.at(4, 80).code = 1;    // ☺ in the last column
+  EXPECT_EQ(headlessScreenText(model),
+            "  Hello  world\n\n\xC3\xA9\xE2\x95\x94\n" + std::string(79, ' ') + "\xE2\x98\xBA\n");
+}
+
+TEST_F(HeadlessInput, FinishWritesTheScreenToItsOutput) {
+  int out[2];
+  ASSERT_EQ(pipe(out), 0);
+  HeadlessConsole console(readEnd(), out[1]);
+  ScreenModel model;
+  model.at(2, 1).code = 'S';
+  console.finish(model);
+  close(out[1]);
+  char text[16] = {};
+  ssize_t got = read(out[0], text, sizeof text);
+  close(out[0]);
+  EXPECT_EQ(std::string(text, got > 0 ? static_cast<size_t>(got) : 0), "\nS\n");
+}

@@ -1,0 +1,140 @@
+#include "platform/terminal_colours.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/terminal_final_screen.h"
+
+TEST(TerminalColours, ModeFromWhatTheTerminalOffers) {
+  struct Case {
+    int colours, pairs;
+    ColourMode mode;
+  } cases[] = {
+      {256, 65536, ColourMode::Vga256}, {256, 256, ColourMode::Vga256},
+      {256, 64, ColourMode::Ansi8},     {16, 256, ColourMode::Ansi16},
+      {16, 64, ColourMode::Ansi8},      {8, 64, ColourMode::Ansi8},
+      {8, 32, ColourMode::None},        {0, 0, ColourMode::None},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(colourModeFor(c.colours, c.pairs), c.mode) << c.colours << " colours, " << c.pairs;
+  }
+}
+
+TEST(TerminalColours, PcPaletteOnTerminalColours) {
+  // PC colour order: black blue green cyan red magenta brown grey, then bright.
+  const int vga256[16] = {16, 19, 34, 37, 124, 127, 130, 145, 59, 63, 83, 87, 203, 207, 227, 231};
+  const int ansi16[16] = {0, 4, 2, 6, 1, 5, 3, 7, 8, 12, 10, 14, 9, 13, 11, 15};
+  for (int pc = 0; pc < 16; ++pc) {
+    EXPECT_EQ(terminalColour(pc, ColourMode::Vga256), vga256[pc]) << pc;
+    EXPECT_EQ(terminalColour(pc, ColourMode::Ansi16), ansi16[pc]) << pc;
+    EXPECT_EQ(terminalColour(pc, ColourMode::Ansi8), ansi16[pc] & 7) << pc;
+    EXPECT_EQ(terminalColour(pc, ColourMode::None), -1) << pc;
+  }
+}
+
+TEST(TerminalColours, EveryCombinationHasAPairSetUpWithItsColours) {
+  for (ColourMode mode : {ColourMode::Vga256, ColourMode::Ansi16}) {
+    for (int bg = 0; bg < 16; ++bg) {
+      for (int fg = 0; fg < 16; ++fg) {
+        CellLook look = cellLook(fg, bg, false, mode);
+        ASSERT_GT(look.pair, 0);
+        ASSERT_LT(look.pair, pairCount(mode));
+        PairColours colours = pairColours(look.pair, mode);
+        if (fg == 0 && bg == 0) {
+          // Pair 0 is the terminal's own colours: a blank in grey on black instead.
+          EXPECT_TRUE(look.hideGlyph);
+          EXPECT_EQ(colours.background, 0);
+          continue;
+        }
+        EXPECT_EQ(colours.foreground, fg);
+        EXPECT_EQ(colours.background, bg);
+        EXPECT_FALSE(look.bold || look.hideGlyph);
+      }
+    }
+  }
+}
+
+TEST(TerminalColours, EightColoursUseBoldForBrightForegrounds) {
+  struct Case {
+    int fg, bg;
+    CellLook look;
+  } cases[] = {
+      {15, 1, {.pair = 7 + 8 * 1, .bold = true}},        // white on blue
+      {7, 1, {.pair = 7 + 8 * 1}},                       // grey on blue
+      {14, 4, {.pair = 6 + 8 * 4, .bold = true}},        // yellow on red
+      {0, 7, {.pair = 0 + 8 * 7}},                       // black on grey
+      {7, 9, {.pair = 7 + 8 * 1}},                       // bright border on dark blue
+      {0, 0, {.pair = 7, .hideGlyph = true}},            // black on black
+      {8, 0, {.pair = 7, .dim = true}},                  // dark grey on black
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(cellLook(c.fg, c.bg, false, ColourMode::Ansi8), c.look) << c.fg << " on " << c.bg;
+  }
+  EXPECT_TRUE(cellLook(14, 1, true, ColourMode::Ansi8).blink);
+}
+
+TEST(TerminalColours, MonochromeReversesLightBackgrounds) {
+  EXPECT_EQ(cellLook(0, 7, false, ColourMode::None), (CellLook{.reverse = true}));
+  EXPECT_EQ(cellLook(15, 1, false, ColourMode::None), (CellLook{.bold = true}));
+  EXPECT_EQ(cellLook(7, 0, true, ColourMode::None), (CellLook{.blink = true}));
+}
+
+TEST(TerminalColours, SgrOfAnAttribute) {
+  struct Case {
+    int attribute;
+    ColourMode mode;
+    const char* sgr;
+  } cases[] = {
+      {31, ColourMode::Vga256, "\x1b[0;38;5;231;48;5;19m"},
+      {79, ColourMode::Vga256, "\x1b[0;38;5;231;48;5;124m"},
+      {112, ColourMode::Vga256, "\x1b[0;38;5;16;48;5;145m"},
+      {0x9E, ColourMode::Vga256, "\x1b[0;38;5;227;48;5;19;5m"},
+      {79, ColourMode::Ansi16, "\x1b[0;97;41m"},
+      {0x16, ColourMode::Ansi16, "\x1b[0;33;44m"},
+      {79, ColourMode::Ansi8, "\x1b[0;1;37;41m"},
+      {7, ColourMode::Ansi8, "\x1b[0;37;40m"},
+      {112, ColourMode::None, "\x1b[0;7m"},
+      {15, ColourMode::None, "\x1b[0;1m"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(sgrForAttribute(static_cast<uint8_t>(c.attribute), c.mode), c.sgr) << c.attribute;
+  }
+}
+
+namespace {
+
+ScreenModel summaryLikeScreen() {
+  ScreenModel model;
+  for (Cell& cell : model.cells) cell = {32, 7};
+  model.at(1, 1) = {201, 79};
+  model.at(1, 2) = {205, 79};
+  model.at(3, 5) = {'O', 7};
+  model.at(3, 6) = {'K', 7};
+  model.cursor.row = 16;
+  model.cursor.column = 1;
+  return model;
+}
+
+}  // namespace
+
+TEST(TerminalFinalScreen, RowsInColourUpToTheCursorRow) {
+  std::string text = finalScreenText(summaryLikeScreen(), ColourMode::Vga256, true);
+  std::string expected = "\x1b[0;38;5;231;48;5;124m\xE2\x95\x94\xE2\x95\x90\x1b[0m\n"
+                         "\n"
+                         "\x1b[0;38;5;145;48;5;16m    OK\x1b[0m\n";
+  for (int row = 4; row <= 15; ++row) expected += "\n";
+  EXPECT_EQ(text, expected);
+}
+
+TEST(TerminalFinalScreen, ContentBelowTheCursorIsKeptAndTheColumnRestored) {
+  ScreenModel model = summaryLikeScreen();
+  model.at(20, 1) = {'Z', 23};
+  model.cursor.row = 5;
+  model.cursor.column = 7;
+  std::string text = finalScreenText(model, ColourMode::Ansi8, false);
+  const std::string start = "\x1b[0;1;37;41m+-\x1b[0m\n\n\x1b[0;37;40m    OK\x1b[0m\n";
+  EXPECT_EQ(text.substr(0, start.size()), start);
+  size_t lines = 0;
+  for (char c : text) lines += c == '\n';
+  EXPECT_EQ(lines, 20u);
+  EXPECT_EQ(text.substr(text.size() - 5), "\n\x1b[6C");
+}
