@@ -28,7 +28,7 @@ size_t findPair(const char* bytes, size_t from, size_t length) {
 size_t unjustifyInPlace(char* bytes, size_t length) {
   size_t read = 0;
   while (read < length && static_cast<unsigned char>(bytes[read]) <= 32) ++read;
-  size_t write = 0;
+  size_t write = read;  // the indentation stays where it is
   for (size_t run = findPair(bytes, read, length); run < length;
        run = findPair(bytes, read, length)) {
     size_t k = 2;

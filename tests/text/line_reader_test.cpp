@@ -1,0 +1,138 @@
+#include "text_files.h"
+
+#include "platform/file_error.h"
+
+namespace {
+
+using namespace std::string_literals;
+
+struct ReaderCase {
+  const char* what;
+  std::string input;
+  std::vector<std::string> lines;
+};
+
+const ReaderCase readerCases[] = {
+    {"empty file", ""s, {}},
+    {"starts with 26", "\x1a" "abc\r\n"s, {}},
+    {"no line end", "abc"s, {"abc"}},
+    {"CR and CR LF", "abc\rdef\r\n"s, {"abc", "def"}},
+    {"CR CR LF", "abc\r\r\n"s, {"abc", ""}},
+    {"LF is data", "abc\ndef\r\n"s, {"abc\ndef"}},
+    {"CR after LF is data", "abc\n\rdef\r\n"s, {"abc\n\rdef"}},
+    {"next CR ends the line", "abc\n\r\rx"s, {"abc\n\r", "x"}},
+    {"LF-only lines are one line", "x\ny \nz  \n"s, {"x\ny \nz  \n"}},
+    {"NUL between CR and LF", "a\r\0\nb\r\n"s, {"a", "\nb"}},
+    {"NUL between LF and CR", "a\n\0\rb"s, {"a\n", "b"}},
+    {"NUL is skipped", "ab\0c\r\n"s, {"abc"}},
+    {"NULs after the last line end", "abc\r\n\0\0"s, {"abc", ""}},
+    {"only a NUL", "\0"s, {""}},
+    {"26 ends the data in a line", "abc\x1a" "def\r\n"s, {"abc"}},
+    {"26 after a line end", "abc\r\n\x1a\r\nmore"s, {"abc"}},
+    {"26 right after CR", "abc\r\x1a"s, {"abc"}},
+    {"empty lines", "\r\n\r\n"s, {"", ""}},
+    {"bare CRs", "\r\r"s, {"", ""}},
+    {"bare CR between lines", "a\rb"s, {"a", "b"}},
+    {"LF line after CR LF", "a\r\n\n"s, {"a", "\n"}},
+    {"LF alone", "\n"s, {"\n"}},
+    {"138 is data", "x\x8ay\r\n"s, {"x\x8ay"}},
+    {"high bytes are data", "\xff\xe5\x80\r\n"s, {"\xff\xe5\x80"}},
+};
+
+// Every case through every block size: CR at the end of a block with its LF at the
+// start of the next, lines across blocks, NULs at block edges.
+TEST(LineReader, ReadsTheInputFormatAtEveryBlockSize) {
+  TextTempDir dir;
+  for (const ReaderCase& c : readerCases) {
+    for (size_t blockSize : testBlockSizes()) {
+      EXPECT_EQ(readAllLines(dir, c.input, blockSize), c.lines)
+          << c.what << ": " << shown(c.input) << " with blocks of " << blockSize;
+    }
+  }
+}
+
+TEST(LineReader, LongLinesAcrossManyBlocks) {
+  TextTempDir dir;
+  std::string first(300, 'a'), second(MaxLineLength, 'b'), third(5000, 'c');
+  std::string input = first + "\r\n" + second + "\r" + third;
+  std::vector<std::string> lines = {first, second, third};
+  for (size_t blockSize : {size_t{1}, size_t{64}, size_t{4096}, size_t{65536}, DefaultBlockSize})
+    EXPECT_TRUE(readAllLines(dir, input, blockSize) == lines) << blockSize;
+}
+
+TEST(LineReader, FlagsLinesHoldingByte138) {
+  TextTempDir dir;
+  dir.write("in.txt", "plain\r\nmark\x8a\r\nplain\r\n");
+  LineReader reader(openForReading(dir.path("in.txt")), 4);
+  std::vector<bool> flags;
+  while (!reader.atEnd()) flags.push_back(reader.takeLine().held138);
+  EXPECT_EQ(flags, (std::vector<bool>{false, true, false}));
+}
+
+TEST(LineReader, StaysAtTheEnd) {
+  TextTempDir dir;
+  dir.write("in.txt", "a\x1a" "b\r\n");
+  LineReader reader(openForReading(dir.path("in.txt")));
+  ASSERT_FALSE(reader.atEnd());
+  EXPECT_EQ(reader.readLine(), "a");
+  EXPECT_TRUE(reader.atEnd());
+  EXPECT_TRUE(reader.atEnd());
+  EXPECT_EQ(reader.readLine(), "");
+  EXPECT_TRUE(reader.atEnd());
+}
+
+TEST(LineReader, SizeIsTheWholeFileAndSurvivesClose) {
+  TextTempDir dir;
+  dir.write("in.txt", "abc\r\n\x1a" "after the end");
+  LineReader reader(openForReading(dir.path("in.txt")));
+  while (!reader.atEnd()) reader.readLine();
+  EXPECT_EQ(reader.size(), 19);
+  reader.close();
+  EXPECT_EQ(reader.size(), 19);
+  EXPECT_TRUE(reader.atEnd());
+}
+
+// The longest line passes; one byte more ends the run with the file's name. NULs are
+// not part of a line and do not count.
+TEST(LineReader, LineLengthLimit) {
+  struct LimitCase {
+    const char* what;
+    std::string line;
+    bool fits;
+  };
+  const LimitCase cases[] = {
+      {"32,767 bytes", std::string(MaxLineLength, 'x'), true},
+      {"32,768 bytes", std::string(MaxLineLength + 1, 'x'), false},
+      {"32,767 bytes and NULs", std::string(MaxLineLength, 'x') + "\0\0"s, true},
+      {"32,768 bytes with an LF", std::string(MaxLineLength, 'x') + "\n", false},
+      {"far too long", std::string(3 * DefaultBlockSize, 'x'), false},
+  };
+  TextTempDir dir;
+  for (const LimitCase& c : cases) {
+    for (size_t blockSize : {size_t{1000}, DefaultBlockSize}) {
+      dir.write("in.txt", "before\r\n" + c.line + "\r\nafter\r\n");
+      LineReader reader(openForReading(dir.path("in.txt")), blockSize);
+      ASSERT_FALSE(reader.atEnd());
+      EXPECT_EQ(reader.readLine(), "before");
+      if (c.fits) {
+        EXPECT_EQ(reader.readLine().size(), MaxLineLength) << c.what;
+        continue;
+      }
+      try {
+        reader.readLine();
+        ADD_FAILURE() << c.what << " was read with blocks of " << blockSize;
+      } catch (const FileError& error) {
+        EXPECT_EQ(error.failure, "Illegal function call") << c.what;
+        EXPECT_EQ(error.action, "reading");
+        EXPECT_EQ(error.fileName, dir.path("in.txt"));
+      }
+    }
+  }
+}
+
+TEST(LineReader, ReadsADirectoryAsAFailure) {
+  TextTempDir dir;
+  EXPECT_THROW(LineReader(openForReading(dir.root)), FileError);
+}
+
+}  // namespace
