@@ -1,0 +1,46 @@
+#!/usr/bin/env bash
+# File errors end the run at once: one message line on standard error, exit code 1,
+# nothing on standard output, and every line converted before it in the output.
+BIN=${1:-}
+. "$(dirname "$0")/e2e_lib.sh"
+need_unprivileged_user
+
+# An input that cannot be read, after a file that could: the first output is whole.
+work=$SCRATCH/work
+mkdir -p "$work"
+chmod 777 "$work"
+printf 'first   \r\nfile\r\n' >"$work/A.TXT"
+printf 'secret\r\n' >"$work/B.TXT"
+chmod 644 "$work/A.TXT"
+chmod 000 "$work/B.TXT"
+run_linesweep_as_user "$work" /dev/null '*.TXT/E'
+expect_eq "unreadable input: exit code" "$RC" 1
+expect_eq "unreadable input: message" "$(cat "$ERR")" \
+  "linesweep: Permission denied: opening B.TXT (Permission denied)"
+expect_empty "unreadable input: stdout" "$OUT"
+expect_bytes "$work/A.TX@" 'first\r\nfile\r\n'
+[ -e "$work/B.TX@" ] && fail "unreadable input: an output was created for it"
+
+# A current directory that refuses new files.
+mkdir -p "$SCRATCH/in" "$SCRATCH/closed"
+printf 'doc\r\n' >"$SCRATCH/in/DOC.TXT"
+chmod 755 "$SCRATCH/in"
+chmod 644 "$SCRATCH/in/DOC.TXT"
+chmod 555 "$SCRATCH/closed"
+run_linesweep_as_user "$SCRATCH/closed" /dev/null '..\IN\DOC.TXT'
+expect_eq "closed directory: exit code" "$RC" 1
+expect_eq "closed directory: message" "$(cat "$ERR")" \
+  "linesweep: Permission denied: creating DOC.TX@ (Permission denied)"
+expect_empty "closed directory: stdout" "$OUT"
+expect_bytes "$SCRATCH/in/DOC.TXT" 'doc\r\n'
+
+# A current directory that is gone: the input is found by its absolute name, but the
+# output has nowhere to go.
+mkdir -p "$SCRATCH/gone"
+dos_input=$(printf '%s' "$SCRATCH/in/DOC.TXT" | tr '/' '\\')
+(cd "$SCRATCH/gone" && rmdir "$SCRATCH/gone" &&
+  "$BIN" "$dos_input" </dev/null >"$SCRATCH/gone.out" 2>"$SCRATCH/gone.err")
+expect_eq "missing directory: exit code" "$?" 1
+grep -qxE 'linesweep: (File|Path) not found: creating DOC\.TX@ \(No such file or directory\)' \
+  "$SCRATCH/gone.err" || fail "missing directory: message $(cat "$SCRATCH/gone.err")"
+expect_empty "missing directory: stdout" "$SCRATCH/gone.out"

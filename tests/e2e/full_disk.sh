@@ -1,0 +1,34 @@
+#!/usr/bin/env bash
+# A real full disk: a small tmpfs as the current directory. The output keeps every
+# byte the disk took, all of it the start of the full conversion.
+BIN=${1:-}
+. "$(dirname "$0")/e2e_lib.sh"
+
+if [ "$(id -u)" -ne 0 ]; then
+  echo "SKIP: mounting a small tmpfs needs root"
+  exit 77
+fi
+disk=$SCRATCH/disk
+mkdir -p "$disk" "$SCRATCH/in"
+if ! mount -t tmpfs -o size=64k,mode=0755 tmpfs "$disk" 2>"$SCRATCH/mount.err"; then
+  echo "SKIP: cannot mount a tmpfs here: $(cat "$SCRATCH/mount.err")"
+  exit 77
+fi
+CLEANUPS+=("umount '$disk'")
+
+# About 600 KB of text, more than the disk holds.
+awk 'BEGIN { for (i = 1; i <= 20000; i++) printf "line %06d of the archive    \r\n", i }' \
+  >"$SCRATCH/in/BIG.TXT"
+(cd "$SCRATCH" && "$BIN" 'IN\BIG.TXT' </dev/null >/dev/null 2>&1)  # the whole conversion
+expected=$SCRATCH/BIG.TX@
+
+run_linesweep "$disk" /dev/null '..\IN\BIG.TXT'
+expect_eq "full disk: exit code" "$RC" 1
+expect_eq "full disk: message" "$(cat "$ERR")" \
+  "linesweep: Disk full: writing BIG.TX@ (No space left on device)"
+expect_empty "full disk: stdout" "$OUT"
+size=$(stat -c %s "$disk/BIG.TX@" 2>/dev/null || echo 0)
+[ "$size" -gt 0 ] || fail "full disk: the output is empty"
+[ "$size" -lt "$(stat -c %s "$expected")" ] || fail "full disk: the output is whole ($size bytes)"
+cmp -s -n "$size" "$disk/BIG.TX@" "$expected" ||
+  fail "full disk: the output is not the start of the conversion"

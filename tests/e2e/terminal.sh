@@ -1,0 +1,85 @@
+#!/usr/bin/env bash
+# The real terminal, inside a private tmux server at 80 x 25: the per-file screen with
+# its running line number, the overwrite popup answered with real keys, and the
+# summary left on the terminal after the program has ended, the prompt below it.
+BIN=${1:-}
+. "$(dirname "$0")/e2e_lib.sh"
+
+if ! command -v tmux >/dev/null 2>&1; then
+  echo "SKIP: tmux is not installed"
+  exit 77
+fi
+socket=linesweep-e2e-$$-$RANDOM
+tmx() { tmux -L "$socket" -f /dev/null "$@"; }
+CLEANUPS+=("tmux -L '$socket' -f /dev/null kill-server")
+
+work=$SCRATCH/work
+mkdir -p "$work"
+# Enough lines that the conversion is still running while the screen is looked at.
+awk 'BEGIN { for (i = 0; i < 4000000; i++) printf "x  \r\n" }' >"$work/A.TXT"
+printf 'b   \r\n' >"$work/B.TXT"
+printf 'old' >"$work/B.TX@"
+
+tmx new-session -d -x 80 -y 25 -s run "env -i PATH=/usr/bin:/bin HOME=/ TERM=screen-256color LC_ALL=C.UTF-8 PS1='prompt$ ' sh"
+screen=$SCRATCH/screen.txt
+
+# wait_for SECONDS EXTENDED-REGEX: polls the pane until a line matches.
+wait_for() {
+  local tries=$(($1 * 50))
+  while [ "$tries" -gt 0 ]; do
+    tmx capture-pane -p -t run >"$screen"
+    grep -qE -- "$2" "$screen" && return 0
+    sleep 0.02
+    tries=$((tries - 1))
+  done
+  fail "never saw [$2]; the pane shows:"
+  cat "$screen"
+  return 1
+}
+row() { sed -n "${1}p" "$screen"; }
+
+wait_for 10 'prompt\$' || exit 1
+tmx send-keys -t run "cd '$work' && '$BIN' '*.TXT/E'; echo EXIT=\$?" Enter
+
+# The per-file screen while A.TXT is converted: the count runs from column 52.
+if wait_for 20 'Working On Line Number: +[0-9]+'; then
+  expect_contains "reading" "$screen" 'READING: "A.TXT"'
+  expect_contains "creating" "$screen" 'CREATING: "A.TX@"'
+  line=$(row 12)
+  expect_eq "label columns 26-48" "${line:25:23}" "Working On Line Number:"
+  expect_eq "blank at column 51" "${line:50:1}" " "
+  [[ "${line:51:1}" =~ [1-9] ]] || fail "the line number does not start at column 52: [$line]"
+fi
+
+# B.TX@ exists: the popup over B.TXT's screen, answered with a real y.
+if wait_for 30 'OUTPUT FILE ALREADY EXISTS - OVERWRITE\? \(Y/N\):'; then
+  expect_contains "second file" "$screen" 'READING: "B.TXT"'
+  expect_contains "popup row" <(row 17) 'OUTPUT FILE ALREADY EXISTS - OVERWRITE? (Y/N):'
+  tmx send-keys -t run y
+fi
+
+# The summary stays on the terminal, in colour, with the prompt below it.
+if wait_for 20 '^EXIT='; then
+  expect_contains "exit code" "$screen" 'EXIT=0'
+  top=$(grep -n '╔' "$screen" | head -1 | cut -d: -f1)
+  names=$(grep -n 'Converted  "\*.TXT"  To  "B.TX@"' "$screen" | head -1 | cut -d: -f1)
+  bottom=$(grep -n '╚' "$screen" | tail -1 | cut -d: -f1)
+  done_at=$(grep -n '^EXIT=' "$screen" | head -1 | cut -d: -f1)
+  if [ -z "$top" ] || [ -z "$names" ] || [ -z "$bottom" ]; then
+    fail "no summary left on the terminal:"
+    cat "$screen"
+  else
+    expect_eq "names row" "$((names - top))" 4
+    expect_eq "box height" "$((bottom - top))" 13
+    expect_eq "prompt row" "$((done_at - top))" 15  # the cursor's row 16
+    expect_eq "row 15 blank" "$(sed -n "$((bottom + 1))p" "$screen" | tr -d ' ')" ""
+    expect_contains "counts" "$screen" 'Lines Of Text Input = 1     Lines Of Text Output = 1'
+    expect_contains "prompt" <(sed -n "$((done_at + 1))p" "$screen") 'prompt$'
+    tmx capture-pane -p -e -t run >"$SCRATCH/colour.txt"
+    grep -F 'Converted' "$SCRATCH/colour.txt" | grep -q $'\e\\[' ||
+      fail "the summary lost its colours"
+  fi
+fi
+expect_bytes "$work/B.TX@" 'b\r\n'
+lines=$(wc -l <"$work/A.TX@")
+expect_eq "lines of A.TX@" "$lines" 4000000
