@@ -4,7 +4,7 @@ BUILD ?= build/release
 SANITIZE_BUILD ?= build/sanitize
 GENERATOR := $(shell command -v ninja >/dev/null 2>&1 && echo "-G Ninja")
 
-.PHONY: all build run check check-sanitize clean
+.PHONY: all build run check check-sanitize deb install-check clean
 
 all: build
 
@@ -25,6 +25,12 @@ check-sanitize:
 	@cmake -S . -B $(SANITIZE_BUILD) $(GENERATOR) -DCMAKE_BUILD_TYPE=Debug -DLINESWEEP_SANITIZE=ON >/dev/null
 	@cmake --build $(SANITIZE_BUILD) -j $(JOBS)
 	@ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 ctest --test-dir $(SANITIZE_BUILD) --output-on-failure -j $(JOBS)
+
+deb: build
+	@cd $(BUILD) && cpack -G DEB
+
+install-check: build
+	@tools/check-install.sh --build-dir $(BUILD)
 
 clean:
 	rm -rf build
