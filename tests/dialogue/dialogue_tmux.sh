@@ -134,6 +134,8 @@ STATUS=$(waitStatus)
 waitFor 'Converted  "NOTES.TXT"  To  "NOTES.TX@"'
 waitFor "Lines Of Text Input = 3     Lines Of Text Output = 3"
 waitFor "Input Bytes = 38   Output Bytes = 34   Difference = 4"
+# The shell's prompt would come up on row 16, under the summary.
+waitCursor 16 1
 printf '   Hello world\r\n\r\n   second line\r\n' >"$WORK/expected"
 cmp "$WORK/expected" "$WORK/whole/NOTES.TX@" || fail "output bytes differ"
 

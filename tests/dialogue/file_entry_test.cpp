@@ -38,6 +38,8 @@ TEST_F(FileEntryTest, LowerCaseNameIsStoredAndShownInUpperCaseWithItsPreview) {
   EXPECT_EQ(cells(13, 11, 23), std::string(13, ' '));
   EXPECT_EQ(cells(13, 59, 72), std::string(14, ' '));
   EXPECT_EQ(tk.tones, (std::vector<Tone>{Beep}));
+  // The title bar's quit hint stays: ESC in the field leaves the program.
+  EXPECT_EQ(cells(25, 30, 49), " ESC = QUIT PROGRAM ");
 }
 
 TEST_F(FileEntryTest, PreviewFollowsTheOutputNameRuleForTheTextAsTyped) {
