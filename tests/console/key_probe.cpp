@@ -3,12 +3,17 @@
 // Then it ends with a summary-like screen through the console's finish, so the
 // terminal test can see the final rows and the cursor row.
 //
+// 'x' ends at once through std::exit(3) and 't' by an exception nobody catches, so
+// the test can see the terminal put back on those ways out too.
+//
 // The first line of the file is "ready <pid> <terminal|headless>", written once the
 // screen is shown.
 
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <stdexcept>
 #include <string_view>
 
 #include "platform/console_select.h"
@@ -93,6 +98,8 @@ int main(int argc, char** argv) {
       std::fprintf(keys, "%d %d %d\n", key.charCode, key.scanCode, console.insertMode() ? 1 : 0);
       std::fflush(keys);
       if (key.charCode == 'q' || (!choice.terminal && key.charCode == 27)) break;
+      if (key.charCode == 'x') std::exit(3);
+      if (key.charCode == 't') throw std::runtime_error("key_probe: uncaught on purpose");
     }
   } catch (const RunStopped& stopped) {
     std::fclose(keys);

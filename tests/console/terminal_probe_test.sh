@@ -50,6 +50,12 @@ for sig in TERM HUP QUIT; do
   echo \$? > sig.\$sig.status
   stty -a > stty.\$sig
 done
+for way in exit throw; do
+  while [ ! -e go.\$way ]; do sleep 0.05; done
+  "$probe" way.\$way.out 2> way.\$way.err
+  echo \$? > way.\$way.status
+  stty -a > stty.\$way
+done
 while [ ! -e go.dumb ]; do sleep 0.05; done
 clear
 TERM=dumb "$probe" dumb.out 2> dumb.err
@@ -160,6 +166,22 @@ for sig in TERM HUP QUIT; do
   [[ $(cat "$work/sig.$sig.status") == $((128 + number[$sig])) ]] ||
     fail "SIG$sig: exit status $(cat "$work/sig.$sig.status")"
   cmp -s "$work/stty.before" "$work/stty.$sig" || fail "SIG$sig: terminal modes changed"
+done
+
+# std::exit and an uncaught exception put the terminal back too.
+declare -A way_key=([exit]=x [throw]=t) way_status=([exit]=3 [throw]=134)
+for way in exit throw; do
+  touch "$work/go.$way"
+  if ! await "grep -q '^ready' '$work/way.$way.out' 2>/dev/null"; then
+    fail "the $way run did not start"
+    continue
+  fi
+  tmx send-keys -t probe "${way_key[$way]}"
+  await "[ -e '$work/stty.$way' ]" || { fail "'${way_key[$way]}' did not end the probe"; continue; }
+  [[ $(cat "$work/way.$way.status") == "${way_status[$way]}" ]] ||
+    fail "$way: exit status $(cat "$work/way.$way.status")"
+  cmp -s "$work/stty.before" "$work/stty.$way" || fail "$way: terminal modes changed"
+  [[ $(tmx display -p -t probe '#{alternate_on}') == 0 ]] || fail "$way: still on the alternate screen"
 done
 
 # TERM=dumb: a clear notice, then headless on the same terminal.
