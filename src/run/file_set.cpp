@@ -47,14 +47,22 @@ std::string inputNameFor(const std::string& fileSpec, const std::string& foundNa
 }
 
 void showProgress(void* context, std::string_view progressText) {
-  Toolkit& tk = *static_cast<Toolkit*>(context);
-  printAt(tk, progressText, 12, 51, 15, 0);
-  tk.console.present(tk.model, false);
+  ProgressDisplay& display = *static_cast<ProgressDisplay*>(context);
+  printAt(display.tk, progressText, 12, 51, 15, 0);
+  // Even asking the clock whether a frame is due costs more than a short line takes,
+  // so the console is asked only every few lines; at 30 frames a second nobody sees
+  // the difference.
+  if (++display.linesSincePresent >= ProgressDisplay::LinesPerPresent) {
+    display.linesSincePresent = 0;
+    display.tk.console.present(display.tk.model, false);
+  }
 }
 
 }  // namespace
 
-ProgressHook progressHookFor(Toolkit& tk) { return ProgressHook{&tk, showProgress}; }
+ProgressHook progressHookFor(ProgressDisplay& display) {
+  return ProgressHook{&display, showProgress};
+}
 
 void convertFileSet(Toolkit& tk, RunState& run) {
   RunSettings& settings = run.settings;
@@ -75,8 +83,9 @@ void convertFileSet(Toolkit& tk, RunState& run) {
     if (!fileExists(settings.OutputName) || askOverwrite(tk)) {
       // The output always goes to the current directory, wherever the input lies.
       openPair(run.pair, inputNameFor(settings.FileSpec, run.FoundName), settings.OutputName);
+      ProgressDisplay display{tk};
       convertLines(*run.pair.input, *run.pair.output, settings, run.pipeline,
-                   progressHookFor(tk));
+                   progressHookFor(display));
     }
     tk.LastKey = findNext(run.search);
   } while (tk.LastKey == 0);

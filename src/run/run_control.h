@@ -31,10 +31,17 @@ int runLineSweep(Toolkit& tk, const std::string& commandTail);
 // pair open and the last search result in tk.LastKey. Throws FileError.
 void convertFileSet(Toolkit& tk, RunState& run);
 
+// The running line number on the per-file screen while one file is converted.
+struct ProgressDisplay {
+  static constexpr int LinesPerPresent = 64;
+  Toolkit& tk;
+  int linesSincePresent = LinesPerPresent - 1;  // the first line is shown at once
+};
+
 // Draws the engine's running line number (" 1234") on the per-file screen, row 12
-// from column 51, and lets the console show it; the terminal redraws at most about
-// 30 times a second, so this stays cheap enough for every line.
-ProgressHook progressHookFor(Toolkit& tk);
+// from column 51, after every line, and hands the screen to the console every
+// LinesPerPresent lines (the terminal redraws at most about 30 times a second).
+ProgressHook progressHookFor(ProgressDisplay& display);
 
 // The end of every run that reaches it: forgets the output name after a notice or
 // ESC (tk.LastKey 27), then the closing summary. Returns the exit code.
