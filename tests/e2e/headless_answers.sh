@@ -112,3 +112,28 @@ expect_eq "SIGTERM: exit code" "$?" 143
 exec 9>&-
 expect_bytes "$work/WAIT.TX@" 'kept'
 expect_empty "SIGTERM: stdout" "$SCRATCH/sig.out"
+
+# A stop signal in the middle of a conversion: what was converted is in the output,
+# whole lines of it, the start of the full conversion.
+awk 'BEGIN { for (i = 0; i < 3000000; i++) printf "line %07d   \r\n", i }' >"$work/LONG.TXT"
+(cd "$SCRATCH" && mkdir full && cd full && "$BIN" '..\WORK\LONG.TXT' </dev/null >/dev/null)
+(cd "$work" && exec "$BIN" 'LONG.TXT' </dev/null >/dev/null 2>&1) &
+pid=$!
+# The output appears after the stop handlers are in place.
+for _ in $(seq 250); do [ -e "$work/LONG.TX@" ] && break; sleep 0.02; done
+kill -TERM "$pid"
+wait "$pid"
+rc=$?
+if [ "$rc" -eq 0 ]; then
+  echo "note: the conversion ended before the signal came"
+  cmp -s "$work/LONG.TX@" "$SCRATCH/full/LONG.TX@" || fail "SIGTERM: a finished output differs"
+else
+  expect_eq "SIGTERM mid-run: exit code" "$rc" 143
+  if [ -s "$work/LONG.TX@" ]; then
+    size=$(stat -c %s "$work/LONG.TX@")
+    cmp -s -n "$size" "$work/LONG.TX@" "$SCRATCH/full/LONG.TX@" ||
+      fail "SIGTERM: the output is not the start of the conversion"
+    [ "$(tail -c 2 "$work/LONG.TX@" | od -An -c | tr -d ' ')" = '\r\n' ] ||
+      fail "SIGTERM: the output ends inside a line"
+  fi
+fi

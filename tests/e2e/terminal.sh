@@ -81,5 +81,18 @@ if wait_for 20 '^EXIT='; then
   fi
 fi
 expect_bytes "$work/B.TX@" 'b\r\n'
+
+# A file error in the terminal: the screen is given back first, then the message.
+printf 'precious  \r\n' >"$work/SAME.TX@"
+tmx send-keys -t run "clear; '$BIN' 'SAME.TX@'; echo EXIT=\$?" Enter
+if wait_for 20 'OUTPUT FILE ALREADY EXISTS - OVERWRITE\? \(Y/N\):'; then
+  tmx send-keys -t run Y
+  if wait_for 20 '^EXIT='; then
+    expect_contains "error exit code" "$screen" 'EXIT=1'
+    expect_contains "error message" "$screen" 'linesweep: File already open: creating SAME.TX@'
+    grep -q 'READING' "$screen" && fail "the per-file screen was left on the terminal"
+  fi
+fi
+expect_bytes "$work/SAME.TX@" 'precious  \r\n'
 lines=$(wc -l <"$work/A.TX@")
 expect_eq "lines of A.TX@" "$lines" 4000000
