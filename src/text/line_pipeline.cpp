@@ -3,6 +3,7 @@
 #include <string>
 
 #include "platform/file_error.h"
+#include "text/byte_scan.h"
 #include "text/progress_text.h"
 #include "text/text_ops.h"
 
@@ -54,6 +55,13 @@ void convertLines(LineReader& reader, LineWriter& writer, const RunSettings& set
   const size_t offset = static_cast<size_t>(settings.OffsetAmount < 0 ? 0 : settings.OffsetAmount);
   std::string work;  // for lines that grow; reserved once, on first use
   ProgressText count(state.LineCount);
+  // Read once: the settings do not change during a run.
+  const bool stripControls = settings.StripControls;
+  const bool limitBlankLines = settings.LimitBlankLines;
+  const bool clearHighBit = settings.ClearHighBit;
+  const bool unjustifyLines = settings.Unjustify;
+  const bool insert = settings.InsertOffset && offset > 0;
+  const bool remove = settings.RemoveOffset;
 
   while (!reader.atEnd()) {
     ++state.LineCount;
@@ -66,14 +74,11 @@ void convertLines(LineReader& reader, LineWriter& writer, const RunSettings& set
       mendByte138(reader, data, length, work);
     }
 
-    if (settings.StripControls) {
-      while (length > 0 && static_cast<unsigned char>(data[length - 1]) <= 32) --length;
-    } else {
-      while (length > 0 && data[length - 1] == ' ') --length;
-    }
+    length = stripControls ? lengthWithoutTrailingBlanks(data, length)
+                           : lengthWithoutTrailingSpaces(data, length);
 
     bool dropped = false;
-    if (settings.LimitBlankLines) {
+    if (limitBlankLines) {
       BlankHistory& history = state.History;
       if (length == 0 && history.olderEmpty && history.newerEmpty) {
         dropped = true;
@@ -85,19 +90,19 @@ void convertLines(LineReader& reader, LineWriter& writer, const RunSettings& set
     }
 
     if (!dropped) {
-      if (settings.ClearHighBit) {
+      if (clearHighBit) {
         if (highBitOnly)
           clearHighBitInPlace(data, length);
         else
           translateInPlace(data, length, table);
       }
-      if (settings.Unjustify) length = unjustifyInPlace(data, length);
+      if (unjustifyLines) length = unjustifyInPlace(data, length);
       size_t lead = 0;  // spaces the offset puts in front
-      if (settings.InsertOffset && length > 0 && offset > 0) {
+      if (insert && length > 0) {
         if (length + offset > MaxLineLength) throwTooLong(reader);
         lead = offset;
       }
-      if (settings.RemoveOffset && lead + length >= offset) {
+      if (remove && lead + length >= offset) {
         // Spaces just put in front go first, then bytes of the line itself.
         size_t fromLead = offset < lead ? offset : lead;
         lead -= fromLead;

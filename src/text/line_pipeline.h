@@ -24,6 +24,27 @@ struct ProgressHook {
   void (*show)(void* context, std::string_view progressText) = nullptr;
 };
 
+// Copies a short line without a library call: whole 16-byte steps and one last step
+// that overlaps the one before, so no byte outside either range is touched.
+inline void copyLineBytes(char* to, const char* from, size_t count) {
+  if (count >= 16) {
+    if (count > 256) {
+      std::memcpy(to, from, count);
+      return;
+    }
+    for (size_t i = 0; i + 16 < count; i += 16) std::memcpy(to + i, from + i, 16);
+    std::memcpy(to + count - 16, from + count - 16, 16);
+  } else if (count >= 8) {
+    std::memcpy(to, from, 8);
+    std::memcpy(to + count - 8, from + count - 8, 8);
+  } else if (count >= 4) {
+    std::memcpy(to, from, 4);
+    std::memcpy(to + count - 4, from + count - 4, 4);
+  } else {
+    for (size_t i = 0; i < count; ++i) to[i] = from[i];
+  }
+}
+
 // One line as read: its bytes lie in the reader's block or its line buffer and may be
 // changed in place until the next atEnd or readLine.
 struct LineSpan {
@@ -44,7 +65,10 @@ struct LineReader {
 
   // True when no data remains; true for good once the end or a byte 26 was met.
   // Throws FileError when the read fails, RunStopped on a stop signal.
-  bool atEnd();
+  bool atEnd() {
+    if (!ended_ && !pendingLF_ && pos_ < end_ && block_[pos_] != 26) return false;
+    return atEndSlow();
+  }
 
   // The next line, valid until the next atEnd or readLine. Throws FileError
   // "Illegal function call" for a line of more than MaxLineLength bytes, and FileError
@@ -59,6 +83,8 @@ struct LineReader {
   void close();
 
  private:
+  bool atEndSlow();
+  LineSpan takeLineSlow();
   bool fillBlock();  // false at the end of the file
   void spill(size_t from, size_t to);
   [[noreturn]] void throwTooLong() const;
@@ -89,7 +115,7 @@ struct LineWriter {
   void writeLine(std::string_view line) {
     if (line.size() + 2 <= block_.size() - used_) {
       char* out = block_.data() + used_;
-      if (!line.empty()) std::memcpy(out, line.data(), line.size());
+      copyLineBytes(out, line.data(), line.size());
       out[line.size()] = '\r';
       out[line.size() + 1] = '\n';
       used_ += line.size() + 2;

@@ -44,7 +44,7 @@ void LineReader::spill(size_t from, size_t to) {
   line_.append(block_.data() + from, to - from);
 }
 
-bool LineReader::atEnd() {
+bool LineReader::atEndSlow() {
   if (ended_) return true;
   if (pos_ == end_ && !fillBlock()) {
     ended_ = true;
@@ -71,6 +71,22 @@ std::string_view LineReader::readLine() {
 }
 
 LineSpan LineReader::takeLine() {
+  // The common line: whole in the block, nothing in it but ordinary bytes, and its CR
+  // (and LF) in the block too.
+  if (!pendingLF_ && !ended_ && pos_ < end_) {
+    const char* base = block_.data();
+    const char* found = findLineByte(base + pos_, base + end_);
+    size_t at = static_cast<size_t>(found - base);
+    if (at + 1 < end_ && *found == '\r' && at - pos_ <= MaxLineLength) {
+      size_t start = pos_;
+      pos_ = at + (found[1] == '\n' ? 2 : 1);
+      return LineSpan{block_.data() + start, at - start, false};
+    }
+  }
+  return takeLineSlow();
+}
+
+LineSpan LineReader::takeLineSlow() {
   line_.clear();
   if (atEnd()) return LineSpan{line_.data(), 0, false};
   // Most lines lie whole in the block and are handed out from there. A line that

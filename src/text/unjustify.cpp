@@ -1,5 +1,8 @@
+#include <bit>
+#include <cstdint>
 #include <cstring>
 
+#include "text/byte_scan.h"
 #include "text/text_ops.h"
 
 namespace {
@@ -7,14 +10,45 @@ namespace {
 // The first of two spaces in a row at or after `from`, or length. bytes[from - 1] is
 // never a space, so what is found starts a run.
 size_t findPair(const char* bytes, size_t from, size_t length) {
-  while (from + 1 < length) {
-    const void* space = std::memchr(bytes + from, ' ', length - from - 1);
-    if (space == nullptr) break;
-    size_t at = static_cast<size_t>(static_cast<const char*>(space) - bytes);
-    if (bytes[at + 1] == ' ') return at;
-    from = at + 2;  // a lone space, and the byte after it is no space
+  return static_cast<size_t>(findSpacePair(bytes, bytes + from, bytes + length) - bytes);
+}
+
+// Moves count bytes down to an earlier place (to <= from). Every byte that a store
+// could reach is loaded before it: the last sixteen first, then the steps in order, as
+// no step's store reaches the bytes of a later step.
+inline void moveDown(char* to, const char* from, size_t count) {
+  char head[16], tail[16];
+  if (count >= 16) {
+    std::memcpy(tail, from + count - 16, 16);
+    for (size_t i = 0; i + 16 < count; i += 16) {
+      std::memcpy(head, from + i, 16);
+      std::memcpy(to + i, head, 16);
+    }
+    std::memcpy(to + count - 16, tail, 16);
+  } else if (count >= 8) {
+    std::memcpy(head, from, 8);
+    std::memcpy(tail, from + count - 8, 8);
+    std::memcpy(to, head, 8);
+    std::memcpy(to + count - 8, tail, 8);
+  } else {
+    for (size_t i = 0; i < count; ++i) to[i] = from[i];
   }
-  return length;
+}
+
+// The number of spaces from bytes[at] on (at least one), within length.
+inline size_t spacesFrom(const char* bytes, size_t at, size_t length) {
+  size_t k = 0;
+  if constexpr (std::endian::native == std::endian::little) {
+    while (at + k + 8 <= length) {
+      uint64_t word;
+      std::memcpy(&word, bytes + at + k, 8);
+      uint64_t other = word ^ 0x2020202020202020ULL;
+      if (other != 0) return k + static_cast<size_t>(std::countr_zero(other) >> 3);
+      k += 8;
+    }
+  }
+  while (at + k < length && bytes[at + k] == ' ') ++k;
+  return k;
 }
 
 }  // namespace
@@ -31,21 +65,16 @@ size_t unjustifyInPlace(char* bytes, size_t length) {
   size_t write = read;  // the indentation stays where it is
   for (size_t run = findPair(bytes, read, length); run < length;
        run = findPair(bytes, read, length)) {
-    size_t k = 2;
-    while (run + k < length && bytes[run + k] == ' ') ++k;
-    size_t keep = k - 1;
-    if (k < 4) {
-      char before = bytes[run - 1];  // never a space: the run starts after a non-space
-      keep = (before == '.' || before == '!' || before == '?') ? 2 : 1;
-    }
-    if (keep != k || write != read) {
-      // Bytes up to the run move down over what was taken out earlier.
-      std::memmove(bytes + write, bytes + read, run + keep - read);
-    }
+    size_t k = spacesFrom(bytes, run, length);
+    char before = bytes[run - 1];  // never a space: the run starts after a non-space
+    size_t sentenceEnd = (before == '.') | (before == '!') | (before == '?');
+    size_t keep = k >= 4 ? k - 1 : 1 + sentenceEnd;
+    // Bytes up to the run move down over what was taken out earlier.
+    moveDown(bytes + write, bytes + read, run + keep - read);
     write += run + keep - read;
     read = run + k;
   }
-  if (write != read) std::memmove(bytes + write, bytes + read, length - read);
+  if (write != read) moveDown(bytes + write, bytes + read, length - read);
   return write + (length - read);
 }
 

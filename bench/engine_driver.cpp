@@ -1,0 +1,64 @@
+// Converts one file through the engine with the given switches, with no screen:
+//   engine_driver INPUT OUTPUT [SWITCHES]
+// SWITCHES is a run of E (strip controls), H (high-bit), J (un-justify), L (limit blank
+// lines), I<n> and R<n> (insert / remove an offset of n). The counts go to stderr.
+
+#include <cstdio>
+#include <exception>
+#include <string>
+#include <string_view>
+
+#include "platform/file_error.h"
+#include "text/line_pipeline.h"
+#include "text/text_ops.h"
+
+namespace {
+
+// Stands in for the per-file screen: the text lands in a few cells, as it would there.
+struct FakeCells {
+  char cells[32] = {};
+  static void show(void* context, std::string_view text) {
+    FakeCells& screen = *static_cast<FakeCells*>(context);
+    for (size_t i = 0; i < text.size() && i < sizeof screen.cells; ++i) screen.cells[i] = text[i];
+  }
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 3) {
+    std::fprintf(stderr, "usage: engine_driver INPUT OUTPUT [EHJLI<n>R<n>]\n");
+    return 2;
+  }
+  std::string switches = argc > 3 ? argv[3] : "";
+  RunSettings settings;
+  PipelineState state;
+  for (size_t i = 0; i < switches.size(); ++i) {
+    char s = switches[i];
+    if (s == 'E') settings.StripControls = true;
+    if (s == 'H') {
+      settings.ClearHighBit = true;
+      buildHighBitTable(state.HighBitTable);
+    }
+    if (s == 'J') settings.Unjustify = true;
+    if (s == 'L') settings.LimitBlankLines = true;
+    if ((s == 'I' || s == 'R') && i + 1 < switches.size()) {
+      (s == 'I' ? settings.InsertOffset : settings.RemoveOffset) = true;
+      settings.OffsetAmount = switches[++i] - '0';
+    }
+  }
+  try {
+    LineReader reader(openForReading(argv[1]));
+    LineWriter writer(createForWriting(argv[2]));
+    FakeCells screen;
+    convertLines(reader, writer, settings, state, ProgressHook{&screen, FakeCells::show});
+    std::fprintf(stderr, "lines %lld dropped %lld in %lld out %lld\n",
+                 static_cast<long long>(state.LineCount), static_cast<long long>(state.DroppedCount),
+                 static_cast<long long>(reader.size()), static_cast<long long>(writer.size()));
+    writer.close();
+  } catch (const FileError& error) {
+    std::fprintf(stderr, "%s\n", error.message().c_str());
+    return 1;
+  }
+  return 0;
+}
