@@ -27,13 +27,13 @@ std::string namesRow(const std::string& fileSpec, const std::string& outputName)
   const std::string before = "Converted  \"";
   const std::string middle = "\"  To  \"";
   const std::string after = "\"";
-  std::string spec = fileSpec;
+  std::string shown = fileSpec;
   std::string::size_type fixed = before.size() + middle.size() + outputName.size() + after.size();
-  if (fixed + spec.size() > NamesRowRoom && fixed + 3 < NamesRowRoom) {
+  if (fixed + shown.size() > NamesRowRoom && fixed + 3 < NamesRowRoom) {
     std::string::size_type keep = NamesRowRoom - fixed - 3;
-    spec = "..." + spec.substr(spec.size() - keep);
+    shown = "..." + shown.substr(shown.size() - keep);
   }
-  return before + spec + middle + outputName + after;
+  return before + shown + middle + outputName + after;
 }
 
 }  // namespace

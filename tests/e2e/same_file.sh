@@ -15,12 +15,12 @@ ln -s SOFT.TXT "$work/SOFT.TX@"
 printf 'hard  \r\n' >"$work/HARD.TXT"
 ln "$work/HARD.TXT" "$work/HARD.TX@"
 
-while IFS='|' read -r label spec output bytes; do
-  run_linesweep "$work" "$yes_answer" "$spec"
+while IFS='|' read -r label name output bytes; do
+  run_linesweep "$work" "$yes_answer" "$name"
   expect_eq "$label: exit code" "$RC" 1
   expect_eq "$label: message" "$(cat "$ERR")" "linesweep: File already open: creating $output"
   expect_empty "$label: stdout" "$OUT"
-  expect_bytes "$work/$spec" "$bytes"
+  expect_bytes "$work/$name" "$bytes"
 done <<'CASES'
 name in the output form|NAME.TX@|NAME.TX@|precious  \r\ndata\r\n
 symbolic link|SOFT.TXT|SOFT.TX@|linked  \r\n
