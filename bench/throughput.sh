@@ -39,6 +39,7 @@ run_cat() { cat "$corpus" >"$copy"; }
 run_sed() { LC_ALL=C sed 's/ *\r$/\r/' "$corpus" >"$copy"; }
 run_off() { "$driver" "$corpus" "$copy" 2>/dev/null; }
 run_all() { "$driver" "$corpus" "$copy" EHJL 2>/dev/null; }
+run_ehl() { "$driver" "$corpus" "$copy" EHL 2>/dev/null; }
 
 # The engine with every option off must give what sed gives on this corpus.
 run_sed && cp "$copy" "$scratch/sed.txt" && run_off
@@ -49,6 +50,7 @@ t_cat=$(median_ms run_cat)
 t_sed=$(median_ms run_sed)
 t_off=$(median_ms run_off)
 t_all=$(median_ms run_all)
+t_ehl=$(median_ms run_ehl)
 
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
 rss_kb() { /usr/bin/time -f %M "$driver" "$1" "$copy" EHJL 2>&1 >/dev/null | tail -1; }
@@ -60,6 +62,8 @@ printf '%-34s %9s ms   %s x cat   %s x faster than sed\n' "engine, options off" 
   "$(ratio "$t_off" "$t_cat")" "$(ratio "$t_sed" "$t_off")"
 printf '%-34s %9s ms   %s x cat   %s x faster than sed\n' "engine, /E /H /J /L" "$t_all" \
   "$(ratio "$t_all" "$t_cat")" "$(ratio "$t_sed" "$t_all")"
+printf '%-34s %9s ms   %s x cat   %s x faster than sed\n' "engine, /E /H /L (no un-justify)" "$t_ehl" \
+  "$(ratio "$t_ehl" "$t_cat")" "$(ratio "$t_sed" "$t_ehl")"
 echo "options-off output equals sed's: $agree"
 if [ -x /usr/bin/time ]; then
   echo "peak RSS, engine /E /H /J /L: ${size_mb} MB corpus $(rss_kb "$corpus") KiB, 16 MB corpus $(rss_kb "$small") KiB"
