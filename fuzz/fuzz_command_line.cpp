@@ -1,0 +1,95 @@
+// The command line, the two name checks and the output-name rule over arbitrary
+// command tails, each against a slow model of its rule; an 8.3 name never gives an
+// output name of more than 12 characters.
+
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+
+#include "platform/dos_search.h"
+#include "run/command_line.h"
+#include "run/name_notices.h"
+#include "run/output_name.h"
+#include "text/run_settings.h"
+
+namespace {
+
+void check(bool ok) {
+  if (!ok) std::abort();
+}
+
+bool blank(char c) { return static_cast<unsigned char>(c) <= 32; }
+
+struct Parsed {
+  std::string fileSpec;
+  bool e = false, h = false, j = false, l = false;
+};
+
+Parsed slowParse(std::string text) {
+  std::size_t start = 0;
+  while (start < text.size() && text[start] == ' ') ++start;
+  text.erase(0, start);
+  for (char& c : text)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (blank(text[i])) {
+      text.erase(0, i + 1);
+      break;
+    }
+  }
+  while (!text.empty() && blank(text.back())) text.pop_back();
+  while (!text.empty() && blank(text.front())) text.erase(0, 1);
+  Parsed out;
+  out.fileSpec = text.substr(0, text.find('/'));
+  out.e = text.find("/E") != std::string::npos;
+  out.h = text.find("/H") != std::string::npos;
+  out.j = text.find("/J") != std::string::npos;
+  out.l = text.find("/L") != std::string::npos;
+  return out;
+}
+
+std::string slowOutputName(const std::string& name) {
+  std::size_t dot = name.find('.');
+  std::string out = dot == std::string::npos ? std::string() : name.substr(0, dot + 1);
+  std::size_t next = out.size();
+  for (std::size_t i = next; i < name.size() && i < next + 2; ++i) out += name[i];
+  return out + "@";
+}
+
+bool endsWith(const std::string& text, const std::string& tail) {
+  return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (size > 256) return -1;
+  const std::string tail(reinterpret_cast<const char*>(data), size);
+
+  RunSettings settings;
+  // Fields the command line never sets must come through untouched.
+  settings.OutputName = "KEEP.ME@";
+  settings.InsertOffset = true;
+  settings.OffsetAmount = 7;
+  parseCommandLine(tail, settings);
+
+  const Parsed expected = slowParse(tail);
+  check(settings.FileSpec == expected.fileSpec);
+  check(settings.StripControls == expected.e && settings.ClearHighBit == expected.h);
+  check(settings.Unjustify == expected.j && settings.LimitBlankLines == expected.l);
+  check(settings.OutputName == "KEEP.ME@" && settings.InsertOffset && !settings.RemoveOffset);
+  check(settings.OffsetAmount == 7);
+
+  const std::string& spec = settings.FileSpec;
+  check(endsInBadWildcard(spec) == (!spec.empty() && (spec.back() == '*' || spec.back() == '?')));
+  check(endsInExecutableName(spec) == (endsWith(spec, ".EXE") || endsWith(spec, ".COM")));
+
+  // The output name of the raw tail and of the parsed name.
+  for (const std::string* name : {&tail, &spec}) {
+    const std::string output = deriveOutputName(*name);
+    check(output == slowOutputName(*name));
+    check(output.back() == '@');
+    if (fitsDosName(*name)) check(output.size() <= 12);
+  }
+  return 0;
+}

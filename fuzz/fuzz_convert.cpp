@@ -1,0 +1,296 @@
+// The line reader and the conversion loop over arbitrary bytes and settings, against a
+// slow model of the input format and of every step of the loop, written here from the
+// rules. Checks: the lines read, the bytes written, the counters, the blank-line
+// history, the progress texts and the sizes; a line that would pass 32,767 bytes ends
+// the run with "Illegal function call" after the lines before it are written, and the
+// output never holds a byte that neither the input nor the rules put there.
+//
+// Input: byte 0 the six options and the blank-line history, byte 1 the offset amount
+// and the test's own switches, bytes 2 and 3 the reader's and the writer's block
+// sizes, byte 4 the stretch length; the rest is the file.
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <array>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "platform/file_error.h"
+#include "platform/file_io.h"
+#include "reference_text.h"
+#include "text/line_pipeline.h"
+#include "text/run_settings.h"
+#include "text/text_ops.h"
+
+namespace {
+
+void check(bool ok) {
+  if (!ok) std::abort();
+}
+
+// The input and output files, made once per process.
+struct ScratchFiles {
+  std::string directory, input, output;
+  int inputFd = -1;   // written before each run
+  int outputFd = -1;  // read after each run; the writer opens its own handle
+  ScratchFiles() {
+    const char* base = access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
+    directory = std::string(base) + "/linesweep-fuzz-convert-" + std::to_string(getpid());
+    mkdir(directory.c_str(), 0700);
+    input = directory + "/in.txt";
+    output = directory + "/out.txt";
+    inputFd = open(input.c_str(), O_RDWR | O_CREAT | O_TRUNC, 0600);
+    outputFd = open(output.c_str(), O_RDWR | O_CREAT | O_TRUNC, 0600);
+    check(inputFd >= 0 && outputFd >= 0);
+  }
+  ~ScratchFiles() {
+    close(inputFd);
+    close(outputFd);
+    unlink(input.c_str());
+    unlink(output.c_str());
+    rmdir(directory.c_str());
+  }
+  void write(const std::string& bytes) const {
+    check(ftruncate(inputFd, 0) == 0);
+    check(pwrite(inputFd, bytes.data(), bytes.size(), 0) == static_cast<ssize_t>(bytes.size()));
+  }
+  std::string readOutput() const {
+    struct stat info {};
+    check(fstat(outputFd, &info) == 0);
+    std::string bytes(static_cast<size_t>(info.st_size), '\0');
+    if (!bytes.empty())
+      check(pread(outputFd, bytes.data(), bytes.size(), 0) == static_cast<ssize_t>(bytes.size()));
+    return bytes;
+  }
+  FileHandle openInput() const {
+    FileHandle file{open(input.c_str(), O_RDONLY), input};
+    check(file.isOpen());
+    return file;
+  }
+  FileHandle openOutput() const {
+    FileHandle file{open(output.c_str(), O_WRONLY | O_TRUNC), output};
+    check(file.isOpen());
+    return file;
+  }
+};
+
+constexpr std::array<size_t, 16> BlockSizes = {1,  2,  3,   4,   5,    7,    8,    13,
+                                               16, 31, 64, 100, 512, 4096, 65536, DefaultBlockSize};
+
+// The lines of the input by the format's rules, byte by byte.
+std::vector<std::string> slowReadLines(const std::string& file) {
+  const std::string data = file.substr(0, file.find('\x1a'));
+  std::vector<std::string> lines;
+  size_t i = 0;
+  while (i < data.size()) {
+    std::string line;
+    bool afterLF = false;
+    while (i < data.size()) {
+      const unsigned char b = static_cast<unsigned char>(data[i++]);
+      if (b == 13 && !afterLF) {
+        if (i < data.size() && data[i] == '\n') ++i;
+        break;
+      }
+      if (b == 0) {
+        afterLF = false;
+        continue;
+      }
+      afterLF = b == 10;
+      line += static_cast<char>(b);
+    }
+    lines.push_back(line);
+  }
+  return lines;
+}
+
+struct Expected {
+  std::string output;
+  int64_t lineCount = 0;
+  int64_t droppedCount = 0;
+  BlankHistory history;
+  bool tooLong = false;  // the run ends with "Illegal function call"
+};
+
+// Every step of the loop on every line, as the rules give them.
+Expected slowConvert(const std::vector<std::string>& lines, const RunSettings& s,
+                     BlankHistory history) {
+  Expected out;
+  const size_t offset = static_cast<size_t>(s.OffsetAmount);
+  for (std::string line : lines) {
+    ++out.lineCount;
+    if (line.size() > MaxLineLength) {
+      out.tooLong = true;
+      break;
+    }
+    std::string mended;
+    for (char c : line) {
+      if (static_cast<unsigned char>(c) == 138)
+        mended += "\r\n";
+      else
+        mended += c;
+    }
+    if (mended.size() > MaxLineLength) {
+      out.tooLong = true;
+      break;
+    }
+    line = mended;
+    while (!line.empty() && (s.StripControls ? reference::isBlank(static_cast<unsigned char>(line.back()))
+                                             : line.back() == ' '))
+      line.pop_back();
+    if (s.LimitBlankLines) {
+      if (line.empty() && history.olderEmpty && history.newerEmpty) {
+        ++out.droppedCount;
+        continue;
+      }
+      history.olderEmpty = history.newerEmpty;
+      history.newerEmpty = line.empty();
+    }
+    if (s.ClearHighBit)
+      for (char& c : line) c = static_cast<char>(static_cast<unsigned char>(c) & 0x7F);
+    if (s.Unjustify) line = reference::unjustify(line);
+    if (s.InsertOffset && !line.empty() && offset > 0) {
+      if (line.size() + offset > MaxLineLength) {
+        out.tooLong = true;
+        break;
+      }
+      line.insert(0, offset, ' ');
+    }
+    if (s.RemoveOffset && line.size() >= offset) line.erase(0, offset);
+    out.output += line + "\r\n";
+  }
+  out.history = history;
+  return out;
+}
+
+bool isTooLong(const FileError& error) { return error.failure == "Illegal function call"; }
+
+// The reader on its own: every line and the end as the model has them.
+void checkReader(const ScratchFiles& files, const std::vector<std::string>& lines, size_t blockSize,
+                 int64_t fileSize) {
+  LineReader reader(files.openInput(), blockSize);
+  check(reader.size() == fileSize);
+  for (const std::string& expected : lines) {
+    check(!reader.atEnd());
+    if (expected.size() > MaxLineLength) {
+      try {
+        (void)reader.readLine();
+      } catch (const FileError& error) {
+        check(isTooLong(error));
+        return;
+      }
+      std::abort();  // an over-long line was handed out
+    }
+    check(reader.readLine() == expected);
+  }
+  check(reader.atEnd());
+  check(reader.atEnd());
+  check(reader.size() == fileSize);
+}
+
+struct ProgressLog {
+  int64_t calls = 0;
+  std::string last;
+};
+
+void recordProgress(void* context, std::string_view text) {
+  auto* log = static_cast<ProgressLog*>(context);
+  ++log->calls;
+  log->last = std::string(text);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  static ScratchFiles files;
+  if (size < 5 || size > 8192) return -1;
+  const uint8_t options = data[0], extra = data[1];
+
+  RunSettings settings;
+  settings.StripControls = options & 1;
+  settings.LimitBlankLines = options & 2;
+  settings.ClearHighBit = options & 4;
+  settings.Unjustify = options & 8;
+  settings.InsertOffset = options & 16;
+  settings.RemoveOffset = options & 32;
+  settings.OffsetAmount = (extra & 15) % 10;
+  PipelineState state;
+  state.History.olderEmpty = options & 64;
+  state.History.newerEmpty = options & 128;
+  if (settings.ClearHighBit) buildHighBitTable(state.HighBitTable);
+  const bool stretch = extra & 16;
+  const bool readerPass = extra & 32;
+  size_t readerBlock = BlockSizes[data[2] % BlockSizes.size()];
+  const size_t writerBlock = BlockSizes[data[3] % BlockSizes.size()];
+
+  std::string file(reinterpret_cast<const char*>(data + 5), size - 5);
+  if (stretch && !file.empty()) {
+    // Long lines near the limit: the body repeated to 32,700 to 32,955 bytes.
+    const size_t target = 32700 + data[4];
+    std::string body = file;
+    while (file.size() < target) file += body;
+    file.resize(target);
+    if (readerBlock < 64) readerBlock = 64;
+  }
+  files.write(file);
+  const int64_t fileSize = static_cast<int64_t>(file.size());
+
+  const std::vector<std::string> lines = slowReadLines(file);
+  if (readerPass) checkReader(files, lines, readerBlock, fileSize);
+
+  const Expected expected = slowConvert(lines, settings, state.History);
+  ProgressLog progress;
+  bool tooLong = false;
+  {
+    LineReader reader(files.openInput(), readerBlock);
+    LineWriter writer(files.openOutput(), writerBlock);
+    try {
+      convertLines(reader, writer, settings, state, ProgressHook{&progress, recordProgress});
+      check(writer.size() == static_cast<int64_t>(expected.output.size()));
+      check(reader.size() == fileSize);
+      check(reader.atEnd());
+    } catch (const FileError& error) {
+      check(isTooLong(error));
+      tooLong = true;
+    }
+  }
+  const std::string output = files.readOutput();
+
+  check(tooLong == expected.tooLong);
+  check(output == expected.output);
+  check(state.LineCount == expected.lineCount);
+  check(state.DroppedCount == expected.droppedCount);
+  check(state.History.olderEmpty == expected.history.olderEmpty);
+  check(state.History.newerEmpty == expected.history.newerEmpty);
+  // The count is shown after every line that was finished, written or dropped.
+  const int64_t finished = state.LineCount - (tooLong ? 1 : 0);
+  check(progress.calls == finished);
+  if (finished > 0) check(progress.last == " " + std::to_string(finished));
+
+  // Lines written are lines read less lines dropped. Without LF in the data (138 gives
+  // one too) every line written ends the output's only LFs.
+  const std::string dataBytes = file.substr(0, file.find('\x1a'));
+  if (!tooLong && dataBytes.find_first_of("\n\x8a") == std::string::npos) {
+    int64_t breaks = 0;
+    for (char c : output) breaks += c == '\n';
+    check(breaks == state.LineCount - state.DroppedCount);
+  }
+
+  // No byte out of nowhere: each output byte is an input data byte, CR, LF, a space, or
+  // with the high-bit option an input byte with bit 7 cleared. Byte 138 never survives.
+  std::array<bool, 256> allowed{};
+  allowed['\r'] = allowed['\n'] = allowed[' '] = true;
+  for (char c : dataBytes) {
+    const unsigned char b = static_cast<unsigned char>(c);
+    if (b == 0 || b == 138) continue;
+    if (settings.ClearHighBit)
+      allowed[b & 0x7F] = true;
+    else
+      allowed[b] = true;
+  }
+  for (char c : output) check(allowed[static_cast<unsigned char>(c)]);
+  return 0;
+}

@@ -1,0 +1,57 @@
+// Un-justify over arbitrary lines: the result never grows, keeps the indentation and
+// every byte that is not a space, in order, and equals the slow model of the rules.
+// The string and in-place forms must agree.
+
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "reference_text.h"
+#include "text/text_ops.h"
+
+namespace {
+
+std::string withoutSpaces(const std::string& text) {
+  std::string out;
+  for (char c : text)
+    if (c != ' ') out += c;
+  return out;
+}
+
+std::size_t leadingBlanks(const std::string& text) {
+  std::size_t n = 0;
+  while (n < text.size() && reference::isBlank(static_cast<unsigned char>(text[n]))) ++n;
+  return n;
+}
+
+void check(bool ok) {
+  if (!ok) std::abort();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  const std::string input(reinterpret_cast<const char*>(data), size);
+
+  std::string line = input;
+  unjustify(line);
+
+  check(line.size() <= input.size());
+  const std::size_t lead = leadingBlanks(input);
+  check(line.compare(0, lead, input, 0, lead) == 0);
+  check(withoutSpaces(line) == withoutSpaces(input));
+  check(line == reference::unjustify(input));
+
+  std::string bytes = input;
+  const std::size_t length = unjustifyInPlace(bytes.data(), bytes.size());
+  check(length <= bytes.size());
+  check(bytes.compare(0, length, line) == 0 && length == line.size());
+
+  // A second pass may still shorten a line (a run of four loses one space each time),
+  // but never touches the indentation.
+  std::string again = line;
+  unjustify(again);
+  check(again.compare(0, lead, input, 0, lead) == 0);
+  return 0;
+}
