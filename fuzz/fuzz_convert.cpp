@@ -6,7 +6,7 @@
 // output never holds a byte that neither the input nor the rules put there.
 //
 // Input: byte 0 the six options and the blank-line history, byte 1 the offset amount
-// and the test's own switches, bytes 2 and 3 the reader's and the writer's block
+// (bits 0-3), the reader-only pass (bit 4) and the stretch to long lines (bits 6 and 7), bytes 2 and 3 the reader's and the writer's block
 // sizes, byte 4 the stretch length; the rest is the file.
 
 #include <fcntl.h>
@@ -82,7 +82,7 @@ constexpr std::array<size_t, 16> BlockSizes = {1,  2,  3,   4,   5,    7,    8, 
                                                16, 31, 64, 100, 512, 4096, 65536, DefaultBlockSize};
 
 // The lines of the input by the format's rules, byte by byte.
-std::vector<std::string> slowReadLines(const std::string& file) {
+REFERENCE_MODEL std::vector<std::string> slowReadLines(const std::string& file) {
   const std::string data = file.substr(0, file.find('\x1a'));
   std::vector<std::string> lines;
   size_t i = 0;
@@ -116,7 +116,7 @@ struct Expected {
 };
 
 // Every step of the loop on every line, as the rules give them.
-Expected slowConvert(const std::vector<std::string>& lines, const RunSettings& s,
+REFERENCE_MODEL Expected slowConvert(const std::vector<std::string>& lines, const RunSettings& s,
                      BlankHistory history) {
   Expected out;
   const size_t offset = static_cast<size_t>(s.OffsetAmount);
@@ -221,8 +221,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   state.History.olderEmpty = options & 64;
   state.History.newerEmpty = options & 128;
   if (settings.ClearHighBit) buildHighBitTable(state.HighBitTable);
-  const bool stretch = extra & 16;
-  const bool readerPass = extra & 32;
+  const bool readerPass = extra & 16;
+  const bool stretch = (extra & 0xC0) == 0xC0;  // one input in four: long lines are slow
   size_t readerBlock = BlockSizes[data[2] % BlockSizes.size()];
   const size_t writerBlock = BlockSizes[data[3] % BlockSizes.size()];
 
