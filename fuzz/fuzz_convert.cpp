@@ -13,6 +13,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstdlib>
@@ -224,7 +225,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const bool readerPass = extra & 16;
   const bool stretch = (extra & 0xC0) == 0xC0;  // one input in four: long lines are slow
   size_t readerBlock = BlockSizes[data[2] % BlockSizes.size()];
-  const size_t writerBlock = BlockSizes[data[3] % BlockSizes.size()];
+  size_t writerBlock = BlockSizes[data[3] % BlockSizes.size()];
 
   std::string file(reinterpret_cast<const char*>(data + 5), size - 5);
   if (stretch && !file.empty()) {
@@ -233,7 +234,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string body = file;
     while (file.size() < target) file += body;
     file.resize(target);
-    if (readerBlock < 64) readerBlock = 64;
+  }
+  // Tiny blocks cost a system call a byte or two; small files cover their edges.
+  if (file.size() > 1024) {
+    readerBlock = std::max<size_t>(readerBlock, 64);
+    writerBlock = std::max<size_t>(writerBlock, 64);
   }
   files.write(file);
   const int64_t fileSize = static_cast<int64_t>(file.size());
