@@ -1,0 +1,60 @@
+#!/usr/bin/perl
+# An independent model of the conversion with no options, or with /E (--strip):
+# reads IN by the line rules and writes what the program must write to OUT.
+# Exit 0 when the whole input converts, 3 when a line passes 32,767 bytes (OUT then
+# holds the lines before it), 2 on a usage or file problem.
+#
+# Rules: the data ends at the first byte 26; CR ends a line unless it directly follows
+# an LF of the line; a CR LF pair is one line end; NUL is skipped but still separates
+# its neighbours; any byte left after a line end (NULs included) starts another line.
+# Each byte 138 becomes CR LF; then trailing spaces go (every byte up to 32 with /E).
+use strict;
+use warnings;
+
+my $strip = 0;
+if (@ARGV && $ARGV[0] eq '--strip') {
+  $strip = 1;
+  shift @ARGV;
+}
+die "usage: reference_convert.pl [--strip] IN OUT\n" unless @ARGV == 2;
+my ($inName, $outName) = @ARGV;
+
+open(my $in, '<:raw', $inName) or do { print STDERR "$inName: $!\n"; exit 2 };
+my $data = do { local $/; <$in> };
+close $in;
+$data = '' unless defined $data;
+my $sub = index($data, "\x1a");
+$data = substr($data, 0, $sub) if $sub >= 0;
+
+open(my $out, '>:raw', $outName) or do { print STDERR "$outName: $!\n"; exit 2 };
+my $limit = 32767;
+my $pos = 0;
+my $end = length $data;
+while ($pos < $end) {
+  my $line = '';
+  my $afterLf = 0;
+  while ($pos < $end) {
+    my $c = substr($data, $pos++, 1);
+    if ($c eq "\r" && !$afterLf) {
+      $pos++ if $pos < $end && substr($data, $pos, 1) eq "\n";
+      last;
+    }
+    if ($c eq "\0") {
+      $afterLf = 0;
+      next;
+    }
+    $line .= $c;
+    $afterLf = $c eq "\n";
+  }
+  if (length $line > $limit) { close $out; exit 3 }
+  $line =~ s/\x8a/\r\n/g;
+  if (length $line > $limit) { close $out; exit 3 }
+  if ($strip) {
+    $line =~ s/[\x00-\x20]+\z//;
+  } else {
+    $line =~ s/ +\z//;
+  }
+  print $out $line, "\r\n";
+}
+close $out or exit 2;
+exit 0;

@@ -1,0 +1,735 @@
+#!/usr/bin/env bash
+# Faults and bad input, end to end, with the real program: a full disk, stop signals in
+# the middle of a large conversion, permission faults, hostile file names, binary and
+# overlong input, a file that changes while it is read, and awkward terminals. Every
+# case checks that nothing is lost: the input unchanged, the output the start of what a
+# whole run writes, the terminal as it was.
+#
+# Usage: run_faults.sh path/to/linesweep   (FAULTS_ONLY, at the end, picks cases)
+# Cases that cannot run here (no tmux, not root, no tmpfs) are skipped with a note;
+# the script exits 77 only when none could run. Checks of faults the program is known
+# to have are marked "known fault"; FAULTS_KNOWN=warn reports them without failing.
+BIN=${1:-}
+HERE=$(dirname "$0")
+. "$HERE/faults_lib.sh"
+
+REFERENCE=(perl "$HERE/reference_convert.pl")
+start_tmux || echo "note: tmux is not available; the terminal cases are skipped"
+
+# --- shared data --------------------------------------------------------------
+
+# One block of varied lines: numbered text with trailing blanks and a TAB, lines of
+# spaces only, lines that hold an LF. Large inputs are this block over and over, so
+# the expected output is the block's own conversion over and over.
+DATA=$SCRATCH/data
+mkdir -p "$DATA"
+chmod 755 "$DATA"
+awk 'BEGIN {
+  for (i = 1; i <= 20000; i++) {
+    if (i % 13 == 0) printf "   \r\n";
+    else if (i % 17 == 0) printf "part %06d\nof a line  \r\n", i;
+    else printf "line %06d of the archive, kept \t  \r\n", i;
+  }
+}' >"$DATA/BLOCK.TXT"
+(cd "$DATA" && "$BIN" 'BLOCK.TXT/E' </dev/null >/dev/null 2>&1)
+BLOCK_OUT=$DATA/BLOCK.TX@
+"${REFERENCE[@]}" --strip "$DATA/BLOCK.TXT" "$DATA/block.model"
+if ! cmp -s "$BLOCK_OUT" "$DATA/block.model"; then
+  CASE=setup
+  fail "the conversion of the test block differs from the model; the large cases mean little"
+fi
+BLOCK_OUT_SIZE=$(file_size "$BLOCK_OUT")
+
+# make_big FILE BLOCKS: BLOCKS copies of the block.
+make_big() {
+  local i
+  for ((i = 0; i < $2; i++)); do cat "$DATA/BLOCK.TXT"; done >"$1"
+}
+
+# About 256 MiB, made once for the cases that need a long conversion.
+BIG_BLOCKS=344
+BIG=$DATA/BIG.TXT
+BIG_OUT_SIZE=$((BIG_BLOCKS * BLOCK_OUT_SIZE))
+big_input() { [ -f "$BIG" ] || make_big "$BIG" "$BIG_BLOCKS"; }
+
+# --- a full disk --------------------------------------------------------------
+
+case_full_disk() {
+  local name="full disk"
+  if [ "$(id -u)" -ne 0 ]; then
+    skip_case "$name" "mounting a tmpfs needs root"
+    return
+  fi
+  local top=$SCRATCH/fulldisk
+  mkdir -p "$top/IN"
+  if ! mount_tmpfs "$top/disk" 8m; then
+    skip_case "$name" "cannot mount a tmpfs here"
+    return
+  fi
+  begin_case "$name: headless"
+  make_big "$top/IN/BIG.TXT" 26  # about 20 MB, on the ordinary disk
+  local sum
+  sum=$(checksum "$top/IN/BIG.TXT")
+  (cd "$top" && "$BIN" 'IN\BIG.TXT/E' </dev/null >/dev/null 2>&1)
+  local expected=$top/BIG.TX@ whole
+  whole=$(file_size "$expected")
+  expect_eq "whole run on a normal disk" "$whole" $((26 * BLOCK_OUT_SIZE))
+
+  (cd "$top/disk" && "$BIN" '..\IN\BIG.TXT/E' </dev/null >"$top/out" 2>"$top/err")
+  expect_eq "exit code" "$?" 1
+  expect_eq "message" "$(cat "$top/err")" \
+    "linesweep: Disk full: writing BIG.TX@ (No space left on device)"
+  [ -s "$top/out" ] && fail "standard output is not empty: $(head -c 300 "$top/out")"
+  check_full_disk_output "$top" "$expected" "$whole"
+  expect_eq "input checksum" "$(checksum "$top/IN/BIG.TXT")" "$sum"
+
+  if [ "$HAVE_TMUX" -eq 0 ]; then
+    skip_case "$name: terminal" "no tmux"
+    return
+  fi
+  begin_case "$name: terminal"
+  rm -f "$top/disk/BIG.TX@"
+  start_pane fulldisk 80 25 "$top/disk" -- "$BIN" '..\IN\BIG.TXT/E'
+  pane_finish 60
+  expect_eq "exit code" "$PANE_RC" 1
+  expect_eq "message" "$(cat "$STATE.err")" \
+    "linesweep: Disk full: writing BIG.TX@ (No space left on device)"
+  check_full_disk_output "$top" "$expected" "$whole"
+  expect_terminal_restored "after the full disk"
+  expect_eq "input checksum" "$(checksum "$top/IN/BIG.TXT")" "$sum"
+}
+
+# check_full_disk_output TOP EXPECTED WHOLE-SIZE: the output is the start of the whole
+# conversion, and the disk took all it could.
+check_full_disk_output() {
+  local out=$1/disk/BIG.TX@ size
+  size=$(file_size "$out")
+  [ "$size" -gt 0 ] || fail "the output is empty"
+  [ "$size" -lt "$3" ] || fail "the output is whole ($size bytes) on a disk too small for it"
+  cmp -s -n "$size" "$out" "$2" || fail "the output is not the start of the whole conversion"
+  local free
+  free=$(df --output=avail -B1 "$1/disk" | tail -1 | tr -d ' ')
+  [ "$free" -lt 65536 ] || fail "the disk still had $free bytes free: output was held back"
+}
+
+# --- stop signals -------------------------------------------------------------
+
+# The program is caught in the middle of the 256 MiB conversion (stopped with SIGSTOP
+# once its output grows), sent the signal, and let go: it must end at once with
+# 128 + the signal, every line converted so far flushed whole into the output.
+# check_stopped_output WHAT OUTPUT SIZE-AT-STOP
+check_stopped_output() {
+  local size
+  size=$(file_size "$2")
+  echo "   stopped with $3 bytes written; $size bytes after the signal"
+  [ "$size" -ge "$3" ] || fail "$1: the output shrank from $3 to $size bytes"
+  [ "$size" -lt "$BIG_OUT_SIZE" ] || fail "$1: the run went on to the end after the signal"
+  expect_prefix_of_repeated "$1" "$2" "$BLOCK_OUT"
+  expect_ends_with_line_end "$1" "$2"
+}
+
+case_signal_terminal() {
+  local sig=$1 number=$2 name="SIG$1 in the terminal"
+  if [ "$HAVE_TMUX" -eq 0 ]; then
+    skip_case "$name" "no tmux"
+    return
+  fi
+  begin_case "$name"
+  big_input
+  local dir=$SCRATCH/sig-$sig attempt caught=0 pid
+  mkdir -p "$dir"
+  for attempt in 1 2 3; do
+    rm -f "$dir/BIG.TX@"
+    start_pane "sig-$sig-$attempt" 80 25 "$dir" -- "$BIN" '..\DATA\BIG.TXT/E'
+    wait_for_file "$STATE.pid" 10 || break
+    pid=$(cat "$STATE.pid")
+    if wait_midway "$pid" "$dir/BIG.TX@" "$BIG_OUT_SIZE"; then
+      caught=1
+      break
+    fi
+    pane_finish 30
+  done
+  if [ "$caught" -eq 0 ]; then
+    fail "could not catch the conversion in the middle in three tries"
+    return
+  fi
+  local at_stop=$MIDWAY_SIZE
+  kill "-$sig" "$pid"
+  kill -CONT "$pid"
+  pane_finish 30
+  expect_eq "exit status" "$PANE_RC" $((128 + number))
+  check_stopped_output "output" "$dir/BIG.TX@" "$at_stop"
+  expect_terminal_restored "after SIG$sig"
+}
+
+# Headless runs in the background of this script. A shell starts background jobs
+# with SIGINT ignored, so perl puts the default back before it runs the program, as
+# a foreground job would have it. start_headless DIR PERL-DISPOSITIONS ARGS...
+# shellcheck disable=SC2016  # the dispositions are perl, not shell
+start_headless() {
+  local dir=$1 dispositions=$2
+  shift 2
+  (cd "$dir" && exec perl -e "$dispositions; exec { \$ARGV[0] } @ARGV or exit 127" \
+    "$BIN" "$@" </dev/null >"$dir/out" 2>"$dir/err") &
+  HEADLESS_PID=$!
+}
+
+case_signal_headless() {
+  begin_case "SIGINT headless"
+  big_input
+  local dir=$SCRATCH/sigint attempt caught=0
+  mkdir -p "$dir"
+  for attempt in 1 2 3; do
+    rm -f "$dir/BIG.TX@"
+    start_headless "$dir" '$SIG{INT} = "DEFAULT"' '..\DATA\BIG.TXT/E'
+    if wait_midway "$HEADLESS_PID" "$dir/BIG.TX@" "$BIG_OUT_SIZE"; then
+      caught=1
+      break
+    fi
+    wait_pid_exit "$HEADLESS_PID" 30
+  done
+  if [ "$caught" -eq 0 ]; then
+    fail "could not catch the conversion in the middle in three tries"
+    return
+  fi
+  local at_stop=$MIDWAY_SIZE
+  kill -INT "$HEADLESS_PID"
+  kill -CONT "$HEADLESS_PID"
+  wait_pid_exit "$HEADLESS_PID" 30
+  expect_eq "exit status" "$WAIT_RC" 130
+  check_stopped_output "output" "$dir/BIG.TX@" "$at_stop"
+  [ -s "$dir/out" ] && fail "a stopped run wrote a final screen: $(head -c 300 "$dir/out")"
+
+  # Started with SIGHUP ignored (as nohup does), a hangup must not end the run.
+  begin_case "SIGHUP ignored at start (nohup)"
+  caught=0
+  for attempt in 1 2 3; do
+    rm -f "$dir/BIG.TX@"
+    start_headless "$dir" '$SIG{HUP} = "IGNORE"' '..\DATA\BIG.TXT/E'
+    if wait_midway "$HEADLESS_PID" "$dir/BIG.TX@" "$BIG_OUT_SIZE"; then
+      caught=1
+      break
+    fi
+    wait_pid_exit "$HEADLESS_PID" 30
+  done
+  if [ "$caught" -eq 0 ]; then
+    fail "could not catch the conversion in the middle in three tries"
+    return
+  fi
+  kill -HUP "$HEADLESS_PID"
+  kill -CONT "$HEADLESS_PID"
+  wait_pid_exit "$HEADLESS_PID" 30
+  if [ "$WAIT_RC" != 0 ] || [ "$(file_size "$dir/BIG.TX@")" -ne "$BIG_OUT_SIZE" ]; then
+    known_fault N1 "a hangup ignored by the caller still ends the run (exit $WAIT_RC)"
+  fi
+}
+
+# --- permissions --------------------------------------------------------------
+
+case_permissions() {
+  local name=permissions
+  if ! find_unprivileged_user; then
+    skip_case "$name" "running as root and cannot run the program as nobody"
+    return
+  fi
+  local top=$SCRATCH/perm
+  mkdir -p "$top/open" "$top/in" "$top/closed"
+  chmod 777 "$top/open"
+  chmod 755 "$top" "$top/in"
+  printf 'secret\r\n' >"$top/open/P.TXT"
+  chmod 000 "$top/open/P.TXT"
+  printf 'doc   \r\n' >"$top/in/Q.TXT"
+  chmod 644 "$top/in/Q.TXT"
+  chmod 555 "$top/closed"
+
+  if [ "$HAVE_TMUX" -eq 1 ]; then
+    begin_case "$name: unreadable input, terminal"
+    start_pane perm-read 80 25 "$top/open" -- "${AS_USER[@]}" "$BIN" 'P.TXT/E'
+    pane_finish 20
+    expect_eq "exit code" "$PANE_RC" 1
+    expect_eq "message" "$(cat "$STATE.err")" \
+      "linesweep: Permission denied: opening P.TXT (Permission denied)"
+    [ -e "$top/open/P.TX@" ] && fail "an output was created for an unreadable input"
+    expect_terminal_restored "unreadable input"
+
+    begin_case "$name: closed current directory, terminal"
+    start_pane perm-closed 80 25 "$top/closed" -- "${AS_USER[@]}" "$BIN" '..\IN\Q.TXT/E'
+    pane_finish 20
+    expect_eq "exit code" "$PANE_RC" 1
+    expect_eq "message" "$(cat "$STATE.err")" \
+      "linesweep: Permission denied: creating Q.TX@ (Permission denied)"
+    expect_eq "input" "$(od -An -c "$top/in/Q.TXT" | tr -s ' ')" "$(printf 'doc   \r\n' | od -An -c | tr -s ' ')"
+    expect_terminal_restored "closed directory"
+  else
+    skip_case "$name: terminal" "no tmux"
+  fi
+
+  # An existing output that its owner cannot read is still a file: the question is
+  # asked; keeping it leaves it alone, and overwriting works as its mode allows.
+  # mode | answers | exit | message | the output afterwards
+  local table=(
+    "000|none|0||old"
+    "000|yes|1|linesweep: Permission denied: creating X.TX@ (Permission denied)|old"
+    "200|none|0||old"
+    "200|yes|0||new text"
+  )
+  local row mode answers code message content
+  for row in "${table[@]}"; do
+    IFS='|' read -r mode answers code message content <<<"$row"
+    begin_case "$name: unreadable output, mode $mode, answers $answers"
+    local dir=$top/out-$mode-$answers
+    mkdir -p "$dir"
+    chmod 777 "$dir"
+    printf 'new text   \r\n' >"$dir/X.TXT"
+    chmod 644 "$dir/X.TXT"
+    printf 'old\r\n' >"$dir/X.TX@"
+    [ "$(id -u)" -eq 0 ] && chown nobody:nogroup "$dir/X.TX@"
+    chmod "$mode" "$dir/X.TX@"
+    if [ "$answers" = yes ]; then
+      (cd "$dir" && yes | "${AS_USER[@]}" "$BIN" 'X.TXT/E' >"$dir/out" 2>"$dir/err")
+    else
+      (cd "$dir" && "${AS_USER[@]}" "$BIN" 'X.TXT/E' </dev/null >"$dir/out" 2>"$dir/err")
+    fi
+    expect_eq "exit code" "$?" "$code"
+    expect_eq "message" "$(cat "$dir/err")" "$message"
+    expect_eq "output bytes" "$(tr -d '\r' <"$dir/X.TX@")" "$content"
+    expect_eq "output mode" "$(stat -c %04a "$dir/X.TX@")" "0$mode"
+    if [ "$code" = 0 ]; then
+      expect_grep "summary" "$dir/out" 'Converted  "X.TXT"  To  "X.TX@"'
+    fi
+    if [ "$answers" = none ]; then
+      expect_grep "kept: nothing written" "$dir/out" 'Lines Of Text Output = 0'
+    fi
+  done
+
+  if [ "$HAVE_TMUX" -eq 1 ]; then
+    begin_case "$name: unreadable output, the question on the terminal"
+    local dir=$top/out-000-none
+    start_pane perm-ask 80 25 "$dir" -- "${AS_USER[@]}" "$BIN" 'X.TXT/E'
+    if pane_wait_text 10 'OUTPUT FILE ALREADY EXISTS - OVERWRITE? (Y/N):'; then
+      tmx send-keys -t "$PANE" n
+    else
+      fail "no overwrite question for an unreadable output: $(pane_screen)"
+    fi
+    pane_finish 20
+    expect_eq "exit code" "$PANE_RC" 0
+    expect_eq "output bytes" "$(tr -d '\r' <"$dir/X.TX@")" old
+    expect_terminal_restored "after the question"
+  fi
+}
+
+# --- hostile names ------------------------------------------------------------
+
+# Names with escape sequences and control bytes never fit 8.3, so no search finds
+# them; a name with a high byte does, and shows as its code page 437 glyph (0x82 é).
+case_hostile_names() {
+  local dir=$SCRATCH/names
+  mkdir -p "$dir"
+  local hostile=($'A\e]2;PWN\a.TXT' $'B\e[2J.TXT' $'C\rD.TXT' $'E\nF.TXT')
+  local name
+  for name in "${hostile[@]}"; do printf 'hostile\r\n' >"$dir/$name"; done
+  # 8.3 names with high bytes: 0x82 is é, 0x9b (a C1 CSI to some terminals) is ¢.
+  printf 'caf\x82  \r\n' >"$dir/"$'CAF\x82.TXT'
+  printf 'csi\x9b  \r\n' >"$dir/"$'G\x9b31m.TXT'
+
+  begin_case "hostile names: headless"
+  (cd "$dir" && "$BIN" '*.TXT' </dev/null >"$SCRATCH/names.out" 2>"$SCRATCH/names.err")
+  expect_eq "exit code" "$?" 0
+  expect_eq "outputs made" "$(cd "$dir" && find . -name '*@' | LC_ALL=C sort | od -An -c | tr -s ' ')" \
+    "$(printf './CAF\x82.TX@\n./G\x9b31m.TX@\n' | od -An -c | tr -s ' ')"
+  expect_eq "converted" "$(od -An -tx1 "$dir/"$'CAF\x82.TX@' | tr -d ' \n')" 636166820d0a
+  expect_grep "high byte as its glyph" "$SCRATCH/names.out" 'Converted  "*.TXT"  To  "G¢31m.TX@"'
+  expect_no_control_bytes "final screen" "$SCRATCH/names.out"
+
+  if [ "$HAVE_TMUX" -eq 0 ]; then
+    skip_case "hostile names: terminal" "no tmux"
+    return
+  fi
+  begin_case "hostile names: terminal"
+  printf 'old\r\n' >"$dir/"$'CAF\x82.TX@'
+  rm -f "$dir/"$'G\x9b31m.TX@'
+  start_pane names 80 25 "$dir" -- "$BIN" '*.TXT'
+  local title
+  title=$(tmx display-message -p -t "$PANE" '#{pane_title}')
+  if pane_wait_text 10 'OVERWRITE? (Y/N):'; then
+    pane_screen >"$SCRATCH/names.screen"
+    expect_grep "reading" "$SCRATCH/names.screen" 'READING: "CAFé.TXT"'
+    expect_grep "creating" "$SCRATCH/names.screen" 'CREATING: "CAFé.TX@"'
+    tmx send-keys -t "$PANE" y
+  else
+    fail "never saw the overwrite question: $(pane_screen)"
+  fi
+  pane_finish 20
+  expect_eq "exit code" "$PANE_RC" 0
+  pane_screen >"$SCRATCH/names.screen"
+  expect_grep "summary" "$SCRATCH/names.screen" 'Converted  "*.TXT"  To  "G¢31m.TX@"'
+  grep -q PWN "$SCRATCH/names.screen" && fail "a hostile name reached the screen"
+  expect_eq "pane title" "$(tmx display-message -p -t "$PANE" '#{pane_title}')" "$title"
+  expect_terminal_restored "hostile names"
+
+  # The command line itself may hold control bytes. Any of them is a blank there, so
+  # the first one drops what stands before it; the later ones are shown as glyphs
+  # (ESC ←, 7 •, CR ♪) and never act on the terminal.
+  begin_case "hostile command line: terminal"
+  start_pane names-spec 80 25 "$dir" -- "$BIN" $'\e[2J\e]2;PWN\a\r.txt'
+  title=$(tmx display-message -p -t "$PANE" '#{pane_title}')
+  if pane_wait_text 10 'UNABLE TO LOCATE'; then
+    pane_screen >"$SCRATCH/names.screen"
+    expect_grep "name as glyphs" "$SCRATCH/names.screen" 'UNABLE TO LOCATE "[2J←]2;PWN•♪.TXT" INPUT FILE:'
+    tmx send-keys -t "$PANE" Enter
+  else
+    fail "never saw the UNABLE TO LOCATE popup: $(pane_screen)"
+  fi
+  pane_finish 20
+  expect_eq "exit code" "$PANE_RC" 0
+  expect_eq "pane title" "$(tmx display-message -p -t "$PANE" '#{pane_title}')" "$title"
+  expect_terminal_restored "hostile command line"
+}
+
+# --- binary and overlong input ------------------------------------------------
+
+# run_against_model WHAT DIR NAME SWITCHES: converts DIR/NAME headless and compares the
+# exit code, the message and the output with the model; the input stays as it was.
+run_against_model() {
+  local what=$1 dir=$2 name=$3 switches=$4 base=${3%.*} ext=${3##*.}
+  local out="$dir/$base.${ext:0:2}@" model=$dir/model.out strip=() sum
+  [ "$switches" = /E ] && strip=(--strip)
+  sum=$(checksum "$dir/$name")
+  rm -f "$out"
+  "${REFERENCE[@]}" "${strip[@]}" "$dir/$name" "$model"
+  local model_rc=$?
+  (cd "$dir" && "$BIN" "$name$switches" </dev/null >"$dir/stdout" 2>"$dir/stderr")
+  local rc=$?
+  if [ "$model_rc" -eq 0 ]; then
+    expect_eq "$what: exit code" "$rc" 0
+    expect_eq "$what: message" "$(cat "$dir/stderr")" ""
+  else
+    expect_eq "$what: exit code" "$rc" 1
+    expect_eq "$what: message" "$(cat "$dir/stderr")" "linesweep: Illegal function call: reading $name"
+    [ -s "$dir/stdout" ] && fail "$what: a failed run wrote a final screen"
+  fi
+  expect_same_file "$what: output" "$out" "$model"
+  expect_eq "$what: input checksum" "$(checksum "$dir/$name")" "$sum"
+}
+
+case_binary_input() {
+  local dir=$SCRATCH/binary
+  mkdir -p "$dir"
+  cp "$(command -v ls)" "$dir/LS.BIN"
+  seeded_bytes 4000000 linesweep-faults >"$dir/RANDOM.BIN"
+  # Without byte 26 the whole file is read, not just its first few hundred bytes.
+  seeded_bytes 4000000 linesweep-faults-2 | tr -d '\032' >"$dir/NOSUB.BIN"
+  local name switches
+  for name in LS.BIN RANDOM.BIN NOSUB.BIN; do
+    for switches in "" /E; do
+      begin_case "binary input: $name$switches"
+      run_against_model "$name$switches" "$dir" "$name" "$switches"
+    done
+  done
+
+  # Only NULs: nothing is kept of them, but the data is not empty, so one empty line.
+  begin_case "100 MB of NUL bytes"
+  head -c 100000000 /dev/zero >"$dir/NULS.DAT"
+  (cd "$dir" && "$BIN" 'NULS.DAT/E' </dev/null >"$dir/stdout" 2>"$dir/stderr")
+  expect_eq "exit code" "$?" 0
+  expect_eq "output" "$(od -An -tx1 "$dir/NULS.DA@" | tr -d ' \n')" 0d0a
+  expect_grep "counts" "$dir/stdout" 'Lines Of Text Input = 1     Lines Of Text Output = 1'
+  rm -f "$dir/NULS.DAT" "$dir/NULS.DA@"
+
+  # Lines at the 32,767-byte limit, as read and as grown by the byte-138 mend (each
+  # 138 becomes CR LF). A line past it ends the run; the lines before it are written.
+  # name | the second line, as a perl expression
+  local table=(
+    "LIMIT.TXT|'a' x 32767"
+    "OVER.TXT|'a' x 32768"
+    "SPACES.TXT|'a' x 32767 . '   '"
+    "NUL.TXT|'a' x 16000 . chr(0) . 'a' x 16767"
+    "MEND.TXT|'a' x 32765 . chr(138)"
+    "MENDOVER.TXT|'a' x 32766 . chr(138)"
+    "MENDTWO.TXT|chr(138) . 'a' x 32764 . chr(138)"
+    "MENDALL.TXT|chr(138) x 16383"
+    "MENDALL2.TXT|chr(138) x 16384"
+  )
+  local row expr
+  for row in "${table[@]}"; do
+    IFS='|' read -r name expr <<<"$row"
+    begin_case "long line: $name ($expr)"
+    perl -e "binmode STDOUT; print 'first  ', \"\\r\\n\", $expr, \"\\r\\n\", 'last', \"\\r\\n\"" \
+      >"$dir/$name"
+    run_against_model "$name" "$dir" "$name" ""
+  done
+}
+
+# A file that is cut short or grows while it is read: no crash, no hang, and an output
+# that some state of the file explains.
+case_changing_input() {
+  big_input
+  local dir=$SCRATCH/changing attempt caught
+  mkdir -p "$dir"
+  local change
+  for change in truncated grown; do
+    begin_case "input $change while it is read"
+    caught=0
+    for attempt in 1 2 3; do
+      cp "$BIG" "$dir/CHANGE.TXT"
+      rm -f "$dir/CHANGE.TX@"
+      start_headless "$dir" '1' 'CHANGE.TXT/E'
+      if wait_midway "$HEADLESS_PID" "$dir/CHANGE.TX@" "$BIG_OUT_SIZE"; then
+        caught=1
+        break
+      fi
+      wait_pid_exit "$HEADLESS_PID" 30
+    done
+    if [ "$caught" -eq 0 ]; then
+      fail "could not catch the conversion in the middle in three tries"
+      continue
+    fi
+    local out=$dir/CHANGE.TX@
+    if [ "$change" = truncated ]; then
+      truncate -s 1000003 "$dir/CHANGE.TXT"  # in the middle of a line
+    else
+      awk 'BEGIN { for (i = 1; i <= 5000; i++) printf "appended %d   \r\n", i }' >"$dir/tail.txt"
+      cat "$dir/tail.txt" >>"$dir/CHANGE.TXT"
+    fi
+    kill -CONT "$HEADLESS_PID"
+    if ! wait_pid_exit "$HEADLESS_PID" 60; then
+      fail "the run hung"
+      continue
+    fi
+    if [ "$WAIT_RC" -ne 0 ]; then
+      if [ "$WAIT_RC" -ne 1 ] || [ ! -s "$dir/err" ]; then
+        fail "exit status $WAIT_RC without a message: $(head -c 300 "$dir/err")"
+      fi
+    fi
+    local size
+    size=$(file_size "$out")
+    expect_ends_with_line_end "output" "$out"
+    if [ "$change" = truncated ]; then
+      # Lines of the file as it was, then perhaps one cut short by the truncation.
+      cmp -s -n $((size - 2)) "$out" <(repeat_file "$BLOCK_OUT" | head -c $((size - 2))) ||
+        fail "the output is not the start of the file's conversion"
+    else
+      "${REFERENCE[@]}" --strip "$dir/tail.txt" "$dir/tail.model"
+      if [ "$size" -ne "$BIG_OUT_SIZE" ]; then
+        cmp -s "$out" <(repeat_file "$BLOCK_OUT" | head -c "$BIG_OUT_SIZE"; cat "$dir/tail.model") ||
+          fail "the output is neither the file's conversion before nor after it grew"
+      else
+        expect_prefix_of_repeated "output" "$out" "$BLOCK_OUT"
+      fi
+    fi
+    rm -f "$dir/CHANGE.TXT" "$out"
+  done
+}
+
+# --- terminals ----------------------------------------------------------------
+
+case_resize_storm() {
+  if [ "$HAVE_TMUX" -eq 0 ]; then
+    skip_case "resize storm" "no tmux"
+    return
+  fi
+  begin_case "resize storm"
+  big_input
+  local dir=$SCRATCH/storm
+  mkdir -p "$dir"
+  ln -sf "$BIG" "$dir/A.TXT"
+  printf 'zeta   \r\n' >"$dir/Z.TXT"
+  printf 'old\r\n' >"$dir/Z.TX@"
+  # The question's screen for Z.TXT drawn once at 80 x 25, to compare with.
+  mkdir -p "$dir/ref"
+  cp "$dir/Z.TXT" "$dir/Z.TX@" "$dir/ref/"
+  start_pane storm-ref 80 25 "$dir/ref" -- "$BIN" 'Z.TXT/E'
+  pane_wait_text 10 'OVERWRITE? (Y/N):' || fail "no question in the reference run"
+  sleep 0.3
+  pane_screen >"$SCRATCH/storm.ref"
+  tmx send-keys -t "$PANE" n
+  start_pane storm 80 25 "$dir" -- "$BIN" '*.TXT/E'
+  wait_for_file "$STATE.pid" 10
+  local spins=0
+  until [ -s "$dir/A.TX@" ] || [ "$spins" -gt 5000000 ]; do spins=$((spins + 1)); done
+  # Resizes as fast as tmux takes them, through the conversion and into the question.
+  (
+    sizes=("100 30" "79 24" "40 10" "120 40" "80 25" "81 26" "20 5")
+    for ((i = 0; i < ${STORM_RESIZES:-210}; i++)); do
+      read -r w h <<<"${sizes[i % ${#sizes[@]}]}"
+      tmx resize-window -t storm -x "$w" -y "$h" 2>/dev/null
+    done
+  ) &
+  local storm=$!
+  BACKGROUND+=("$storm")
+  local during
+  during=$(file_size "$dir/A.TX@")
+  wait "$storm"
+  local after
+  after=$(file_size "$dir/A.TX@")
+  echo "   the storm began with $during bytes written and ended with $after"
+  [ "$during" -lt "$BIG_OUT_SIZE" ] ||
+    echo "   note: the conversion had ended before the storm began"
+  tmx resize-window -t storm -x 80 -y 25
+  # The last resize is seen at the next poll for a key, a few tens of ms later; the
+  # screen must then be whole: the same as the question's screen drawn afresh.
+  if pane_wait_text 20 'OVERWRITE? (Y/N):'; then
+    local tries=100
+    until pane_screen | cmp -s - "$SCRATCH/storm.ref" || [ "$tries" -eq 0 ]; do
+      sleep 0.05
+      tries=$((tries - 1))
+    done
+    pane_screen >"$SCRATCH/storm.screen"
+    if ! cmp -s "$SCRATCH/storm.screen" "$SCRATCH/storm.ref"; then
+      known_fault T2 "after the storm the screen stays wrong for 5 s while the question waits: $(diff "$SCRATCH/storm.ref" "$SCRATCH/storm.screen" | head -30)"
+    fi
+    tmx send-keys -t "$PANE" y
+  else
+    fail "never saw the overwrite question after the storm: $(pane_screen)"
+  fi
+  pane_finish 30
+  expect_eq "exit code" "$PANE_RC" 0
+  pane_screen >"$SCRATCH/storm.screen"
+  expect_grep "summary" "$SCRATCH/storm.screen" 'Converted  "*.TXT"  To  "Z.TX@"'
+  expect_grep "summary box" "$SCRATCH/storm.screen" '╚═══'
+  expect_eq "A.TX@ size" "$(file_size "$dir/A.TX@")" "$BIG_OUT_SIZE"
+  expect_prefix_of_repeated "A.TX@" "$dir/A.TX@" "$BLOCK_OUT"
+  expect_eq "Z.TX@" "$(od -An -c "$dir/Z.TX@" | tr -s ' ')" "$(printf 'zeta\r\n' | od -An -c | tr -s ' ')"
+  expect_terminal_restored "after the storm"
+  rm -f "$dir/A.TX@"
+}
+
+# end_interactive: ESC past the introduction and out of the file entry.
+end_interactive() {
+  local i
+  for i in 1 2 3 4 5; do
+    [ -s "$STATE.rc" ] && return
+    tmx send-keys -t "$PANE" Escape
+    sleep 0.3
+  done
+}
+
+case_small_terminal() {
+  if [ "$HAVE_TMUX" -eq 0 ]; then
+    skip_case "79 x 24 terminal" "no tmux"
+    return
+  fi
+  begin_case "79 x 24 terminal"
+  local dir=$SCRATCH/small
+  mkdir -p "$dir"
+  start_pane small-ref 80 25 "$dir" -- "$BIN"
+  local reference_state=$STATE
+  pane_wait_text 10 'LINE-SWEEP' || fail "the introduction never showed at 80 x 25"
+  sleep 0.3
+  tmx capture-pane -p -t small-ref >"$SCRATCH/small.ref"
+  tmx capture-pane -p -e -t small-ref >"$SCRATCH/small.ref-e"
+
+  start_pane small 79 24 "$dir" -- "$BIN"
+  if pane_wait_text 10 '80 x 25'; then
+    pane_screen >"$SCRATCH/small.screen"
+    grep -qi enlarge "$SCRATCH/small.screen" || fail "no request to enlarge: $(cat "$SCRATCH/small.screen")"
+  else
+    fail "no request naming 80 x 25: $(pane_screen)"
+  fi
+  tmx resize-window -t small -x 80 -y 25
+  local tries=100
+  while [ "$tries" -gt 0 ]; do
+    pane_screen | cmp -s - "$SCRATCH/small.ref" && break
+    sleep 0.05
+    tries=$((tries - 1))
+  done
+  pane_screen >"$SCRATCH/small.screen"
+  expect_same_file "the screen after enlarging" "$SCRATCH/small.screen" "$SCRATCH/small.ref"
+  tmx capture-pane -p -e -t small >"$SCRATCH/small.screen-e"
+  expect_same_file "the screen's colours after enlarging" "$SCRATCH/small.screen-e" "$SCRATCH/small.ref-e"
+  end_interactive
+  pane_finish 10
+  expect_eq "exit code" "$PANE_RC" 0
+  expect_terminal_restored "after enlarging"
+  PANE=small-ref STATE=$reference_state end_interactive
+}
+
+# TERM=dumb, TERM unset, or an unknown type: a one-line notice and the headless path
+# (the final screen as plain text), never escape codes.
+case_term_types() {
+  if [ "$HAVE_TMUX" -eq 0 ]; then
+    skip_case "terminal types" "no tmux"
+    return
+  fi
+  local kind
+  for kind in dumb unset unknown; do
+    begin_case "TERM $kind"
+    local dir=$SCRATCH/term-$kind
+    mkdir -p "$dir"
+    printf 'dumb   \r\n' >"$dir/D.TXT"
+    case $kind in
+      dumb) start_pane "term-$kind" 80 25 "$dir" TERM=dumb -- "$BIN" 'D.TXT/E' ;;
+      unset) start_pane "term-$kind" 80 25 "$dir" -- env -u TERM "$BIN" 'D.TXT/E' ;;
+      unknown) start_pane "term-$kind" 80 25 "$dir" TERM=no-such-terminal-here -- "$BIN" 'D.TXT/E' ;;
+    esac
+    pane_finish 20
+    expect_eq "exit code" "$PANE_RC" 0
+    expect_grep "notice" "$STATE.err" 'linesweep: cannot use the terminal ('
+    expect_eq "notice lines" "$(wc -l <"$STATE.err")" 1
+    expect_eq "output" "$(od -An -c "$dir/D.TX@" | tr -s ' ')" "$(printf 'dumb\r\n' | od -An -c | tr -s ' ')"
+    pane_screen >"$SCRATCH/term.screen"
+    expect_grep "final screen" "$SCRATCH/term.screen" 'Converted  "D.TXT"  To  "D.TX@"'
+    tmx capture-pane -p -e -t "$PANE" >"$SCRATCH/term.screen-e"
+    grep -q $'\e' "$SCRATCH/term.screen-e" && fail "escape codes reached the terminal"
+    expect_terminal_restored "TERM $kind"
+  done
+}
+
+# A locale that is not UTF-8: the frames in the terminal's line-drawing set (shown by
+# tmux as the charset switch, SO, before the ACS letters), and no UTF-8 bytes.
+case_c_locale() {
+  if [ "$HAVE_TMUX" -eq 0 ]; then
+    skip_case "C locale" "no tmux"
+    return
+  fi
+  begin_case "C locale"
+  local dir=$SCRATCH/clocale
+  mkdir -p "$dir"
+  start_pane clocale 80 25 "$dir" LANG=C LC_ALL=C -- "$BIN"
+  if pane_wait_text 10 'LINE-SWEEP'; then
+    sleep 0.3
+    tmx capture-pane -p -e -t "$PANE" >"$SCRATCH/clocale.screen-e"
+    pane_screen >"$SCRATCH/clocale.screen"
+    grep -q $'\x0elqqqqqqqqqq' "$SCRATCH/clocale.screen-e" ||
+      fail "no line-drawing frame: $(head -3 "$SCRATCH/clocale.screen-e" | od -An -c | head -5)"
+    LC_ALL=C grep -q -P '[\x80-\xff]' "$SCRATCH/clocale.screen" &&
+      fail "UTF-8 bytes sent to a terminal that is not UTF-8: $(LC_ALL=C grep -a -P '[\x80-\xff]' "$SCRATCH/clocale.screen" | head -2)"
+  else
+    fail "the introduction never showed: $(pane_screen)"
+  fi
+  end_interactive
+  pane_finish 10
+  expect_eq "exit code" "$PANE_RC" 0
+  # The summary left on the terminal after the end follows the same rule.
+  pane_screen >"$SCRATCH/clocale.screen"
+  tmx capture-pane -p -e -t "$PANE" >"$SCRATCH/clocale.screen-e"
+  expect_grep "summary" "$SCRATCH/clocale.screen" 'NO FILE'
+  if LC_ALL=C grep -q -P '[\x80-\xff]' "$SCRATCH/clocale.screen"; then
+    fail "the summary left on the terminal is in UTF-8 under LANG=C: $(LC_ALL=C grep -a -m1 -P '[\x80-\xff]' "$SCRATCH/clocale.screen")"
+  elif ! grep -q $'\x0elqqqqqqqqqq' "$SCRATCH/clocale.screen-e"; then
+    if grep -q '^+-----------' "$SCRATCH/clocale.screen"; then
+      known_fault T1 "the summary left on the terminal is framed in ASCII (+ - |), not line drawing"
+    else
+      fail "the summary frame is drawn with neither line drawing nor ASCII: $(head -3 "$SCRATCH/clocale.screen")"
+    fi
+  fi
+  expect_terminal_restored "C locale"
+}
+
+# FAULTS_ONLY="resize_storm c_locale" runs just those cases (names without "case_").
+if [ -n "${FAULTS_ONLY:-}" ]; then
+  for only in $FAULTS_ONLY; do "case_$only"; done
+  exit
+fi
+case_full_disk
+case_signal_terminal TERM 15
+case_signal_terminal HUP 1
+case_signal_headless
+case_permissions
+case_hostile_names
+case_binary_input
+case_changing_input
+case_resize_storm
+case_small_terminal
+case_term_types
+case_c_locale
