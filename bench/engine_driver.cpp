@@ -14,7 +14,8 @@
 
 namespace {
 
-// Stands in for the per-file screen: the text lands in a few cells, as it would there.
+// Stands in for the per-file screen: the text lands in a few cells, as it would there,
+// told only the latest count, as the run control's screen is.
 struct FakeCells {
   char cells[32] = {};
   static void show(void* context, std::string_view text) {
@@ -51,7 +52,7 @@ int main(int argc, char** argv) {
     LineReader reader(openForReading(argv[1]));
     LineWriter writer(createForWriting(argv[2]));
     FakeCells screen;
-    convertLines(reader, writer, settings, state, ProgressHook{&screen, FakeCells::show});
+    convertLines(reader, writer, settings, state, ProgressHook{&screen, nullptr, FakeCells::show});
     std::fprintf(stderr, "lines %lld dropped %lld in %lld out %lld\n",
                  static_cast<long long>(state.LineCount), static_cast<long long>(state.DroppedCount),
                  static_cast<long long>(reader.size()), static_cast<long long>(writer.size()));

@@ -4,7 +4,7 @@
 
 #include "platform/file_error.h"
 #include "text/byte_scan.h"
-#include "text/progress_text.h"
+#include "text/line_loop.h"
 #include "text/text_ops.h"
 
 namespace {
@@ -46,77 +46,95 @@ void insertOffset(char*& data, size_t& length, size_t amount, std::string& work)
   length = work.size();
 }
 
+// One line the careful way: read through the reader's rules, then every step.
+void convertOneLine(LineReader& reader, LineWriter& writer, const LoopSettings& settings,
+                    PipelineState& state, std::string& work) {
+  ++state.LineCount;
+  LineSpan line = reader.takeLine();
+  char* data = line.data;
+  size_t length = line.size;
+
+  if (line.held138) {
+    if (work.capacity() < MaxLineLength + 16) work.reserve(MaxLineLength + 16);
+    mendByte138(reader, data, length, work);
+  }
+
+  length = settings.stripControls ? lengthWithoutTrailingBlanks(data, length)
+                                  : lengthWithoutTrailingSpaces(data, length);
+
+  if (settings.limitBlankLines) {
+    BlankHistory& history = state.History;
+    if (length == 0 && history.olderEmpty && history.newerEmpty) {
+      ++state.DroppedCount;
+      return;
+    }
+    history.olderEmpty = history.newerEmpty;
+    history.newerEmpty = length == 0;
+  }
+
+  if (settings.clearHighBit) {
+    if (settings.highBitOnly)
+      clearHighBitInPlace(data, length);
+    else
+      translateInPlace(data, length, settings.table);
+  }
+  if (settings.unjustify) length = unjustifyInPlace(data, length);
+  size_t lead = 0;  // spaces the offset puts in front
+  if (settings.insert && length > 0) {
+    if (length + settings.offset > MaxLineLength) throwTooLong(reader);
+    lead = settings.offset;
+  }
+  if (settings.remove && lead + length >= settings.offset) {
+    // Spaces just put in front go first, then bytes of the line itself.
+    size_t fromLead = settings.offset < lead ? settings.offset : lead;
+    lead -= fromLead;
+    data += settings.offset - fromLead;
+    length -= settings.offset - fromLead;
+  }
+  if (lead > 0) {
+    if (work.capacity() < MaxLineLength + 16) work.reserve(MaxLineLength + 16);
+    insertOffset(data, length, lead, work);
+  }
+  writer.writeLine(std::string_view(data, length));
+}
+
 }  // namespace
+
+LoopSettings loopSettingsFor(const RunSettings& settings, const PipelineState& state) {
+  LoopSettings loop;
+  loop.table = expandTable(state.HighBitTable);
+  loop.highBitOnly = clearsHighBitOnly(loop.table);
+  loop.offset = static_cast<size_t>(settings.OffsetAmount < 0 ? 0 : settings.OffsetAmount);
+  loop.stripControls = settings.StripControls;
+  loop.limitBlankLines = settings.LimitBlankLines;
+  loop.clearHighBit = settings.ClearHighBit;
+  loop.unjustify = settings.Unjustify;
+  loop.insert = settings.InsertOffset && loop.offset > 0;
+  loop.remove = settings.RemoveOffset;
+  bool offsetsCancel = loop.offset == 0 || (loop.insert && loop.remove);
+  loop.trimOnly = !loop.limitBlankLines && !loop.clearHighBit && !loop.unjustify && offsetsCancel;
+  return loop;
+}
 
 void convertLines(LineReader& reader, LineWriter& writer, const RunSettings& settings,
                   PipelineState& state, ProgressHook progress) {
-  const ByteTable table = expandTable(state.HighBitTable);
-  const bool highBitOnly = clearsHighBitOnly(table);
-  const size_t offset = static_cast<size_t>(settings.OffsetAmount < 0 ? 0 : settings.OffsetAmount);
+  const LoopSettings loop = loopSettingsFor(settings, state);
+  // The bulk path builds a line with its offset in one piece; an offset beyond the
+  // settings' range goes the careful way only.
+  const bool bulk = loop.offset <= 16;
+  LoopProgress count(progress, state.LineCount);
   std::string work;  // for lines that grow; reserved once, on first use
-  ProgressText count(state.LineCount);
-  // Read once: the settings do not change during a run.
-  const bool stripControls = settings.StripControls;
-  const bool limitBlankLines = settings.LimitBlankLines;
-  const bool clearHighBit = settings.ClearHighBit;
-  const bool unjustifyLines = settings.Unjustify;
-  const bool insert = settings.InsertOffset && offset > 0;
-  const bool remove = settings.RemoveOffset;
 
   while (!reader.atEnd()) {
-    ++state.LineCount;
-    LineSpan line = reader.takeLine();
-    char* data = line.data;
-    size_t length = line.size;
-
-    if (line.held138) {
-      if (work.capacity() < MaxLineLength + 16) work.reserve(MaxLineLength + 16);
-      mendByte138(reader, data, length, work);
-    }
-
-    length = stripControls ? lengthWithoutTrailingBlanks(data, length)
-                           : lengthWithoutTrailingSpaces(data, length);
-
-    bool dropped = false;
-    if (limitBlankLines) {
-      BlankHistory& history = state.History;
-      if (length == 0 && history.olderEmpty && history.newerEmpty) {
-        dropped = true;
-        ++state.DroppedCount;
-      } else {
-        history.olderEmpty = history.newerEmpty;
-        history.newerEmpty = length == 0;
+    if (bulk) {
+      size_t taken = convertBulk(reader.unreadBytes(), writer, loop, state, count);
+      if (taken > 0) {
+        reader.skipBytes(taken);
+        continue;
       }
     }
-
-    if (!dropped) {
-      if (clearHighBit) {
-        if (highBitOnly)
-          clearHighBitInPlace(data, length);
-        else
-          translateInPlace(data, length, table);
-      }
-      if (unjustifyLines) length = unjustifyInPlace(data, length);
-      size_t lead = 0;  // spaces the offset puts in front
-      if (insert && length > 0) {
-        if (length + offset > MaxLineLength) throwTooLong(reader);
-        lead = offset;
-      }
-      if (remove && lead + length >= offset) {
-        // Spaces just put in front go first, then bytes of the line itself.
-        size_t fromLead = offset < lead ? offset : lead;
-        lead -= fromLead;
-        data += offset - fromLead;
-        length -= offset - fromLead;
-      }
-      if (lead > 0) {
-        if (work.capacity() < MaxLineLength + 16) work.reserve(MaxLineLength + 16);
-        insertOffset(data, length, lead, work);
-      }
-      writer.writeLine(std::string_view(data, length));
-    }
-
-    count.increment();
-    if (progress.show != nullptr) progress.show(progress.context, count.view());
+    convertOneLine(reader, writer, loop, state, work);
+    count.afterLines(state.LineCount, 1);
   }
+  count.finish(state.LineCount);
 }

@@ -22,6 +22,12 @@ constexpr size_t DefaultBlockSize = 256 * 1024;
 struct ProgressHook {
   void* context = nullptr;
   void (*show)(void* context, std::string_view progressText) = nullptr;
+  // When set, told instead of show, and only the latest line's text: at least once in
+  // every LatestEvery lines or so, and after the last line. A screen shows nothing but
+  // the latest count, so it need not be told every line; the loop then counts whole
+  // runs of lines at once.
+  void (*showLatest)(void* context, std::string_view progressText) = nullptr;
+  static constexpr int64_t LatestEvery = 1024;
 };
 
 // Copies a short line without a library call: whole 16-byte steps and one last step
@@ -82,6 +88,11 @@ struct LineReader {
   const std::string& name() const { return file_.name; }
   void close();
 
+  // For the conversion loop's bulk path, right after atEnd gave false: the unread
+  // bytes of the current block, of which it takes whole lines with skipBytes.
+  std::string_view unreadBytes() const { return {block_.data() + pos_, end_ - pos_}; }
+  void skipBytes(size_t count) { pos_ += count; }
+
  private:
   bool atEndSlow();
   LineSpan takeLineSlow();
@@ -124,6 +135,25 @@ struct LineWriter {
     }
   }
 
+  // Appends bytes as they are, with no line end; throws as writeLine does.
+  void appendBytes(const char* bytes, size_t count) {
+    if (count <= block_.size() - used_) {
+      std::memcpy(block_.data() + used_, bytes, count);
+      used_ += count;
+    } else {
+      append(bytes, count);
+    }
+  }
+
+  // For a loop that builds lines in place: room for count bytes at the end of the
+  // block, flushing it first when needed (throws as writeLine does); nullptr when the
+  // block is smaller than count. commit then adds the bytes used, at most count.
+  char* roomFor(size_t count) {
+    if (count <= block_.size() - used_) return block_.data() + used_;
+    return roomForSlow(count);
+  }
+  void commit(size_t count) { used_ += count; }
+
   // Bytes written so far; flushes first, so every line written counts. Throws as
   // writeLine does.
   int64_t size();
@@ -134,6 +164,7 @@ struct LineWriter {
 
  private:
   void writeLineSlow(std::string_view line);
+  char* roomForSlow(size_t count);
   void append(const char* bytes, size_t count);
   void flush();
 

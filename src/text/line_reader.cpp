@@ -2,10 +2,12 @@
 
 #include "platform/file_error.h"
 #include "text/byte_scan.h"
+#include "text/line_loop.h"
 #include "text/line_pipeline.h"
 
+// The block keeps BlockSlack bytes after the data it reads, for the bulk path.
 LineReader::LineReader(FileHandle file, size_t blockSize)
-    : file_(std::move(file)), block_(std::max<size_t>(blockSize, 1)) {
+    : file_(std::move(file)), block_(std::max<size_t>(blockSize, 1) + BlockSlack) {
   line_.reserve(MaxLineLength + 1);
 }
 
@@ -23,7 +25,7 @@ int64_t LineReader::size() {
 
 bool LineReader::fillBlock() {
   if (eof_) return false;
-  size_t got = readBytes(file_, block_.data(), block_.size());
+  size_t got = readBytes(file_, block_.data(), block_.size() - BlockSlack);
   if (got == 0) {
     eof_ = true;
     return false;

@@ -48,6 +48,12 @@ void LineWriter::append(const char* bytes, size_t count) {
   }
 }
 
+char* LineWriter::roomForSlow(size_t count) {
+  if (count > block_.size()) return nullptr;
+  flush();
+  return block_.data();
+}
+
 void LineWriter::writeLineSlow(std::string_view line) {
   append(line.data(), line.size());
   append("\r\n", 2);

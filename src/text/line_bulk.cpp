@@ -1,0 +1,193 @@
+// The bulk path of the conversion loop. A block is swept in 64-byte chunks, each turned
+// into bit masks of its CRs, LFs, trimmed bytes and the bytes only the careful path
+// handles. In ordinary text every CR ends a line and the LF after it is its line end,
+// so lines are cut at the CR bits with no byte-by-byte work.
+
+#include <bit>
+#include <cstring>
+
+#include "text/byte_scan.h"
+#include "text/line_loop.h"
+
+namespace {
+
+constexpr size_t Chunk = 64;
+
+inline size_t lowestBit(uint64_t mask) { return static_cast<size_t>(std::countr_zero(mask)); }
+inline size_t highestBit(uint64_t mask) { return 63 - static_cast<size_t>(std::countl_zero(mask)); }
+inline uint64_t bitsBelow(size_t bit) { return (uint64_t{1} << bit) - 1; }
+
+template <bool Blanks>
+inline size_t trimmedLength(const char* bytes, size_t length) {
+  return Blanks ? lengthWithoutTrailingBlanks(bytes, length)
+                : lengthWithoutTrailingSpaces(bytes, length);
+}
+
+// Where the line after the CR at cr begins: past its LF, if one follows.
+inline size_t afterLineEnd(const char* data, size_t cr) { return cr + 1 + (data[cr + 1] == '\n'); }
+
+// Copies a line with bit 7 cleared, sixteen bytes a step, the last step overlapping.
+inline void copyClearingHighBit(char* to, const char* from, size_t count) {
+  if (count < 16) {
+    for (size_t i = 0; i < count; ++i) to[i] = static_cast<char>(from[i] & 0x7F);
+    return;
+  }
+  auto step = [&](size_t at) {
+    uint64_t a, b;
+    std::memcpy(&a, from + at, 8);
+    std::memcpy(&b, from + at + 8, 8);
+    a &= 0x7F7F7F7F7F7F7F7FULL;
+    b &= 0x7F7F7F7F7F7F7F7FULL;
+    std::memcpy(to + at, &a, 8);
+    std::memcpy(to + at + 8, &b, 8);
+  };
+  for (size_t i = 0; i + 16 < count; i += 16) step(i);
+  step(count - 16);
+}
+
+// Copies count bytes thirty-two at a time, the last step running past the end: both
+// sides have the room (see sweep).
+inline void copyWithSlack(char* to, const char* from, size_t count) {
+  for (size_t i = 0; i < count; i += 32) {
+    char step[32];
+    std::memcpy(step, from + i, 32);
+    std::memcpy(to + i, step, 32);
+  }
+}
+
+// One line of a bulk sweep through every step of the loop, built in place at the end of
+// the writer's block (or in spare when the block is too small for it).
+struct LineSteps {
+  const LoopSettings& settings;
+  PipelineState& state;
+  LineWriter& writer;
+  char* spare;  // MaxLineLength + 16 bytes, for a writer with a tiny block
+
+  // The line as trimmed.
+  void convert(const char* line, size_t length) {
+    if (settings.limitBlankLines) {
+      BlankHistory& history = state.History;
+      if (length == 0 && history.olderEmpty && history.newerEmpty) {
+        ++state.DroppedCount;
+        return;
+      }
+      history.olderEmpty = history.newerEmpty;
+      history.newerEmpty = length == 0;
+    }
+    // The line goes in after room for an inserted offset, so that it need not move.
+    const size_t room = settings.insert ? settings.offset : 0;
+    const size_t need = room + length + 2;
+    char* out = writer.roomFor(need + BlockSlack);
+    const bool direct = out != nullptr;
+    if (!direct) out = spare;
+    char* text = out + room;
+    if (!settings.clearHighBit) {
+      copyWithSlack(text, line, length);
+    } else if (settings.highBitOnly) {
+      copyClearingHighBit(text, line, length);
+    } else {
+      for (size_t i = 0; i < length; ++i)
+        text[i] = static_cast<char>(settings.table[static_cast<unsigned char>(line[i])]);
+    }
+    if (settings.unjustify) length = unjustifyInPlace(text, length);
+    size_t lead = settings.insert && length > 0 ? settings.offset : 0;
+    size_t cut = 0;  // bytes of the line itself that the removed offset takes
+    if (settings.remove && lead + length >= settings.offset) {
+      size_t fromLead = settings.offset < lead ? settings.offset : lead;
+      lead -= fromLead;
+      cut = settings.offset - fromLead;
+    }
+    std::memset(text - lead, ' ', lead);
+    char* start = text - lead + cut;
+    size_t total = lead + length - cut;
+    if (start != out) std::memmove(out, start, total);
+    out[total] = '\r';
+    out[total + 1] = '\n';
+    if (direct)
+      writer.commit(total + 2);
+    else
+      writer.appendBytes(out, total + 2);
+  }
+};
+
+// Appends the line and CR LF straight into the writer's block.
+inline void emitTrimmed(LineWriter& writer, const char* line, size_t length) {
+  char* out = writer.roomFor(length + 2 + BlockSlack);
+  if (out == nullptr) {
+    writer.appendBytes(line, length);
+    writer.appendBytes("\r\n", 2);
+    return;
+  }
+  copyWithSlack(out, line, length);
+  out[length] = '\r';
+  out[length + 1] = '\n';
+  writer.commit(length + 2);
+}
+
+// The sweep: every line that ends in a whole chunk, cut at the CR bits, its trailing
+// trim read off the trimmed bits. With TrimOnly a line is copied straight to the
+// writer; otherwise it goes through LineSteps. Bytes up to 31 past a line may be read:
+// the reader's block has BlockSlack bytes of room after its data, and no chunk's last
+// byte is the last byte of data.
+template <bool Blanks, bool TrimOnly>
+size_t sweep(const char* data, size_t size, LineSteps& steps, LoopProgress& progress) {
+  if (size <= Chunk) return 0;
+  PipelineState& state = steps.state;
+  LineWriter& writer = steps.writer;
+  const size_t limit = size - Chunk;  // a chunk's last CR has the byte after it in data
+  size_t lineStart = 0;  // the start of the line that the next CR ends
+  uint64_t crCarry = 0;
+  for (size_t i = 0; i < limit; i += Chunk) {
+    ChunkMasks masks = chunkMasks<Blanks>(data + i);
+    uint64_t cr = masks.cr;
+    uint64_t stop = masks.careful | (masks.lf & ~((cr << 1) | crCarry));
+    crCarry = cr >> 63;
+    // Only the first line that ends in a chunk can be long.
+    if (cr != 0 && i + lowestBit(cr) - lineStart > BulkLineLimit) stop |= cr & (~cr + 1);
+    if (stop != 0) cr &= bitsBelow(lowestBit(stop));
+    if (cr == 0) {
+      if (stop != 0) break;
+      continue;
+    }
+    // Bytes a trim may keep: line ends belong to no line.
+    uint64_t kept = ~masks.trimmed;
+    if constexpr (Blanks) kept |= masks.cr | masks.lf;
+    int64_t lines = 0;
+    for (uint64_t ends = cr; ends != 0; ends &= ends - 1) {
+      size_t bit = lowestBit(ends);
+      size_t at = i + bit;
+      uint64_t before = kept & bitsBelow(bit);
+      // The last kept byte before the CR; it is this line's, or the end of the last
+      // line when nothing of this one is kept.
+      size_t keptEnd = before != 0 ? i + highestBit(before) + 1
+                                   : lineStart + trimmedLength<Blanks>(data + lineStart, at - lineStart);
+      if (keptEnd < lineStart) keptEnd = lineStart;
+      if constexpr (TrimOnly) {
+        emitTrimmed(writer, data + lineStart, keptEnd - lineStart);
+      } else {
+        ++state.LineCount;  // first, as in the careful path, should the write fail
+        steps.convert(data + lineStart, keptEnd - lineStart);
+      }
+      lineStart = afterLineEnd(data, at);
+      ++lines;
+    }
+    if constexpr (TrimOnly) state.LineCount += lines;
+    progress.afterLines(state.LineCount, lines);
+    if (stop != 0) break;
+  }
+  return lineStart;
+}
+
+}  // namespace
+
+size_t convertBulk(std::string_view bytes, LineWriter& writer, const LoopSettings& settings,
+                   PipelineState& state, LoopProgress& progress) {
+  thread_local char spare[MaxLineLength + 16 + BlockSlack];
+  LineSteps steps{settings, state, writer, spare};
+  const char* data = bytes.data();
+  if (settings.trimOnly)
+    return settings.stripControls ? sweep<true, true>(data, bytes.size(), steps, progress)
+                                  : sweep<false, true>(data, bytes.size(), steps, progress);
+  return settings.stripControls ? sweep<true, false>(data, bytes.size(), steps, progress)
+                                : sweep<false, false>(data, bytes.size(), steps, progress);
+}

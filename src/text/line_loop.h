@@ -1,0 +1,82 @@
+#pragma once
+// What the conversion loop's two paths share: the settings as the loop reads them and
+// the progress count. The careful path takes one line at a time through the reader;
+// the bulk path takes every ordinary whole line of a block in one sweep.
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+#include "text/line_pipeline.h"
+#include "text/progress_text.h"
+#include "text/text_ops.h"
+
+// Bytes of room after the data in the reader's block and after each line built in the
+// writer's block: the bulk path copies 32 bytes a step and may run past a line's end.
+constexpr size_t BlockSlack = 32;
+
+// Lines this long or longer go the careful way, which checks the length limit.
+constexpr size_t BulkLineLimit = MaxLineLength - 64;
+
+// The settings, read once: they do not change during a run.
+struct LoopSettings {
+  ByteTable table{};
+  bool highBitOnly = false;  // the table only clears bit 7
+  bool stripControls = false;
+  bool limitBlankLines = false;
+  bool clearHighBit = false;
+  bool unjustify = false;
+  bool insert = false;  // an offset of at least one space goes in front
+  bool remove = false;
+  size_t offset = 0;
+  // Nothing but the trailing trim changes a line (the two offsets cancel out), so the
+  // output is the input less the trimmed bytes, with CR LF after every line.
+  bool trimOnly = false;
+};
+
+LoopSettings loopSettingsFor(const RunSettings& settings, const PipelineState& state);
+
+// The running count, told to the hook after every line, or in its latest-only form.
+struct LoopProgress {
+  LoopProgress(ProgressHook hook, int64_t lineCount)
+      : hook(hook), text(lineCount), toldCount(lineCount) {}
+
+  // lines more lines are done; lineCount is the count after them.
+  void afterLines(int64_t lineCount, int64_t lines) {
+    if (hook.showLatest != nullptr) {
+      if (lineCount - toldCount >= ProgressHook::LatestEvery) [[unlikely]]
+        tellLatest(lineCount);
+    } else if (hook.show != nullptr) {
+      tellEach(lines);
+    }
+  }
+
+  [[gnu::noinline]] void tellEach(int64_t lines) {
+    for (; lines > 0; --lines) {
+      text.increment();
+      hook.show(hook.context, text.view());
+    }
+  }
+
+  // After the last line: the latest-only form hears the final count.
+  void finish(int64_t lineCount) {
+    if (hook.showLatest != nullptr && lineCount != toldCount) tellLatest(lineCount);
+  }
+
+  [[gnu::noinline]] void tellLatest(int64_t lineCount) {
+    ProgressText latest(lineCount);
+    hook.showLatest(hook.context, latest.view());
+    toldCount = lineCount;
+  }
+
+  ProgressHook hook;
+  ProgressText text;  // the per-line form counts up in place
+  int64_t toldCount;  // the count the latest-only form last heard
+};
+
+// Converts the whole lines at the front of bytes that hold nothing for the careful
+// path (no NUL, 26 or 138, no LF but the one after a CR, none near the length limit),
+// each line's CR and the byte after it inside bytes. Returns the bytes taken; 0 when
+// the next line must go the careful way. Counts and shows the lines as convertLines.
+size_t convertBulk(std::string_view bytes, LineWriter& writer, const LoopSettings& settings,
+                   PipelineState& state, LoopProgress& progress);
