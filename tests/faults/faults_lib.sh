@@ -204,7 +204,10 @@ start_tmux() {
 }
 
 # A clean environment for the program in a pane; TERM and the locale are set per case.
-PANE_ENV=(env -i PATH=/usr/bin:/bin HOME=/ TERM=screen-256color LC_ALL=C.UTF-8)
+# Sanitizer builds learn of the one leak that is not the program's own.
+export LSAN_OPTIONS=suppressions=$HERE/lsan.supp:print_suppressions=0
+PANE_ENV=(env -i PATH=/usr/bin:/bin HOME=/ TERM=screen-256color LC_ALL=C.UTF-8
+          "LSAN_OPTIONS=$LSAN_OPTIONS")
 
 # start_pane NAME COLUMNS ROWS DIR ENV-ASSIGNMENTS... -- ARGS...: runs the program
 # with ARGS in its own session through pane_run.sh, which leaves, next to the case's

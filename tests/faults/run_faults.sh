@@ -175,30 +175,34 @@ start_headless() {
 }
 
 case_signal_headless() {
-  begin_case "SIGINT headless"
   big_input
-  local dir=$SCRATCH/sigint attempt caught=0
+  local dir=$SCRATCH/sigint attempt caught sig number
   mkdir -p "$dir"
-  for attempt in 1 2 3; do
-    rm -f "$dir/BIG.TX@"
-    start_headless "$dir" '$SIG{INT} = "DEFAULT"' '..\DATA\BIG.TXT/E'
-    if wait_midway "$HEADLESS_PID" "$dir/BIG.TX@" "$BIG_OUT_SIZE"; then
-      caught=1
-      break
+  for sig in "INT 2" "QUIT 3"; do
+    read -r sig number <<<"$sig"
+    begin_case "SIG$sig headless"
+    caught=0
+    for attempt in 1 2 3; do
+      rm -f "$dir/BIG.TX@"
+      start_headless "$dir" "\$SIG{$sig} = 'DEFAULT'" '..\DATA\BIG.TXT/E'
+      if wait_midway "$HEADLESS_PID" "$dir/BIG.TX@" "$BIG_OUT_SIZE"; then
+        caught=1
+        break
+      fi
+      wait_pid_exit "$HEADLESS_PID" 30
+    done
+    if [ "$caught" -eq 0 ]; then
+      fail "could not catch the conversion in the middle in three tries"
+      continue
     fi
+    local at_stop=$MIDWAY_SIZE
+    kill "-$sig" "$HEADLESS_PID"
+    kill -CONT "$HEADLESS_PID"
     wait_pid_exit "$HEADLESS_PID" 30
+    expect_eq "exit status" "$WAIT_RC" $((128 + number))
+    check_stopped_output "output" "$dir/BIG.TX@" "$at_stop"
+    [ -s "$dir/out" ] && fail "a stopped run wrote a final screen: $(head -c 300 "$dir/out")"
   done
-  if [ "$caught" -eq 0 ]; then
-    fail "could not catch the conversion in the middle in three tries"
-    return
-  fi
-  local at_stop=$MIDWAY_SIZE
-  kill -INT "$HEADLESS_PID"
-  kill -CONT "$HEADLESS_PID"
-  wait_pid_exit "$HEADLESS_PID" 30
-  expect_eq "exit status" "$WAIT_RC" 130
-  check_stopped_output "output" "$dir/BIG.TX@" "$at_stop"
-  [ -s "$dir/out" ] && fail "a stopped run wrote a final screen: $(head -c 300 "$dir/out")"
 
   # Started with SIGHUP ignored (as nohup does), a hangup must not end the run.
   begin_case "SIGHUP ignored at start (nohup)"
@@ -225,6 +229,16 @@ case_signal_headless() {
 }
 
 # --- permissions --------------------------------------------------------------
+
+# text_of FILE: the file's text without CRs, even where its mode keeps its owner out
+# (this script owns it when it does not run as root).
+text_of() {
+  local mode
+  mode=$(stat -c %a "$1")
+  [ -r "$1" ] || chmod u+r "$1"
+  tr -d '\r' <"$1"
+  chmod "$mode" "$1"
+}
 
 case_permissions() {
   local name=permissions
@@ -292,7 +306,7 @@ case_permissions() {
     fi
     expect_eq "exit code" "$?" "$code"
     expect_eq "message" "$(cat "$dir/err")" "$message"
-    expect_eq "output bytes" "$(tr -d '\r' <"$dir/X.TX@")" "$content"
+    expect_eq "output bytes" "$(text_of "$dir/X.TX@")" "$content"
     expect_eq "output mode" "$(stat -c %04a "$dir/X.TX@")" "0$mode"
     if [ "$code" = 0 ]; then
       expect_grep "summary" "$dir/out" 'Converted  "X.TXT"  To  "X.TX@"'
@@ -313,7 +327,7 @@ case_permissions() {
     fi
     pane_finish 20
     expect_eq "exit code" "$PANE_RC" 0
-    expect_eq "output bytes" "$(tr -d '\r' <"$dir/X.TX@")" old
+    expect_eq "output bytes" "$(text_of "$dir/X.TX@")" old
     expect_terminal_restored "after the question"
   fi
 }
@@ -503,6 +517,7 @@ case_changing_input() {
     fi
     local size
     size=$(file_size "$out")
+    echo "   exit status $WAIT_RC, $size bytes written"
     expect_ends_with_line_end "output" "$out"
     if [ "$change" = truncated ]; then
       # Lines of the file as it was, then perhaps one cut short by the truncation.
