@@ -209,7 +209,7 @@ case_signal_headless() {
   caught=0
   for attempt in 1 2 3; do
     rm -f "$dir/BIG.TX@"
-    start_headless "$dir" '$SIG{HUP} = "IGNORE"' '..\DATA\BIG.TXT/E'
+    start_headless "$dir" "\$SIG{HUP} = 'IGNORE'" '..\DATA\BIG.TXT/E'
     if wait_midway "$HEADLESS_PID" "$dir/BIG.TX@" "$BIG_OUT_SIZE"; then
       caught=1
       break
