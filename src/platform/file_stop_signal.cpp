@@ -13,8 +13,14 @@ void installStopHandlers(bool includeInterrupt) {
   action.sa_handler = recordStop;
   sigemptyset(&action.sa_mask);
   action.sa_flags = 0;  // no SA_RESTART: a blocked read returns EINTR and sees the stop
-  sigaction(SIGTERM, &action, nullptr);
-  sigaction(SIGHUP, &action, nullptr);
-  sigaction(SIGQUIT, &action, nullptr);
-  if (includeInterrupt) sigaction(SIGINT, &action, nullptr);
+  // A signal the caller set to be ignored (nohup, a background job) stays ignored.
+  auto install = [&action](int signal) {
+    struct sigaction current {};
+    if (sigaction(signal, nullptr, &current) == 0 && current.sa_handler == SIG_IGN) return;
+    sigaction(signal, &action, nullptr);
+  };
+  install(SIGTERM);
+  install(SIGHUP);
+  install(SIGQUIT);
+  if (includeInterrupt) install(SIGINT);
 }

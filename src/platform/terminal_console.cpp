@@ -240,6 +240,9 @@ std::optional<KeyPress> TerminalConsole::readKey(const ScreenModel& model, int t
   if (kind == ERR) return std::nullopt;  // time-out, or a signal broke the wait
   bool isKeyCode = kind == KEY_CODE_YES;
   if (isKeyCode && value == KEY_RESIZE) {
+    // After a burst of resizes curses' idea of what the terminal shows can be stale,
+    // so the whole screen is painted again, not just the cells it thinks changed.
+    clearok(curscr, TRUE);
     draw(model);
     return std::nullopt;
   }
@@ -276,6 +279,17 @@ void TerminalConsole::bell() {
 void TerminalConsole::playTone(int, int) { bell(); }
 
 void TerminalConsole::finish(const ScreenModel& model) {
+  LineDrawingSet drawing;
+  if (!utf8_) {
+    // Read while the terminal description is still loaded; restore() keeps it.
+    auto capability = [](const char* name) {
+      char* value = tigetstr(const_cast<char*>(name));
+      return (value == nullptr || value == reinterpret_cast<char*>(-1)) ? std::string()
+                                                                        : std::string(value);
+    };
+    drawing = {capability("enacs"), capability("smacs"), capability("rmacs"),
+               capability("acsc")};
+  }
   restore();
-  writeRaw(finalScreenText(model, mode_, utf8_));
+  writeRaw(finalScreenText(model, mode_, utf8_, &drawing));
 }

@@ -19,9 +19,19 @@ int lastVisibleColumn(const ScreenModel& model, int row) {
   return 0;
 }
 
+// The terminal's character for a VT100 line-drawing letter.
+char mappedDrawing(const LineDrawingSet& drawing, char letter) {
+  for (size_t i = 0; i + 1 < drawing.map.size(); i += 2) {
+    if (drawing.map[i] == letter) return drawing.map[i + 1];
+  }
+  return letter;
+}
+
 }  // namespace
 
-std::string finalScreenText(const ScreenModel& model, ColourMode mode, bool utf8) {
+std::string finalScreenText(const ScreenModel& model, ColourMode mode, bool utf8,
+                            const LineDrawingSet* drawing) {
+  if (drawing != nullptr && drawing->enter.empty()) drawing = nullptr;
   int lastRow = 0;
   for (int row = 1; row <= ScreenRows; ++row) {
     if (lastVisibleColumn(model, row) > 0) lastRow = row;
@@ -30,6 +40,7 @@ std::string finalScreenText(const ScreenModel& model, ColourMode mode, bool utf8
   lastRow = std::max(lastRow, cursorRow - 1);
 
   std::string out;
+  if (!utf8 && drawing != nullptr) out += drawing->enable;
   for (int row = 1; row <= lastRow; ++row) {
     int width = lastVisibleColumn(model, row);
     int current = -1;
@@ -39,8 +50,13 @@ std::string finalScreenText(const ScreenModel& model, ColourMode mode, bool utf8
         out += sgrForAttribute(cell.attribute, mode);
         current = cell.attribute;
       }
+      char letter = (!utf8 && drawing != nullptr) ? lineDrawingFor(cell.code) : 0;
       if (utf8) {
         appendUtf8(out, cp437ToUnicode(cell.code));
+      } else if (letter != 0) {
+        out += drawing->enter;
+        out += mappedDrawing(*drawing, letter);
+        out += drawing->leave;
       } else {
         out += asciiLookalike(cell.code);
       }
