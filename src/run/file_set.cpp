@@ -58,10 +58,20 @@ void showProgress(void* context, std::string_view progressText) {
   }
 }
 
+// The engine's latest-only form: told every thousand lines or so and after the last
+// one, so the screen is handed to the console each time (it draws at most about 30
+// frames a second).
+void showLatestProgress(void* context, std::string_view progressText) {
+  ProgressDisplay& display = *static_cast<ProgressDisplay*>(context);
+  printAt(display.tk, progressText, 12, 51, 15, 0);
+  display.linesSincePresent = 0;
+  display.tk.console.present(display.tk.model, false);
+}
+
 }  // namespace
 
 ProgressHook progressHookFor(ProgressDisplay& display) {
-  return ProgressHook{&display, showProgress};
+  return ProgressHook{&display, showProgress, showLatestProgress};
 }
 
 void convertFileSet(Toolkit& tk, RunState& run) {

@@ -39,8 +39,10 @@ struct ProgressDisplay {
 };
 
 // Draws the engine's running line number (" 1234") on the per-file screen, row 12
-// from column 51, after every line, and hands the screen to the console every
-// LinesPerPresent lines (the terminal redraws at most about 30 times a second).
+// from column 51, as printAt would after every line. Told every line (show), it hands
+// the screen to the console every LinesPerPresent lines; told only the latest count
+// (showLatest, what the engine uses), every time. The terminal redraws at most about
+// 30 times a second.
 ProgressHook progressHookFor(ProgressDisplay& display);
 
 // The end of every run that reaches it: forgets the output name after a notice or

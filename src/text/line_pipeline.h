@@ -17,6 +17,11 @@ constexpr size_t MaxLineLength = 32767;
 // Bytes asked of the system, or handed to it, at a time.
 constexpr size_t DefaultBlockSize = 256 * 1024;
 
+// A reader with a block at least this large maps a regular file in windows of at least
+// MappedWindowSize instead of reading it.
+constexpr size_t MapFromBlockSize = 64 * 1024;
+constexpr size_t MappedWindowSize = 1024 * 1024;
+
 // Told the progress text (" " and the decimal line count) after every line, written
 // or dropped. The run control draws it on the per-file screen.
 struct ProgressHook {
@@ -72,7 +77,7 @@ struct LineReader {
   // True when no data remains; true for good once the end or a byte 26 was met.
   // Throws FileError when the read fails, RunStopped on a stop signal.
   bool atEnd() {
-    if (!ended_ && !pendingLF_ && pos_ < end_ && block_[pos_] != 26) return false;
+    if (!ended_ && !pendingLF_ && pos_ < end_ && data_[pos_] != 26) return false;
     return atEndSlow();
   }
 
@@ -90,7 +95,7 @@ struct LineReader {
 
   // For the conversion loop's bulk path, right after atEnd gave false: the unread
   // bytes of the current block, of which it takes whole lines with skipBytes.
-  std::string_view unreadBytes() const { return {block_.data() + pos_, end_ - pos_}; }
+  std::string_view unreadBytes() const { return {data_ + pos_, end_ - pos_}; }
   void skipBytes(size_t count) { pos_ += count; }
 
  private:
@@ -101,9 +106,17 @@ struct LineReader {
   [[noreturn]] void throwTooLong() const;
 
   FileHandle file_;
+  // A regular file is read through mapped windows of the file; anything else, or a
+  // small blockSize (tests), through reads into block_.
+  size_t blockSize_;
   std::vector<char> block_;
-  size_t pos_ = 0;        // next unread byte of block_
-  size_t end_ = 0;        // bytes held in block_
+  MappedWindow window_;
+  bool mapping_ = false;
+  size_t windowSize_ = 0;
+  int64_t nextOffset_ = 0;  // where the next window starts
+  char* data_ = nullptr;  // the current block: block_'s bytes or the window's
+  size_t pos_ = 0;        // next unread byte of the block
+  size_t end_ = 0;        // bytes held in the block
   bool ended_ = false;    // the end of the data was met
   bool eof_ = false;      // the file gave all it has
   bool pendingLF_ = false;  // the last line ended at a CR that closed its block

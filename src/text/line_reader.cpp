@@ -5,15 +5,29 @@
 #include "text/line_loop.h"
 #include "text/line_pipeline.h"
 
-// The block keeps BlockSlack bytes after the data it reads, for the bulk path.
+// The block keeps BlockSlack bytes after the data it reads, for the bulk path; a
+// mapped window has zeros after its data.
 LineReader::LineReader(FileHandle file, size_t blockSize)
-    : file_(std::move(file)), block_(std::max<size_t>(blockSize, 1) + BlockSlack) {
+    : file_(std::move(file)), blockSize_(std::max<size_t>(blockSize, 1)) {
   line_.reserve(MaxLineLength + 1);
+  if (blockSize >= MapFromBlockSize && canMapFile(file_)) {
+    mapping_ = true;
+    size_t granule = mappingGranule();
+    size_t wanted = std::max(blockSize, MappedWindowSize);
+    windowSize_ = (wanted + granule - 1) / granule * granule;
+  } else {
+    block_.resize(blockSize_ + BlockSlack);
+  }
+  data_ = block_.data();
 }
 
-LineReader::~LineReader() { closeFile(file_); }
+LineReader::~LineReader() {
+  unmapWindow(window_);
+  closeFile(file_);
+}
 
 void LineReader::close() {
+  unmapWindow(window_);
   closeFile(file_);
   ended_ = true;
 }
@@ -25,7 +39,25 @@ int64_t LineReader::size() {
 
 bool LineReader::fillBlock() {
   if (eof_) return false;
-  size_t got = readBytes(file_, block_.data(), block_.size() - BlockSlack);
+  if (mapping_) {
+    if (mapWindow(file_, nextOffset_, windowSize_, window_)) {
+      if (window_.size == 0) {
+        eof_ = true;
+        return false;
+      }
+      data_ = window_.data;
+      pos_ = 0;
+      end_ = window_.size;
+      nextOffset_ += static_cast<int64_t>(window_.size);
+      return true;
+    }
+    // The system would not map it: read on from where the windows ended.
+    mapping_ = false;
+    seekTo(file_, nextOffset_);
+    block_.resize(blockSize_ + BlockSlack);
+  }
+  data_ = block_.data();
+  size_t got = readBytes(file_, block_.data(), blockSize_);
   if (got == 0) {
     eof_ = true;
     return false;
@@ -43,7 +75,7 @@ void LineReader::throwTooLong() const {
 // block is refilled or a NUL is skipped.
 void LineReader::spill(size_t from, size_t to) {
   if (line_.size() + (to - from) > MaxLineLength) throwTooLong();
-  line_.append(block_.data() + from, to - from);
+  line_.append(data_ + from, to - from);
 }
 
 bool LineReader::atEndSlow() {
@@ -55,12 +87,12 @@ bool LineReader::atEndSlow() {
   if (pendingLF_) {
     // The CR that ended the last line closed its block; an LF after it belongs to it.
     pendingLF_ = false;
-    if (block_[pos_] == '\n' && ++pos_ == end_ && !fillBlock()) {
+    if (data_[pos_] == '\n' && ++pos_ == end_ && !fillBlock()) {
       ended_ = true;
       return true;
     }
   }
-  if (block_[pos_] == 26) {
+  if (data_[pos_] == 26) {
     ended_ = true;
     return true;
   }
@@ -76,13 +108,13 @@ LineSpan LineReader::takeLine() {
   // The common line: whole in the block, nothing in it but ordinary bytes, and its CR
   // (and LF) in the block too.
   if (!pendingLF_ && !ended_ && pos_ < end_) {
-    const char* base = block_.data();
+    const char* base = data_;
     const char* found = findLineByte(base + pos_, base + end_);
     size_t at = static_cast<size_t>(found - base);
     if (at + 1 < end_ && *found == '\r' && at - pos_ <= MaxLineLength) {
       size_t start = pos_;
       pos_ = at + (found[1] == '\n' ? 2 : 1);
-      return LineSpan{block_.data() + start, at - start, false};
+      return LineSpan{data_ + start, at - start, false};
     }
   }
   return takeLineSlow();
@@ -109,14 +141,14 @@ LineSpan LineReader::takeLineSlow() {
       }
       start = pos_;
     }
-    const char* base = block_.data();
+    const char* base = data_;
     size_t at = static_cast<size_t>(findLineByte(base + pos_, base + end_) - base);
     if (at != pos_) {
       afterLF = false;
       pos_ = at;
       if (pos_ == end_) continue;
     }
-    unsigned char b = static_cast<unsigned char>(block_[pos_]);
+    unsigned char b = static_cast<unsigned char>(data_[pos_]);
     if (b == 13) {
       if (afterLF) {  // a CR right after an LF is data
         afterLF = false;
@@ -125,7 +157,7 @@ LineSpan LineReader::takeLineSlow() {
       }
       lineEnd = pos_++;
       if (pos_ < end_) {
-        if (block_[pos_] == '\n') ++pos_;
+        if (data_[pos_] == '\n') ++pos_;
       } else {
         pendingLF_ = true;
       }
@@ -154,5 +186,5 @@ LineSpan LineReader::takeLineSlow() {
     return LineSpan{line_.data(), line_.size(), held138};
   }
   if (lineEnd - start > MaxLineLength) throwTooLong();
-  return LineSpan{block_.data() + start, lineEnd - start, held138};
+  return LineSpan{data_ + start, lineEnd - start, held138};
 }
