@@ -138,3 +138,16 @@ TEST(TerminalFinalScreen, ContentBelowTheCursorIsKeptAndTheColumnRestored) {
   EXPECT_EQ(lines, 20u);
   EXPECT_EQ(text.substr(text.size() - 5), "\n\x1b[6C");
 }
+
+// Outside UTF-8 the frame goes through the terminal's line-drawing set, with its own
+// letters where its map says so; text stays plain.
+TEST(TerminalFinalScreen, FrameThroughTheLineDrawingSetOutsideUtf8) {
+  LineDrawingSet drawing{"<on>", "<", ">", "lLqQ"};  // l -> L, q -> Q, the rest as is
+  std::string text = finalScreenText(summaryLikeScreen(), ColourMode::Ansi8, false, &drawing);
+  const std::string start = "<on>\x1b[0;1;37;41m<L><Q>\x1b[0m\n\n\x1b[0;37;40m    OK\x1b[0m\n";
+  EXPECT_EQ(text.substr(0, start.size()), start);
+
+  LineDrawingSet none;  // a terminal without smacs: ASCII look-alikes as before
+  EXPECT_EQ(finalScreenText(summaryLikeScreen(), ColourMode::Ansi8, false, &none),
+            finalScreenText(summaryLikeScreen(), ColourMode::Ansi8, false));
+}
