@@ -89,7 +89,7 @@ struct LineSteps {
       for (size_t i = 0; i < length; ++i)
         text[i] = static_cast<char>(settings.table[static_cast<unsigned char>(line[i])]);
     }
-    if (settings.unjustify) length = unjustifyInPlace(text, length);
+    if (settings.unjustify) length = unjustifyWithSlack(text, length);
     size_t lead = settings.insert && length > 0 ? settings.offset : 0;
     size_t cut = 0;  // bytes of the line itself that the removed offset takes
     if (settings.remove && lead + length >= settings.offset) {
@@ -97,7 +97,7 @@ struct LineSteps {
       lead -= fromLead;
       cut = settings.offset - fromLead;
     }
-    std::memset(text - lead, ' ', lead);
+    if (lead > 0) std::memset(text - lead, ' ', lead);
     char* start = text - lead + cut;
     size_t total = lead + length - cut;
     if (start != out) std::memmove(out, start, total);
@@ -153,6 +153,13 @@ size_t sweep(const char* data, size_t size, LineSteps& steps, LoopProgress& prog
     uint64_t kept = ~masks.trimmed;
     if constexpr (Blanks) kept |= masks.cr | masks.lf;
     int64_t lines = 0;
+    // TrimOnly: room for every line that ends in the chunk, each with its CR LF, taken
+    // once; cursor runs through it.
+    char* room = nullptr;
+    char* cursor = nullptr;
+    if constexpr (TrimOnly) {
+      room = cursor = writer.roomFor(i + 2 * Chunk - lineStart + BlockSlack);
+    }
     for (uint64_t ends = cr; ends != 0; ends &= ends - 1) {
       size_t bit = lowestBit(ends);
       size_t at = i + bit;
@@ -163,7 +170,15 @@ size_t sweep(const char* data, size_t size, LineSteps& steps, LoopProgress& prog
                                    : lineStart + trimmedLength<Blanks>(data + lineStart, at - lineStart);
       if (keptEnd < lineStart) keptEnd = lineStart;
       if constexpr (TrimOnly) {
-        emitTrimmed(writer, data + lineStart, keptEnd - lineStart);
+        size_t length = keptEnd - lineStart;
+        if (cursor != nullptr) {
+          copyWithSlack(cursor, data + lineStart, length);
+          cursor[length] = '\r';
+          cursor[length + 1] = '\n';
+          cursor += length + 2;
+        } else {
+          emitTrimmed(writer, data + lineStart, length);
+        }
       } else {
         ++state.LineCount;  // first, as in the careful path, should the write fail
         steps.convert(data + lineStart, keptEnd - lineStart);
@@ -171,7 +186,10 @@ size_t sweep(const char* data, size_t size, LineSteps& steps, LoopProgress& prog
       lineStart = afterLineEnd(data, at);
       ++lines;
     }
-    if constexpr (TrimOnly) state.LineCount += lines;
+    if constexpr (TrimOnly) {
+      if (room != nullptr) writer.commit(static_cast<size_t>(cursor - room));
+      state.LineCount += lines;
+    }
     progress.afterLines(state.LineCount, lines);
     if (stop != 0) break;
   }

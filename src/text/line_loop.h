@@ -12,8 +12,9 @@
 #include "text/text_ops.h"
 
 // Bytes of room after the data in the reader's block and after each line built in the
-// writer's block: the bulk path copies 32 bytes a step and may run past a line's end.
-constexpr size_t BlockSlack = 32;
+// writer's block: the bulk path copies 32 bytes a step and looks at 64 at a time, and so
+// may run past a line's end.
+constexpr size_t BlockSlack = 64;
 
 // Lines this long or longer go the careful way, which checks the length limit.
 constexpr size_t BulkLineLimit = MaxLineLength - 64;

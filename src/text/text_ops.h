@@ -36,3 +36,7 @@ void clearHighBitInPlace(char* bytes, size_t length);
 
 // Un-justifies bytes[0, length) in place and returns the new length.
 size_t unjustifyInPlace(char* bytes, size_t length);
+
+// The same for the conversion loop's bulk path, where the 63 bytes after the line may
+// be read (they are not changed).
+size_t unjustifyWithSlack(char* bytes, size_t length);

@@ -78,6 +78,59 @@ size_t unjustifyInPlace(char* bytes, size_t length) {
   return write + (length - read);
 }
 
+namespace {
+
+// Bit i set when bytes[i] is a space, for 64 bytes from bytes.
+inline uint64_t spaceMask(const char* bytes) {
+#if defined(__SSE2__)
+  const __m128i space = _mm_set1_epi8(' ');
+  const __m128i* from = reinterpret_cast<const __m128i*>(bytes);
+  return joinMasks(_mm_cmpeq_epi8(_mm_loadu_si128(from), space),
+                   _mm_cmpeq_epi8(_mm_loadu_si128(from + 1), space),
+                   _mm_cmpeq_epi8(_mm_loadu_si128(from + 2), space),
+                   _mm_cmpeq_epi8(_mm_loadu_si128(from + 3), space));
+#else
+  uint64_t mask = 0;
+  for (int i = 0; i < 64; ++i) mask |= uint64_t{bytes[i] == ' '} << i;
+  return mask;
+#endif
+}
+
+}  // namespace
+
+// The same rule as unjustifyInPlace, with the runs of spaces found through bit masks of
+// 64 bytes at a time; the 63 bytes after the line must be readable.
+size_t unjustifyWithSlack(char* bytes, size_t length) {
+  size_t read = 0;
+  while (read < length && static_cast<unsigned char>(bytes[read]) <= 32) ++read;
+  size_t write = read;  // the indentation stays where it is
+  for (size_t chunk = read; chunk < length;) {
+    size_t valid = length - chunk;
+    uint64_t spaces = spaceMask(bytes + chunk);
+    if (valid < 64) spaces &= (uint64_t{1} << valid) - 1;
+    uint64_t spaceAfter = valid > 64 && bytes[chunk + 64] == ' ';
+    uint64_t pairs = spaces & ((spaces >> 1) | (spaceAfter << 63));
+    if (read > chunk) pairs &= ~((uint64_t{1} << (read - chunk)) - 1);
+    while (pairs != 0) {
+      size_t bit = static_cast<size_t>(std::countr_zero(pairs));
+      size_t run = chunk + bit;
+      size_t k = static_cast<size_t>(std::countr_one(spaces >> bit));
+      if (bit + k == 64) k += spacesFrom(bytes, chunk + 64, length);
+      char before = bytes[run - 1];  // never a space: the run starts after a non-space
+      size_t sentenceEnd = (before == '.') | (before == '!') | (before == '?');
+      size_t keep = k >= 4 ? k - 1 : 1 + sentenceEnd;
+      moveDown(bytes + write, bytes + read, run + keep - read);
+      write += run + keep - read;
+      read = run + k;
+      if (read - chunk >= 64) break;
+      pairs &= ~((uint64_t{1} << (read - chunk)) - 1);
+    }
+    chunk = read > chunk + 64 ? read : chunk + 64;
+  }
+  if (write != read) moveDown(bytes + write, bytes + read, length - read);
+  return write + (length - read);
+}
+
 void unjustify(std::string& line) {
   line.resize(unjustifyInPlace(line.data(), line.size()));
 }
