@@ -1,0 +1,225 @@
+// The conversion loop's bulk path (whole lines cut from a block through chunk masks,
+// the reader's mapped windows, un-justify over masks) against the careful
+// line-by-line path, which a reader with a tiny block always takes.
+
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <filesystem>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "platform/file_error.h"
+#include "text/byte_scan.h"
+#include "text/line_loop.h"
+#include "text_files.h"
+
+namespace {
+
+// Text that is mostly ordinary lines, with every byte the reader rules look at mixed
+// in at the given rate (one in `rare` pieces), and now and then a line near the length
+// limit.
+std::string mixedText(std::mt19937& random, size_t size, unsigned rare) {
+  static const std::vector<std::string> common = {
+      "word", "Mr.", "end.", "yes!", "why?", " ", "  ", "   ", "    ", "\t", "\r\n", "\r\n",
+      "  \r\n", "\r\n\r\n\r\n", " \t \r\n", "\x0c\r\n", "\xe1\xa0", "\xa0\xa0", "x"};
+  static const std::vector<std::string> special = {
+      "\r", "\n", "\n\r", "\r\r\n", std::string(1, '\0'), "\r\0\n", "\x8a", "\x1a", "\n\n"};
+  std::string text;
+  while (text.size() < size) {
+    if (random() % rare == 0) {
+      text += special[random() % special.size()];
+    } else if (random() % 20000 == 0) {
+      text += std::string(BulkLineLimit - 40 + random() % 100, 'q') + "\r\n";
+    } else {
+      text += common[random() % common.size()];
+    }
+  }
+  return text;
+}
+
+struct PathResult {
+  std::string output;
+  int64_t lines = 0, dropped = 0;
+  BlankHistory history;
+  std::string error;  // the failure's name, when the run ended with one
+};
+
+PathResult convertThrough(const TextTempDir& dir, const std::string& input,
+                          const std::string& switches, size_t blockSize,
+                          ProgressHook progress = {}) {
+  PathResult result;
+  PipelineState state;
+  RunSettings settings = settingsFrom(switches, state);
+  try {
+    result.output = convertText(dir, input, settings, state, blockSize, "in.txt", progress);
+  } catch (const FileError& error) {
+    result.error = error.failure;
+    result.output = dir.read("in.txt.out");
+  }
+  result.lines = state.LineCount;
+  result.dropped = state.DroppedCount;
+  result.history = state.History;
+  return result;
+}
+
+const char* const SwitchTable[] = {"", "E", "H", "J", "L", "EHJL", "EHL", "HJ", "I3", "R2", "I4R4", "EI9", "JR1"};
+
+// Every setting, over text with the careful bytes rare and common: the bulk path (a
+// real block) and the careful path (one byte a block) give the same bytes, counts and
+// limiter history.
+TEST(BulkPath, AgreesWithTheCarefulPath) {
+  TextTempDir dir;
+  std::mt19937 random(2024);
+  for (unsigned rare : {3u, 40u, 5000u}) {
+    const std::string input = mixedText(random, 150000, rare);
+    for (const char* switches : SwitchTable) {
+      PathResult bulk = convertThrough(dir, input, switches, DefaultBlockSize);
+      PathResult careful = convertThrough(dir, input, switches, 1);
+      ASSERT_EQ(bulk.error, careful.error) << switches << " rare " << rare;
+      ASSERT_TRUE(bulk.output == careful.output) << switches << " rare " << rare;
+      EXPECT_EQ(bulk.lines, careful.lines) << switches;
+      EXPECT_EQ(bulk.dropped, careful.dropped) << switches;
+      EXPECT_EQ(bulk.history.olderEmpty, careful.history.olderEmpty) << switches;
+      EXPECT_EQ(bulk.history.newerEmpty, careful.history.newerEmpty) << switches;
+    }
+  }
+}
+
+// A file of several mapped windows, lines crossing each window's end, against reads
+// through a block just too small to be mapped.
+TEST(BulkPath, MappedWindowsAgreeWithReads) {
+  TextTempDir dir;
+  std::mt19937 random(99);
+  const std::string input = mixedText(random, 2 * MappedWindowSize + 12345, 500);
+  for (const char* switches : {"", "EHJL"}) {
+    PathResult mapped = convertThrough(dir, input, switches, DefaultBlockSize);
+    PathResult read = convertThrough(dir, input, switches, MapFromBlockSize - 1);
+    ASSERT_TRUE(mapped.output == read.output) << switches;
+    EXPECT_EQ(mapped.lines, read.lines) << switches;
+  }
+}
+
+// Lines of every length up to a few chunks, each ending right at, before or after a
+// chunk's end and the block's end: the same bytes both ways.
+TEST(BulkPath, LineEndsAtEveryPlaceOfAChunk) {
+  TextTempDir dir;
+  for (size_t lead = 0; lead < 70; ++lead) {
+    std::string input(lead, 'a');
+    input += "  \r\n";
+    for (size_t length = 0; length < 200; length += 7) input += std::string(length, 'b') + " \r";
+    input += "tail";
+    for (const char* switches : {"", "E", "J"}) {
+      PathResult bulk = convertThrough(dir, input, switches, DefaultBlockSize);
+      PathResult careful = convertThrough(dir, input, switches, 1);
+      ASSERT_TRUE(bulk.output == careful.output) << switches << " lead " << lead;
+    }
+  }
+}
+
+// Lines at and past the length limit still end the run the same way, with the lines
+// before them written.
+TEST(BulkPath, LengthLimitAsTheCarefulPath) {
+  TextTempDir dir;
+  for (size_t length : {BulkLineLimit - 1, BulkLineLimit + 1, MaxLineLength, MaxLineLength + 1}) {
+    const std::string input = "first\r\n" + std::string(length, 'z') + "\r\nlast\r\n";
+    for (const char* switches : {"", "I5"}) {
+      PathResult bulk = convertThrough(dir, input, switches, DefaultBlockSize);
+      PathResult careful = convertThrough(dir, input, switches, 1);
+      EXPECT_EQ(bulk.error, careful.error) << length << " " << switches;
+      EXPECT_TRUE(bulk.output == careful.output) << length << " " << switches;
+      EXPECT_EQ(bulk.lines, careful.lines) << length << " " << switches;
+    }
+  }
+}
+
+struct ProgressLog {
+  std::vector<std::string> texts;
+  static void record(void* context, std::string_view text) {
+    static_cast<ProgressLog*>(context)->texts.emplace_back(text);
+  }
+};
+
+// The latest-only hook hears the count at least every LatestEvery lines or so (a
+// chunk's lines are counted together) and the final count last; the every-line hook
+// hears every line even when the lines were cut in bulk.
+TEST(BulkPath, ProgressInBothForms) {
+  TextTempDir dir;
+  std::string input;
+  for (int i = 0; i < 5000; ++i) input += "line " + std::to_string(i) + "  \r\n";
+  ProgressLog latest;
+  convertThrough(dir, input, "", DefaultBlockSize, ProgressHook{&latest, nullptr, ProgressLog::record});
+  ASSERT_FALSE(latest.texts.empty());
+  EXPECT_EQ(latest.texts.back(), " 5000");
+  int64_t before = 0;
+  for (const std::string& text : latest.texts) {
+    int64_t count = std::stoll(text);
+    EXPECT_GT(count, before);
+    EXPECT_LE(count - before, ProgressHook::LatestEvery + 64);
+    before = count;
+  }
+  ProgressLog every;
+  convertThrough(dir, input, "", DefaultBlockSize, ProgressHook{&every, ProgressLog::record});
+  ASSERT_EQ(every.texts.size(), 5000u);
+  EXPECT_EQ(every.texts[1233], " 1234");
+}
+
+// The chunk masks against the byte-by-byte masks, at every offset of mixed bytes.
+TEST(BulkPath, ChunkMasksAgreeWithBytewise) {
+  std::mt19937 random(5);
+  const char alphabet[] = {'a', ' ', '\r', '\n', '\0', 26, static_cast<char>(138), '\t', 31, 33,
+                           static_cast<char>(160), static_cast<char>(255), static_cast<char>(128)};
+  std::string bytes(4096, 'a');
+  for (char& c : bytes) c = alphabet[random() % sizeof alphabet];
+  for (size_t at = 0; at + 64 <= bytes.size(); at += 17) {
+    ChunkMasks bulk = chunkMasks<false>(bytes.data() + at);
+    ChunkMasks plain = chunkMasksBytewise<false>(bytes.data() + at);
+    ASSERT_EQ(bulk.cr, plain.cr) << at;
+    ASSERT_EQ(bulk.lf, plain.lf) << at;
+    ASSERT_EQ(bulk.careful, plain.careful) << at;
+    ASSERT_EQ(bulk.trimmed, plain.trimmed) << at;
+    ASSERT_EQ(chunkMasks<true>(bytes.data() + at).trimmed,
+              chunkMasksBytewise<true>(bytes.data() + at).trimmed) << at;
+  }
+  for (uint64_t mask : {uint64_t{0}, ~uint64_t{0}, uint64_t{0x8000000000000001}, uint64_t{0x123456789ABCDEF}})
+    EXPECT_EQ(countBits(mask), std::popcount(mask));
+}
+
+// Un-justify over masks against the in-place rule, over lines of spaces, sentence ends
+// and indentation at every length, with room after the line as the bulk path has.
+TEST(BulkPath, UnjustifyOverMasksAgrees) {
+  std::mt19937 random(17);
+  const char alphabet[] = {' ', ' ', ' ', ' ', 'a', '.', '!', '?', '\t', ':'};
+  for (int round = 0; round < 20000; ++round) {
+    std::string line(random() % 200, ' ');
+    for (char& c : line) c = alphabet[random() % sizeof alphabet];
+    std::string expected = line;
+    unjustify(expected);
+    std::string room = line + std::string(BlockSlack, 'x');
+    size_t length = unjustifyWithSlack(room.data(), line.size());
+    ASSERT_EQ(room.substr(0, length), expected) << shown(line);
+  }
+}
+
+// A mapped file cut short while it is read ends the run with a file error, never with
+// a crash, and what was read before the cut is handed out as it was.
+TEST(BulkPath, AFileCutShortWhileMappedIsADeviceError) {
+  TextTempDir dir;
+  std::string input;
+  for (int i = 0; input.size() < 3 * MappedWindowSize; ++i) input += "row " + std::to_string(i) + "\r\n";
+  dir.write("in.txt", input);
+  LineReader reader(openForReading(dir.path("in.txt")));
+  ASSERT_FALSE(reader.atEnd());
+  EXPECT_EQ(reader.readLine(), "row 0");
+  std::filesystem::resize_file(dir.path("in.txt"), 100);
+  try {
+    while (!reader.atEnd()) reader.readLine();
+    ADD_FAILURE() << "the cut went unnoticed";
+  } catch (const FileError& error) {
+    EXPECT_EQ(error.failure, "Device I/O error");
+    EXPECT_EQ(error.action, "reading");
+  }
+}
+
+}  // namespace
