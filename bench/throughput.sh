@@ -1,8 +1,11 @@
 #!/usr/bin/env bash
-# Engine throughput against cat and sed on the same corpus, in the same run.
+# Throughput against peers, all on the same corpus in the same run:
 #   bench/throughput.sh            (BUILD=build/bench RUNS=5 SIZE_MB=256 to change)
-# Prints the median wall time of each command, the ratios, and the engine's peak RSS
-# for the full corpus and for a 16 MB one.
+# The engine driver and the real linesweep binary headless (options off and all of
+# /E /H /J /L), cat, sed, perl and dos2unix -n (installed when missing and we are root).
+# The commands take turns, round after round, so that a busy machine slows them alike;
+# the median of each and the ratios are printed, then the peak RSS of each, and of the
+# engine for a 16 MB corpus too (it must not grow with the file).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${BUILD:-$root/build/bench}
@@ -11,61 +14,124 @@ size_mb=${SIZE_MB:-256}
 generator=$(command -v ninja >/dev/null 2>&1 && echo "-G Ninja" || true)
 
 cmake -S "$root" -B "$build" $generator -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$build" --target engine_driver make_corpus >/dev/null
+cmake --build "$build" --target engine_driver make_corpus linesweep >/dev/null
 driver=$build/bench/engine_driver
+linesweep=$build/src/run/linesweep
 scratch=$build/scratch
-mkdir -p "$scratch"
+mkdir -p "$scratch/headless"
 corpus=$scratch/corpus-${size_mb}m.txt
 small=$scratch/corpus-16m.txt
 copy=$scratch/copy.txt
 [ -s "$corpus" ] || "$build/bench/make_corpus" "$corpus" $((size_mb * 1024 * 1024))
 [ -s "$small" ] || "$build/bench/make_corpus" "$small" $((16 * 1024 * 1024))
-cat "$corpus" "$small" >/dev/null  # in the page cache for everyone
+# The binary converts BIG.TXT into BIG.TX@ in the current directory.
+ln -sf "$corpus" "$scratch/headless/BIG.TXT"
+bigout=$scratch/headless/BIG.TX@
 
-# median_ms COMMAND...: runs it $runs times, prints the median wall time in ms.
-median_ms() {
-  local times=()
-  for ((i = 0; i < runs; i++)); do
-    local start end
-    start=$(date +%s%N)
-    "$@"
-    end=$(date +%s%N)
-    times+=($(((end - start) / 1000)))
-  done
-  printf '%s\n' "${times[@]}" | sort -n | awk '{ t[NR] = $1 } END { printf "%.1f", t[int((NR + 1) / 2)] / 1000 }'
-}
+note=""
+if ! command -v dos2unix >/dev/null 2>&1; then
+  if [ "$(id -u)" -eq 0 ] && command -v apt-get >/dev/null 2>&1; then
+    apt-get install -y -qq dos2unix >/dev/null 2>&1 || note="dos2unix: could not be installed"
+  else
+    note="dos2unix: not installed (run as root to install it), left out"
+  fi
+fi
+have_dos2unix=$(command -v dos2unix >/dev/null 2>&1 && echo 1 || echo 0)
 
+# Every command writes a new file: the old output goes first, so that no run pays for
+# the write-back of the one before and linesweep never asks before overwriting.
 run_cat() { cat "$corpus" >"$copy"; }
 run_sed() { LC_ALL=C sed 's/ *\r$/\r/' "$corpus" >"$copy"; }
+run_perl() { perl -pe 's/ *\r$/\r/' "$corpus" >"$copy"; }
+run_dos2unix() { dos2unix -q -n "$corpus" "$copy" 2>/dev/null; }
 run_off() { "$driver" "$corpus" "$copy" 2>/dev/null; }
 run_all() { "$driver" "$corpus" "$copy" EHJL 2>/dev/null; }
-run_ehl() { "$driver" "$corpus" "$copy" EHL 2>/dev/null; }
+run_bin_off() { (cd "$scratch/headless" && "$linesweep" 'BIG.TXT' </dev/null >/dev/null); }
+run_bin_all() { (cd "$scratch/headless" && "$linesweep" 'BIG.TXT/E/H/J/L' </dev/null >/dev/null); }
+clear_outputs() { rm -f "$copy" "$bigout"; }
 
-# The engine with every option off must give what sed gives on this corpus.
-run_sed && cp "$copy" "$scratch/sed.txt" && run_off
-if cmp -s "$copy" "$scratch/sed.txt"; then agree="yes"; else agree="NO"; fi
-rm -f "$scratch/sed.txt"
+names=(cat sed perl)
+[ "$have_dos2unix" -eq 1 ] && names+=(dos2unix)
+names+=(off all bin_off bin_all)
+declare -A label=(
+  [cat]="cat corpus > copy"
+  [sed]="sed 's/ *\\r\$/\\r/'"
+  [perl]="perl -pe 's/ *\\r\$/\\r/'"
+  [dos2unix]="dos2unix -n"
+  [off]="engine, options off"
+  [all]="engine, /E /H /J /L"
+  [bin_off]="linesweep headless, options off"
+  [bin_all]="linesweep headless, /E/H/J/L"
+)
 
-t_cat=$(median_ms run_cat)
-t_sed=$(median_ms run_sed)
-t_off=$(median_ms run_off)
-t_all=$(median_ms run_all)
-t_ehl=$(median_ms run_ehl)
+# The checks first: with every option off the engine gives what sed gives on this
+# corpus, and the binary gives what the engine gives.
+clear_outputs
+run_sed && mv "$copy" "$scratch/sed.txt"
+run_off && mv "$copy" "$scratch/engine.txt"
+run_bin_off
+agree_sed=$(cmp -s "$scratch/engine.txt" "$scratch/sed.txt" && echo yes || echo NO)
+agree_bin=$(cmp -s "$bigout" "$scratch/engine.txt" && echo yes || echo NO)
+clear_outputs
+run_all && mv "$copy" "$scratch/engine.txt"
+run_bin_all
+agree_bin_all=$(cmp -s "$bigout" "$scratch/engine.txt" && echo yes || echo NO)
+rm -f "$scratch/sed.txt" "$scratch/engine.txt"
+cat "$corpus" "$small" >/dev/null  # in the page cache for everyone
 
+declare -A times
+for ((round = 0; round < runs; round++)); do
+  for name in "${names[@]}"; do
+    clear_outputs
+    start=$(date +%s%N)
+    "run_$name"
+    end=$(date +%s%N)
+    times[$name]+="$(((end - start) / 1000)) "
+  done
+done
+clear_outputs
+
+median_ms() { printf '%s\n' $1 | sort -n | awk '{ t[NR] = $1 } END { printf "%.1f", t[int((NR + 1) / 2)] / 1000 }'; }
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
-rss_kb() { /usr/bin/time -f %M "$driver" "$1" "$copy" EHJL 2>&1 >/dev/null | tail -1; }
+declare -A ms
+for name in "${names[@]}"; do ms[$name]=$(median_ms "${times[$name]}"); done
 
-echo "corpus: ${size_mb} MB, $(wc -l <"$corpus") lines; median of $runs runs"
-printf '%-34s %9s ms\n' "cat corpus > copy" "$t_cat"
-printf '%-34s %9s ms\n' "sed 's/ *\\r\$/\\r/' corpus > copy" "$t_sed"
-printf '%-34s %9s ms   %s x cat   %s x faster than sed\n' "engine, options off" "$t_off" \
-  "$(ratio "$t_off" "$t_cat")" "$(ratio "$t_sed" "$t_off")"
-printf '%-34s %9s ms   %s x cat   %s x faster than sed\n' "engine, /E /H /J /L" "$t_all" \
-  "$(ratio "$t_all" "$t_cat")" "$(ratio "$t_sed" "$t_all")"
-printf '%-34s %9s ms   %s x cat   %s x faster than sed\n' "engine, /E /H /L (no un-justify)" "$t_ehl" \
-  "$(ratio "$t_ehl" "$t_cat")" "$(ratio "$t_sed" "$t_ehl")"
-echo "options-off output equals sed's: $agree"
+echo "corpus: ${size_mb} MB, $(wc -l <"$corpus") lines; median of $runs runs, the commands taking turns"
+for name in "${names[@]}"; do
+  case $name in
+    cat | sed | perl | dos2unix)
+      printf '%-34s %9s ms   %5s x cat\n' "${label[$name]}" "${ms[$name]}" "$(ratio "${ms[$name]}" "${ms[cat]}")" ;;
+    *)
+      extra=""
+      [ "$have_dos2unix" -eq 1 ] && extra="   $(ratio "${ms[dos2unix]}" "${ms[$name]}") x faster than dos2unix"
+      printf '%-34s %9s ms   %5s x cat   %5s x faster than sed%s\n' "${label[$name]}" "${ms[$name]}" \
+        "$(ratio "${ms[$name]}" "${ms[cat]}")" "$(ratio "${ms[sed]}" "${ms[$name]}")" "$extra" ;;
+  esac
+done
+[ -n "$note" ] && echo "$note"
+echo "options-off output equals sed's: $agree_sed; the binary's equals the engine's: off $agree_bin, /E/H/J/L $agree_bin_all"
+
 if [ -x /usr/bin/time ]; then
-  echo "peak RSS, engine /E /H /J /L: ${size_mb} MB corpus $(rss_kb "$corpus") KiB, 16 MB corpus $(rss_kb "$small") KiB"
+  # peak_rss OUT COMMAND...: the command's own peak, its standard output into OUT.
+  peak_rss() {
+    local out=$1
+    shift
+    clear_outputs
+    /usr/bin/time -f %M -o "$scratch/rss" "$@" >"$out" 2>/dev/null </dev/null || true
+    tail -1 "$scratch/rss"
+  }
+  declare -A rss=(
+    [cat]=$(peak_rss "$copy" cat "$corpus")
+    [sed]=$(LC_ALL=C peak_rss "$copy" sed 's/ *\r$/\r/' "$corpus")
+    [perl]=$(peak_rss "$copy" perl -pe 's/ *\r$/\r/' "$corpus")
+    [off]=$(peak_rss /dev/null "$driver" "$corpus" "$copy")
+    [all]=$(peak_rss /dev/null "$driver" "$corpus" "$copy" EHJL)
+    [bin_off]=$(cd "$scratch/headless" && peak_rss /dev/null "$linesweep" 'BIG.TXT')
+    [bin_all]=$(cd "$scratch/headless" && peak_rss /dev/null "$linesweep" 'BIG.TXT/E/H/J/L')
+  )
+  [ "$have_dos2unix" -eq 1 ] && rss[dos2unix]=$(peak_rss /dev/null dos2unix -q -n "$corpus" "$copy")
+  echo "peak RSS (KiB):"
+  for name in "${names[@]}"; do printf '  %-32s %8s\n' "${label[$name]}" "${rss[$name]}"; done
+  printf '  %-32s %8s\n' "engine /E /H /J /L, 16 MB corpus" "$(peak_rss /dev/null "$driver" "$small" "$copy" EHJL)"
+  clear_outputs
 fi
-rm -f "$copy"

@@ -77,6 +77,10 @@ FileHandle openForWritingNoTruncate(const std::string& dosName) {
 }
 
 void truncateFile(FileHandle& file) {
+  // An empty file is left alone: on ext4 a truncation makes the close start writing the
+  // whole output back to disk at once, which a new file has no need of.
+  struct stat info;
+  if (fstat(file.fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size == 0) return;
   if (::ftruncate(file.fd, 0) != 0) throw fileErrorFromErrno(errno, "creating", file.name);
 }
 
