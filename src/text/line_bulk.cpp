@@ -3,8 +3,13 @@
 // handles. In ordinary text every CR ends a line and the LF after it is its line end,
 // so lines are cut at the CR bits with no byte-by-byte work.
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
+
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#endif
 
 #include "text/byte_scan.h"
 #include "text/line_loop.h"
@@ -12,6 +17,58 @@
 namespace {
 
 constexpr size_t Chunk = 64;
+constexpr size_t BatchChunks = 64;  // masks worked out ahead, 4 KiB of text at a time
+
+// The masks of `count` chunks from data on, into masks.
+template <bool Blanks>
+void scanChunks(const char* data, size_t count, ChunkMasks* masks) {
+  for (size_t c = 0; c < count; ++c) masks[c] = chunkMasks<Blanks>(data + Chunk * c);
+}
+
+#if (defined(__x86_64__) || defined(__i386__)) && (defined(__GNUC__) || defined(__clang__))
+// The same with 32-byte steps, where the processor has them: it halves the work of the
+// masks, which is most of the work of ordinary text.
+template <bool Blanks>
+__attribute__((target("avx2"))) void scanChunksWide(const char* data, size_t count,
+                                                     ChunkMasks* masks) {
+  const __m256i cr = _mm256_set1_epi8(13);
+  const __m256i lf = _mm256_set1_epi8(10);
+  const __m256i sub = _mm256_set1_epi8(26);
+  const __m256i mark = _mm256_set1_epi8(static_cast<char>(138));
+  const __m256i space = _mm256_set1_epi8(32);
+  const __m256i nul = _mm256_setzero_si256();
+  // (No lambdas here: they would not share the function's target.)
+#define LINESWEEP_JOIN(low, high)                                                    \
+  (static_cast<uint64_t>(static_cast<uint32_t>(_mm256_movemask_epi8(low))) |        \
+   (static_cast<uint64_t>(static_cast<uint32_t>(_mm256_movemask_epi8(high))) << 32))
+#define LINESWEEP_CAREFUL(v)                                                          \
+  _mm256_or_si256(_mm256_or_si256(_mm256_cmpeq_epi8(v, nul), _mm256_cmpeq_epi8(v, sub)), \
+                  _mm256_cmpeq_epi8(v, mark))
+#define LINESWEEP_TRIMMED(v) \
+  (Blanks ? _mm256_cmpeq_epi8(_mm256_min_epu8(v, space), v) : _mm256_cmpeq_epi8(v, space))
+  for (size_t c = 0; c < count; ++c) {
+    const __m256i* from = reinterpret_cast<const __m256i*>(data + Chunk * c);
+    const __m256i low = _mm256_loadu_si256(from), high = _mm256_loadu_si256(from + 1);
+    masks[c].cr = LINESWEEP_JOIN(_mm256_cmpeq_epi8(low, cr), _mm256_cmpeq_epi8(high, cr));
+    masks[c].lf = LINESWEEP_JOIN(_mm256_cmpeq_epi8(low, lf), _mm256_cmpeq_epi8(high, lf));
+    masks[c].careful = LINESWEEP_JOIN(LINESWEEP_CAREFUL(low), LINESWEEP_CAREFUL(high));
+    masks[c].trimmed = LINESWEEP_JOIN(LINESWEEP_TRIMMED(low), LINESWEEP_TRIMMED(high));
+  }
+#undef LINESWEEP_JOIN
+#undef LINESWEEP_CAREFUL
+#undef LINESWEEP_TRIMMED
+}
+
+template <bool Blanks>
+auto chunkScanner() {
+  return __builtin_cpu_supports("avx2") ? scanChunksWide<Blanks> : scanChunks<Blanks>;
+}
+#else
+template <bool Blanks>
+auto chunkScanner() {
+  return scanChunks<Blanks>;
+}
+#endif
 
 inline size_t lowestBit(uint64_t mask) { return static_cast<size_t>(std::countr_zero(mask)); }
 inline size_t highestBit(uint64_t mask) { return 63 - static_cast<size_t>(std::countl_zero(mask)); }
@@ -137,8 +194,17 @@ size_t sweep(const char* data, size_t size, LineSteps& steps, LoopProgress& prog
   const size_t limit = size - Chunk;  // a chunk's last CR has the byte after it in data
   size_t lineStart = 0;  // the start of the line that the next CR ends
   uint64_t crCarry = 0;
+  static const auto scan = chunkScanner<Blanks>();
+  ChunkMasks batch[BatchChunks];
+  size_t batchStart = 0, batchEnd = 0;
   for (size_t i = 0; i < limit; i += Chunk) {
-    ChunkMasks masks = chunkMasks<Blanks>(data + i);
+    if (i == batchEnd) {
+      size_t count = std::min(BatchChunks, (limit - i + Chunk - 1) / Chunk);
+      scan(data + i, count, batch);
+      batchStart = i;
+      batchEnd = i + count * Chunk;
+    }
+    const ChunkMasks& masks = batch[(i - batchStart) / Chunk];
     uint64_t cr = masks.cr;
     uint64_t stop = masks.careful | (masks.lf & ~((cr << 1) | crCarry));
     crCarry = cr >> 63;
