@@ -58,14 +58,16 @@ void showProgress(void* context, std::string_view progressText) {
   }
 }
 
-// The engine's latest-only form: told every thousand lines or so and after the last
-// one, so the screen is handed to the console each time (it draws at most about 30
-// frames a second).
+// The engine's latest-only form: told after the first line, every thousand lines or so
+// and after the last one, so the screen is handed to the console each time (it draws
+// at most about 30 frames a second). The first count is drawn at once, whatever the
+// frame rate: a short file may be done before the next frame is due.
 void showLatestProgress(void* context, std::string_view progressText) {
   ProgressDisplay& display = *static_cast<ProgressDisplay*>(context);
   printAt(display.tk, progressText, 12, 51, 15, 0);
   display.linesSincePresent = 0;
-  display.tk.console.present(display.tk.model, false);
+  display.tk.console.present(display.tk.model, !display.countShown);
+  display.countShown = true;
 }
 
 }  // namespace

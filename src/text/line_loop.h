@@ -39,8 +39,11 @@ LoopSettings loopSettingsFor(const RunSettings& settings, const PipelineState& s
 
 // The running count, told to the hook after every line, or in its latest-only form.
 struct LoopProgress {
+  // The latest-only form hears the first line at once (as if LatestEvery lines had
+  // passed), then every LatestEvery lines or so.
   LoopProgress(ProgressHook hook, int64_t lineCount)
-      : hook(hook), text(lineCount), toldCount(lineCount) {}
+      : hook(hook), text(lineCount), startCount(lineCount),
+        toldCount(lineCount - ProgressHook::LatestEvery) {}
 
   // lines more lines are done; lineCount is the count after them.
   void afterLines(int64_t lineCount, int64_t lines) {
@@ -61,7 +64,8 @@ struct LoopProgress {
 
   // After the last line: the latest-only form hears the final count.
   void finish(int64_t lineCount) {
-    if (hook.showLatest != nullptr && lineCount != toldCount) tellLatest(lineCount);
+    if (hook.showLatest != nullptr && lineCount != startCount && lineCount != toldCount)
+      tellLatest(lineCount);
   }
 
   [[gnu::noinline]] void tellLatest(int64_t lineCount) {
@@ -72,6 +76,7 @@ struct LoopProgress {
 
   ProgressHook hook;
   ProgressText text;  // the per-line form counts up in place
+  int64_t startCount;
   int64_t toldCount;  // the count the latest-only form last heard
 };
 

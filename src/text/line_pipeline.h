@@ -27,8 +27,8 @@ constexpr size_t MappedWindowSize = 1024 * 1024;
 struct ProgressHook {
   void* context = nullptr;
   void (*show)(void* context, std::string_view progressText) = nullptr;
-  // When set, told instead of show, and only the latest line's text: at least once in
-  // every LatestEvery lines or so, and after the last line. A screen shows nothing but
+  // When set, told instead of show, and only the latest line's text: after the first
+  // line, at least once in every LatestEvery lines or so, and after the last line. A screen shows nothing but
   // the latest count, so it need not be told every line; the loop then counts whole
   // runs of lines at once.
   void (*showLatest)(void* context, std::string_view progressText) = nullptr;
