@@ -39,7 +39,19 @@ wait_for() {
 row() { sed -n "${1}p" "$screen"; }
 
 wait_for 10 'prompt\$' || exit 1
-tmx send-keys -t run "cd '$work' && '$BIN' '*.TXT/E'; echo EXIT=\$?" Enter
+tmx send-keys -t run "set +m; cd '$work' && sh -c 'echo \$\$ >pid; exec \"\$0\" \"*.TXT/E\"' '$BIN'; echo EXIT=\$?" Enter
+
+# The conversion is too quick to be watched, so it is held still once A.TX@ has
+# output (the screen has been shown with a count by then) and let go afterwards.
+held=0
+for _ in $(seq 1 1000); do
+  if [ -s "$work/pid" ] && [ -s "$work/A.TX@" ]; then
+    kill -STOP "$(cat "$work/pid")" && held=1
+    break
+  fi
+  sleep 0.01
+done
+[ "$held" -eq 1 ] || fail "could not catch A.TXT while it was converted"
 
 # The per-file screen while A.TXT is converted: the count runs from column 52.
 if wait_for 20 'Working On Line Number: +[0-9]+'; then
@@ -50,6 +62,7 @@ if wait_for 20 'Working On Line Number: +[0-9]+'; then
   expect_eq "blank at column 51" "${line:50:1}" " "
   [[ "${line:51:1}" =~ [1-9] ]] || fail "the line number does not start at column 52: [$line]"
 fi
+[ "$held" -eq 1 ] && kill -CONT "$(cat "$work/pid")"
 
 # B.TX@ exists: the popup over B.TXT's screen, answered with a real y.
 if wait_for 30 'OUTPUT FILE ALREADY EXISTS - OVERWRITE\? \(Y/N\):'; then
