@@ -14,13 +14,16 @@
 
 namespace {
 
-// Stands in for the per-file screen: the text lands in a few cells, as it would there,
-// told only the latest count, as the run control's screen is.
+// Stands in for the per-file screen: two-byte cells that the engine writes the count's
+// digits into, and that the hook draws in full when told, as the run control's are.
 struct FakeCells {
-  char cells[32] = {};
+  uint8_t cells[2 * 30] = {};
   static void show(void* context, std::string_view text) {
     FakeCells& screen = *static_cast<FakeCells*>(context);
-    for (size_t i = 0; i < text.size() && i < sizeof screen.cells; ++i) screen.cells[i] = text[i];
+    for (size_t i = 0; i < text.size() && i < 30; ++i) {
+      screen.cells[2 * i] = static_cast<uint8_t>(text[i]);
+      screen.cells[2 * i + 1] = 15;
+    }
   }
 };
 
@@ -52,7 +55,11 @@ int main(int argc, char** argv) {
     LineReader reader(openForReading(argv[1]));
     LineWriter writer(createForWriting(argv[2]));
     FakeCells screen;
-    convertLines(reader, writer, settings, state, ProgressHook{&screen, nullptr, FakeCells::show});
+    ProgressHook hook{&screen, nullptr, FakeCells::show};
+    hook.countCells = screen.cells;
+    hook.cellStride = 2;
+    hook.cellRoom = 30;
+    convertLines(reader, writer, settings, state, hook);
     std::fprintf(stderr, "lines %lld dropped %lld in %lld out %lld\n",
                  static_cast<long long>(state.LineCount), static_cast<long long>(state.DroppedCount),
                  static_cast<long long>(reader.size()), static_cast<long long>(writer.size()));

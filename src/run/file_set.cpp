@@ -73,7 +73,13 @@ void showLatestProgress(void* context, std::string_view progressText) {
 }  // namespace
 
 ProgressHook progressHookFor(ProgressDisplay& display) {
-  return ProgressHook{&display, showProgress, showLatestProgress};
+  ProgressHook hook{&display, showProgress, showLatestProgress};
+  // The count's cells: row 12 from column 51 to the end of the row, as printAt puts
+  // it there.
+  hook.countCells = &display.tk.model.at(12, 51).code;
+  hook.cellStride = static_cast<int>(sizeof(Cell));
+  hook.cellRoom = ScreenColumns - 51 + 1;
+  return hook;
 }
 
 void convertFileSet(Toolkit& tk, RunState& run) {

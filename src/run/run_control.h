@@ -43,7 +43,8 @@ struct ProgressDisplay {
 // from column 51, as printAt would after every line. Told every line (show), it hands
 // the screen to the console every LinesPerPresent lines; told only the latest count
 // (showLatest, what the engine uses), every time, the first count with a full present.
-// The terminal redraws at most about 30 times a second.
+// The terminal redraws at most about 30 times a second. Between the latest-only calls
+// the engine writes the count's changing digits straight into the model's cells.
 ProgressHook progressHookFor(ProgressDisplay& display);
 
 // The end of every run that reaches it: forgets the output name after a notice or

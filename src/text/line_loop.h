@@ -40,14 +40,29 @@ LoopSettings loopSettingsFor(const RunSettings& settings, const PipelineState& s
 // The running count, told to the hook after every line, or in its latest-only form.
 struct LoopProgress {
   // The latest-only form hears the first line at once (as if LatestEvery lines had
-  // passed), then every LatestEvery lines or so.
+  // passed), then every LatestEvery lines or so, and whenever the count grows a digit.
   LoopProgress(ProgressHook hook, int64_t lineCount)
       : hook(hook), text(lineCount), startCount(lineCount),
-        toldCount(lineCount - ProgressHook::LatestEvery) {}
+        toldCount(lineCount - ProgressHook::LatestEvery) {
+    placeLastCell();
+  }
+  LoopProgress(const LoopProgress&) = delete;
+  LoopProgress& operator=(const LoopProgress&) = delete;
 
-  // lines more lines are done; lineCount is the count after them.
+  // lines more lines are done; lineCount is the count after them. In the latest-only
+  // form the odometer counts them and its last digit goes straight into the screen's
+  // cell; only a carry takes the longer way.
   void afterLines(int64_t lineCount, int64_t lines) {
     if (hook.showLatest != nullptr) {
+      char& last = text.text[sizeof text.text - 1];
+      const int64_t digit = last - '0' + lines;
+      if (digit < 10) [[likely]] {
+        last = static_cast<char>('0' + digit);
+        *lastCell = static_cast<uint8_t>(last);
+      } else if (carryInto(lines)) [[unlikely]] {
+        tellLatest(lineCount);
+        return;
+      }
       if (lineCount - toldCount >= ProgressHook::LatestEvery) [[unlikely]]
         tellLatest(lineCount);
     } else if (hook.show != nullptr) {
@@ -69,15 +84,50 @@ struct LoopProgress {
   }
 
   [[gnu::noinline]] void tellLatest(int64_t lineCount) {
-    ProgressText latest(lineCount);
-    hook.showLatest(hook.context, latest.view());
+    hook.showLatest(hook.context, text.view());
     toldCount = lineCount;
   }
 
+  // Adds lines to the odometer with its carries, writing the digits that change into
+  // the cells. True when the text grew a digit: the cells then wait for the hook.
+  [[gnu::noinline]] bool carryInto(int64_t lines) {
+    char* digits = text.text;
+    size_t at = sizeof text.text;
+    int64_t carry = lines;
+    while (carry > 0 && at-- > text.first) {
+      const int64_t sum = digits[at] - '0' + carry;
+      digits[at] = static_cast<char>('0' + sum % 10);
+      carry = sum / 10;
+      writeCell(at);
+    }
+    if (carry == 0) return false;
+    for (; carry > 0; carry /= 10) digits[--text.first] = static_cast<char>('0' + carry % 10);
+    digits[text.first - 1] = ' ';
+    placeLastCell();
+    return true;
+  }
+
+  // The cell of text[at] (the blank before the digits goes in the first cell).
+  void writeCell(size_t at) {
+    const size_t cell = at - text.first + 1;
+    if (hook.countCells != nullptr && cell < static_cast<size_t>(hook.cellRoom))
+      hook.countCells[cell * static_cast<size_t>(hook.cellStride)] = static_cast<uint8_t>(text.text[at]);
+  }
+
+  void placeLastCell() {
+    const size_t cell = sizeof text.text - text.first;
+    lastCell = hook.countCells != nullptr && hook.cellRoom > 0 &&
+                       cell < static_cast<size_t>(hook.cellRoom)
+                   ? hook.countCells + cell * static_cast<size_t>(hook.cellStride)
+                   : &spareCell;
+  }
+
   ProgressHook hook;
-  ProgressText text;  // the per-line form counts up in place
+  ProgressText text;  // the count so far, counted up in place
   int64_t startCount;
   int64_t toldCount;  // the count the latest-only form last heard
+  uint8_t* lastCell = nullptr;  // the screen cell of the last digit, or spareCell
+  uint8_t spareCell = 0;
 };
 
 // Converts the whole lines at the front of bytes that hold nothing for the careful

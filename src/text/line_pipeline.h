@@ -33,6 +33,13 @@ struct ProgressHook {
   // runs of lines at once.
   void (*showLatest)(void* context, std::string_view progressText) = nullptr;
   static constexpr int64_t LatestEvery = 1024;
+  // With showLatest: where the count's text lies on the screen, one byte every
+  // cellStride bytes and at most cellRoom of them (the blank first). The loop writes
+  // the digits that change straight there after every line, and calls showLatest
+  // whenever the text grows by a digit, so the cells always hold the current count.
+  uint8_t* countCells = nullptr;
+  int cellStride = 0;
+  int cellRoom = 0;
 };
 
 // Copies a short line without a library call: whole 16-byte steps and one last step
