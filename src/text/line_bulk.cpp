@@ -122,15 +122,7 @@ struct LineSteps {
 
   // The line as trimmed.
   void convert(const char* line, size_t length) {
-    if (settings.limitBlankLines) {
-      BlankHistory& history = state.History;
-      if (length == 0 && history.olderEmpty && history.newerEmpty) {
-        ++state.DroppedCount;
-        return;
-      }
-      history.olderEmpty = history.newerEmpty;
-      history.newerEmpty = length == 0;
-    }
+    if (settings.limitBlankLines && !passesBlankLimiter(state, length)) return;
     // The line goes in after room for an inserted offset, so that it need not move.
     const size_t room = settings.insert ? settings.offset : 0;
     const size_t need = room + length + 2;

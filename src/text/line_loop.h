@@ -37,6 +37,20 @@ struct LoopSettings {
 
 LoopSettings loopSettingsFor(const RunSettings& settings, const PipelineState& state);
 
+// The blank-line limiter for one trimmed line of `length`: false when the line is
+// dropped (an empty line after two empty ones; counted in DroppedCount), else the
+// history moves on by this line.
+inline bool passesBlankLimiter(PipelineState& state, size_t length) {
+  BlankHistory& history = state.History;
+  if (length == 0 && history.olderEmpty && history.newerEmpty) {
+    ++state.DroppedCount;
+    return false;
+  }
+  history.olderEmpty = history.newerEmpty;
+  history.newerEmpty = length == 0;
+  return true;
+}
+
 // The running count, told to the hook after every line, or in its latest-only form.
 struct LoopProgress {
   // The latest-only form hears the first line at once (as if LatestEvery lines had

@@ -62,15 +62,7 @@ void convertOneLine(LineReader& reader, LineWriter& writer, const LoopSettings& 
   length = settings.stripControls ? lengthWithoutTrailingBlanks(data, length)
                                   : lengthWithoutTrailingSpaces(data, length);
 
-  if (settings.limitBlankLines) {
-    BlankHistory& history = state.History;
-    if (length == 0 && history.olderEmpty && history.newerEmpty) {
-      ++state.DroppedCount;
-      return;
-    }
-    history.olderEmpty = history.newerEmpty;
-    history.newerEmpty = length == 0;
-  }
+  if (settings.limitBlankLines && !passesBlankLimiter(state, length)) return;
 
   if (settings.clearHighBit) {
     if (settings.highBitOnly)
