@@ -80,12 +80,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   check(settings.OutputName == "KEEP.ME@" && settings.InsertOffset && !settings.RemoveOffset);
   check(settings.OffsetAmount == 7);
 
-  const std::string& spec = settings.FileSpec;
-  check(endsInBadWildcard(spec) == (!spec.empty() && (spec.back() == '*' || spec.back() == '?')));
-  check(endsInExecutableName(spec) == (endsWith(spec, ".EXE") || endsWith(spec, ".COM")));
+  const std::string& fileSpec = settings.FileSpec;
+  check(endsInBadWildcard(fileSpec) == (!fileSpec.empty() && (fileSpec.back() == '*' || fileSpec.back() == '?')));
+  check(endsInExecutableName(fileSpec) == (endsWith(fileSpec, ".EXE") || endsWith(fileSpec, ".COM")));
 
   // The output name of the raw tail and of the parsed name.
-  for (const std::string* name : {&tail, &spec}) {
+  for (const std::string* name : {&tail, &fileSpec}) {
     const std::string output = deriveOutputName(*name);
     check(output == slowOutputName(*name));
     check(output.back() == '@');

@@ -385,7 +385,7 @@ case_hostile_names() {
   # the first one drops what stands before it; the later ones are shown as glyphs
   # (ESC ←, 7 •, CR ♪) and never act on the terminal.
   begin_case "hostile command line: terminal"
-  start_pane names-spec 80 25 "$dir" -- "$BIN" $'\e[2J\e]2;PWN\a\r.txt'
+  start_pane names-escapes 80 25 "$dir" -- "$BIN" $'\e[2J\e]2;PWN\a\r.txt'
   title=$(tmx display-message -p -t "$PANE" '#{pane_title}')
   if pane_wait_text 10 'UNABLE TO LOCATE'; then
     pane_screen >"$SCRATCH/names.screen"
