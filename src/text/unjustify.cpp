@@ -134,36 +134,39 @@ size_t unjustifyWithSlack(char* bytes, size_t length) {
 namespace {
 
 #if defined(__SSE2__)
-// 64 bytes of a line as four 16-byte parts, bit 7 cleared where asked.
-struct Block64 {
-  __m128i part[4];
-};
-
-inline Block64 loadBlock(const char* at, __m128i keepBits) {
-  const __m128i* from = reinterpret_cast<const __m128i*>(at);
-  return {{_mm_and_si128(_mm_loadu_si128(from), keepBits),
-           _mm_and_si128(_mm_loadu_si128(from + 1), keepBits),
-           _mm_and_si128(_mm_loadu_si128(from + 2), keepBits),
-           _mm_and_si128(_mm_loadu_si128(from + 3), keepBits)}};
+// Copies 64 bytes with bit 7 masked by keepBits; from and to may overlap only when
+// to is at or below from (every load comes before the stores).
+[[gnu::always_inline]] inline void copyBlock(char* to, const char* from, __m128i keepBits) {
+  const __m128i* in = reinterpret_cast<const __m128i*>(from);
+  const __m128i a = _mm_and_si128(_mm_loadu_si128(in), keepBits);
+  const __m128i b = _mm_and_si128(_mm_loadu_si128(in + 1), keepBits);
+  const __m128i c = _mm_and_si128(_mm_loadu_si128(in + 2), keepBits);
+  const __m128i d = _mm_and_si128(_mm_loadu_si128(in + 3), keepBits);
+  __m128i* out = reinterpret_cast<__m128i*>(to);
+  _mm_storeu_si128(out, a);
+  _mm_storeu_si128(out + 1, b);
+  _mm_storeu_si128(out + 2, c);
+  _mm_storeu_si128(out + 3, d);
 }
 
-inline void storeBlock(char* at, const Block64& block) {
-  __m128i* to = reinterpret_cast<__m128i*>(at);
-  for (int i = 0; i < 4; ++i) _mm_storeu_si128(to + i, block.part[i]);
-}
-
-inline uint64_t spacesIn(const Block64& block) {
+// copyBlock, also giving the masks of the spaces and of the blanks (bytes 0 to 32) copied.
+[[gnu::always_inline]] inline void copyBlockMasks(char* to, const char* from, __m128i keepBits,
+                                                  uint64_t& spaces, uint64_t& blanks) {
+  const __m128i* in = reinterpret_cast<const __m128i*>(from);
+  const __m128i a = _mm_and_si128(_mm_loadu_si128(in), keepBits);
+  const __m128i b = _mm_and_si128(_mm_loadu_si128(in + 1), keepBits);
+  const __m128i c = _mm_and_si128(_mm_loadu_si128(in + 2), keepBits);
+  const __m128i d = _mm_and_si128(_mm_loadu_si128(in + 3), keepBits);
+  __m128i* out = reinterpret_cast<__m128i*>(to);
+  _mm_storeu_si128(out, a);
+  _mm_storeu_si128(out + 1, b);
+  _mm_storeu_si128(out + 2, c);
+  _mm_storeu_si128(out + 3, d);
   const __m128i space = _mm_set1_epi8(' ');
-  return joinMasks(_mm_cmpeq_epi8(block.part[0], space), _mm_cmpeq_epi8(block.part[1], space),
-                   _mm_cmpeq_epi8(block.part[2], space), _mm_cmpeq_epi8(block.part[3], space));
-}
-
-// Bytes 0 to 32: the indentation's blanks.
-inline uint64_t blanksIn(const Block64& block) {
-  const __m128i space = _mm_set1_epi8(' ');
-  auto blank = [&space](__m128i v) { return _mm_cmpeq_epi8(_mm_min_epu8(v, space), v); };
-  return joinMasks(blank(block.part[0]), blank(block.part[1]), blank(block.part[2]),
-                   blank(block.part[3]));
+  spaces = joinMasks(_mm_cmpeq_epi8(a, space), _mm_cmpeq_epi8(b, space), _mm_cmpeq_epi8(c, space),
+                     _mm_cmpeq_epi8(d, space));
+  blanks = joinMasks(_mm_cmpeq_epi8(_mm_min_epu8(a, space), a), _mm_cmpeq_epi8(_mm_min_epu8(b, space), b),
+                     _mm_cmpeq_epi8(_mm_min_epu8(c, space), c), _mm_cmpeq_epi8(_mm_min_epu8(d, space), d));
 }
 #endif
 
@@ -188,15 +191,15 @@ size_t unjustifyCopy(char* to, const char* from, size_t length, bool clearHighBi
   size_t removed = 0;  // the bytes taken out so far: from[i] goes to to[i - removed]
   bool inIndent = true;
   for (size_t chunk = 0; chunk < length;) {
-    const Block64 block = loadBlock(from + chunk, keep);
-    storeBlock(to + chunk - removed, block);
+    uint64_t spaces, blanks;
+    copyBlockMasks(to + chunk - removed, from + chunk, keep, spaces, blanks);
     const size_t valid = length - chunk;
     const uint64_t inLine = valid < 64 ? (uint64_t{1} << valid) - 1 : ~uint64_t{0};
-    const uint64_t spaces = spacesIn(block) & inLine;
+    spaces &= inLine;
     uint64_t pairs = spaces;
     if (inIndent) {
       // No pair starts inside the indentation or on its last byte.
-      const size_t indent = static_cast<size_t>(std::countr_one(blanksIn(block) | ~inLine));
+      const size_t indent = static_cast<size_t>(std::countr_one(blanks | ~inLine));
       if (indent == 64) {
         chunk += 64;
         continue;
@@ -222,7 +225,7 @@ size_t unjustifyCopy(char* to, const char* from, size_t length, bool clearHighBi
         std::memset(to + run - removed, ' ', kept);
       removed += k - kept;
       const size_t after = run + k;
-      storeBlock(to + after - removed, loadBlock(from + after, keep));
+      copyBlock(to + after - removed, from + after, keep);
       if (bit + k >= 64) {
         next = after;  // the next chunk starts past the run
         break;
