@@ -165,8 +165,11 @@ namespace {
   const __m128i space = _mm_set1_epi8(' ');
   spaces = joinMasks(_mm_cmpeq_epi8(a, space), _mm_cmpeq_epi8(b, space), _mm_cmpeq_epi8(c, space),
                      _mm_cmpeq_epi8(d, space));
-  blanks = joinMasks(_mm_cmpeq_epi8(_mm_min_epu8(a, space), a), _mm_cmpeq_epi8(_mm_min_epu8(b, space), b),
-                     _mm_cmpeq_epi8(_mm_min_epu8(c, space), c), _mm_cmpeq_epi8(_mm_min_epu8(d, space), d));
+  // Unsigned v <= 32 exactly when min(v, 32) == v.
+  blanks = joinMasks(_mm_cmpeq_epi8(_mm_min_epu8(a, space), a),
+                     _mm_cmpeq_epi8(_mm_min_epu8(b, space), b),
+                     _mm_cmpeq_epi8(_mm_min_epu8(c, space), c),
+                     _mm_cmpeq_epi8(_mm_min_epu8(d, space), d));
 }
 #endif
 
