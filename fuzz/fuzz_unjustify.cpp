@@ -1,6 +1,6 @@
 // Un-justify over arbitrary lines: the result never grows, keeps the indentation and
 // every byte that is not a space, in order, and equals the slow model of the rules.
-// The string and in-place forms must agree.
+// The string, in-place and one-pass copy forms must agree.
 
 #include <cstdint>
 #include <cstdlib>
@@ -47,6 +47,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::size_t length = unjustifyInPlace(bytes.data(), bytes.size());
   check(length <= bytes.size());
   check(bytes.compare(0, length, line) == 0 && length == line.size());
+
+  // The one-pass copy of the bulk path, with bit 7 kept and with it cleared, agrees
+  // with clearing it first and then the string form.
+  for (bool clearHighBit : {false, true}) {
+    std::string expected = input;
+    if (clearHighBit)
+      for (char& c : expected) c = static_cast<char>(c & 0x7F);
+    unjustify(expected);
+    const std::string from = input + std::string(64, 'x');
+    std::string to(input.size() + 64, 'y');
+    const std::size_t copied = unjustifyCopy(to.data(), from.data(), input.size(), clearHighBit);
+    check(copied == expected.size() && to.compare(0, copied, expected) == 0);
+  }
 
   // A second pass may still shorten a line (a run of four loses one space each time),
   // but never touches the indentation.

@@ -130,15 +130,20 @@ struct LineSteps {
     const bool direct = out != nullptr;
     if (!direct) out = spare;
     char* text = out + room;
-    if (!settings.clearHighBit) {
-      copyWithSlack(text, line, length);
-    } else if (settings.highBitOnly) {
-      copyClearingHighBit(text, line, length);
+    if (settings.unjustify && (!settings.clearHighBit || settings.highBitOnly)) {
+      // The copy, the high bit and un-justify in one pass.
+      length = unjustifyCopy(text, line, length, settings.clearHighBit);
     } else {
-      for (size_t i = 0; i < length; ++i)
-        text[i] = static_cast<char>(settings.table[static_cast<unsigned char>(line[i])]);
+      if (!settings.clearHighBit) {
+        copyWithSlack(text, line, length);
+      } else if (settings.highBitOnly) {
+        copyClearingHighBit(text, line, length);
+      } else {
+        for (size_t i = 0; i < length; ++i)
+          text[i] = static_cast<char>(settings.table[static_cast<unsigned char>(line[i])]);
+      }
+      if (settings.unjustify) length = unjustifyWithSlack(text, length);
     }
-    if (settings.unjustify) length = unjustifyWithSlack(text, length);
     size_t lead = settings.insert && length > 0 ? settings.offset : 0;
     size_t cut = 0;  // bytes of the line itself that the removed offset takes
     if (settings.remove && lead + length >= settings.offset) {

@@ -40,3 +40,8 @@ size_t unjustifyInPlace(char* bytes, size_t length);
 // The same for the conversion loop's bulk path, where the 63 bytes after the line may
 // be read (they are not changed).
 size_t unjustifyWithSlack(char* bytes, size_t length);
+
+// Copies from[0, length) to `to`, bit 7 of every byte cleared when clearHighBit is set,
+// and un-justifies the copy on the way; returns its length. The 63 bytes after the
+// line in from may be read, and to must have room for length + 64 bytes.
+size_t unjustifyCopy(char* to, const char* from, size_t length, bool clearHighBit);

@@ -131,6 +131,123 @@ size_t unjustifyWithSlack(char* bytes, size_t length) {
   return write + (length - read);
 }
 
+namespace {
+
+#if defined(__SSE2__)
+// Copies 64 bytes with bit 7 masked by keepBits; from and to may overlap only when
+// to is at or below from (every load comes before the stores).
+[[gnu::always_inline]] inline void copyBlock(char* to, const char* from, __m128i keepBits) {
+  const __m128i* in = reinterpret_cast<const __m128i*>(from);
+  const __m128i a = _mm_and_si128(_mm_loadu_si128(in), keepBits);
+  const __m128i b = _mm_and_si128(_mm_loadu_si128(in + 1), keepBits);
+  const __m128i c = _mm_and_si128(_mm_loadu_si128(in + 2), keepBits);
+  const __m128i d = _mm_and_si128(_mm_loadu_si128(in + 3), keepBits);
+  __m128i* out = reinterpret_cast<__m128i*>(to);
+  _mm_storeu_si128(out, a);
+  _mm_storeu_si128(out + 1, b);
+  _mm_storeu_si128(out + 2, c);
+  _mm_storeu_si128(out + 3, d);
+}
+
+// copyBlock, also giving the masks of the spaces and of the blanks (bytes 0 to 32) copied.
+[[gnu::always_inline]] inline void copyBlockMasks(char* to, const char* from, __m128i keepBits,
+                                                  uint64_t& spaces, uint64_t& blanks) {
+  const __m128i* in = reinterpret_cast<const __m128i*>(from);
+  const __m128i a = _mm_and_si128(_mm_loadu_si128(in), keepBits);
+  const __m128i b = _mm_and_si128(_mm_loadu_si128(in + 1), keepBits);
+  const __m128i c = _mm_and_si128(_mm_loadu_si128(in + 2), keepBits);
+  const __m128i d = _mm_and_si128(_mm_loadu_si128(in + 3), keepBits);
+  __m128i* out = reinterpret_cast<__m128i*>(to);
+  _mm_storeu_si128(out, a);
+  _mm_storeu_si128(out + 1, b);
+  _mm_storeu_si128(out + 2, c);
+  _mm_storeu_si128(out + 3, d);
+  const __m128i space = _mm_set1_epi8(' ');
+  spaces = joinMasks(_mm_cmpeq_epi8(a, space), _mm_cmpeq_epi8(b, space), _mm_cmpeq_epi8(c, space),
+                     _mm_cmpeq_epi8(d, space));
+  // Unsigned v <= 32 exactly when min(v, 32) == v.
+  blanks = joinMasks(_mm_cmpeq_epi8(_mm_min_epu8(a, space), a),
+                     _mm_cmpeq_epi8(_mm_min_epu8(b, space), b),
+                     _mm_cmpeq_epi8(_mm_min_epu8(c, space), c),
+                     _mm_cmpeq_epi8(_mm_min_epu8(d, space), d));
+}
+#endif
+
+// The spaces from from[at] on, within length, with bit 7 of each byte masked by keepBits.
+inline size_t spacesFromMasked(const char* from, size_t at, size_t length, unsigned char keepBits) {
+  size_t k = 0;
+  while (at + k < length && (static_cast<unsigned char>(from[at + k]) & keepBits) == ' ') ++k;
+  return k;
+}
+
+}  // namespace
+
+// The rule of unjustifyInPlace in one pass from the reader's bytes into the writer's:
+// every 64 bytes are copied whole, and after each run of spaces the 64 bytes from the
+// run's end are copied again, a little further down, so the bytes between runs never
+// move twice and no run costs more than a few steps.
+size_t unjustifyCopy(char* to, const char* from, size_t length, bool clearHighBit) {
+#if defined(__SSE2__)
+  const unsigned char keepBits = clearHighBit ? 0x7F : 0xFF;
+  const __m128i keep = _mm_set1_epi8(static_cast<char>(keepBits));
+  const __m128i spaces16 = _mm_set1_epi8(' ');
+  size_t removed = 0;  // the bytes taken out so far: from[i] goes to to[i - removed]
+  bool inIndent = true;
+  for (size_t chunk = 0; chunk < length;) {
+    uint64_t spaces, blanks;
+    copyBlockMasks(to + chunk - removed, from + chunk, keep, spaces, blanks);
+    const size_t valid = length - chunk;
+    const uint64_t inLine = valid < 64 ? (uint64_t{1} << valid) - 1 : ~uint64_t{0};
+    spaces &= inLine;
+    uint64_t pairs = spaces;
+    if (inIndent) {
+      // No pair starts inside the indentation or on its last byte.
+      const size_t indent = static_cast<size_t>(std::countr_one(blanks | ~inLine));
+      if (indent == 64) {
+        chunk += 64;
+        continue;
+      }
+      inIndent = false;
+      pairs &= ~((uint64_t{1} << indent) - 1);
+    }
+    const uint64_t spaceAfter =
+        valid > 64 && (static_cast<unsigned char>(from[chunk + 64]) & keepBits) == ' ';
+    pairs &= (spaces >> 1) | (spaceAfter << 63);
+    size_t next = chunk + 64;
+    while (pairs != 0) {
+      const size_t bit = static_cast<size_t>(std::countr_zero(pairs));
+      const size_t run = chunk + bit;
+      size_t k = static_cast<size_t>(std::countr_one(spaces >> bit));
+      if (bit + k == 64) k += spacesFromMasked(from, chunk + 64, length, keepBits);
+      // Never a space: the run starts after a non-space.
+      const unsigned char before = static_cast<unsigned char>(from[run - 1]) & keepBits;
+      const size_t sentenceEnd = (before == '.') | (before == '!') | (before == '?');
+      const size_t kept = k >= 4 ? k - 1 : 1 + sentenceEnd;
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(to + run - removed), spaces16);
+      if (kept > 16) [[unlikely]]
+        std::memset(to + run - removed, ' ', kept);
+      removed += k - kept;
+      const size_t after = run + k;
+      copyBlock(to + after - removed, from + after, keep);
+      if (bit + k >= 64) {
+        next = after;  // the next chunk starts past the run
+        break;
+      }
+      pairs &= ~((uint64_t{1} << (bit + k)) - 1);
+    }
+    chunk = next;
+  }
+  return length - removed;
+#else
+  if (clearHighBit) {
+    for (size_t i = 0; i < length; ++i) to[i] = static_cast<char>(from[i] & 0x7F);
+  } else {
+    std::memcpy(to, from, length);
+  }
+  return unjustifyInPlace(to, length);
+#endif
+}
+
 void unjustify(std::string& line) {
   line.resize(unjustifyInPlace(line.data(), line.size()));
 }

@@ -202,6 +202,32 @@ TEST(BulkPath, UnjustifyOverMasksAgrees) {
   }
 }
 
+// The one-pass copy against clearing the high bit and then the in-place rule: lines of
+// mixed lengths with bytes that become spaces or sentence ends once bit 7 goes, runs
+// of spaces long enough to cross a 64-byte step, and slack after both ends.
+TEST(BulkPath, UnjustifyCopyAgrees) {
+  std::mt19937 random(23);
+  const char alphabet[] = {' ', ' ', ' ', ' ', 'a', '.', '!', '?', '\t', ':',
+                           static_cast<char>(160), static_cast<char>(174), static_cast<char>(161),
+                           static_cast<char>(191), static_cast<char>(137), static_cast<char>(225)};
+  for (bool clearHighBit : {false, true}) {
+    for (int round = 0; round < 20000; ++round) {
+      std::string line(random() % 300, ' ');
+      for (char& c : line) c = alphabet[random() % sizeof alphabet];
+      if (round % 7 == 0 && !line.empty())  // a long run somewhere
+        line.insert(random() % line.size(), std::string(random() % 150, ' '));
+      std::string expected = line;
+      if (clearHighBit)
+        for (char& c : expected) c = static_cast<char>(c & 0x7F);
+      unjustify(expected);
+      std::string from = line + std::string(BlockSlack, 'x');
+      std::string to(line.size() + BlockSlack, 'y');
+      size_t length = unjustifyCopy(to.data(), from.data(), line.size(), clearHighBit);
+      ASSERT_EQ(to.substr(0, length), expected) << clearHighBit << shown(line);
+    }
+  }
+}
+
 // A mapped file cut short while it is read ends the run with a file error, never with
 // a crash, and what was read before the cut is handed out as it was.
 TEST(BulkPath, AFileCutShortWhileMappedIsADeviceError) {
