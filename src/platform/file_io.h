@@ -49,9 +49,6 @@ size_t readBytes(FileHandle& file, char* buffer, size_t size);
 // on other failures.
 size_t writeBytes(FileHandle& file, const char* buffer, size_t size);
 
-// Moves the read position to offset bytes from the start. Throws FileError on failure.
-void seekTo(FileHandle& file, int64_t offset);
-
 // Size in bytes of the open file. Throws FileError on failure.
 int64_t fileSize(const FileHandle& file);
 
@@ -62,34 +59,3 @@ void closeFile(FileHandle& file);
 // or quota file system may report a full disk here). The handle is closed either
 // way. Throws FileError("Disk full", "writing", ...) and the like.
 void closeWrittenFile(FileHandle& file);
-
-// A window of an open regular file mapped for the line reader, in place of a read into
-// a buffer (it saves the copy). Its bytes may be changed in place; the file is not.
-// Zeros follow them up to at least one whole page, so a reader may look a little past
-// the end.
-struct MappedWindow {
-  char* data = nullptr;
-  size_t size = 0;    // the file's bytes in the window
-  size_t span = 0;    // the address range taken, for unmapping
-};
-
-// The unit that window offsets are multiples of (the page size).
-size_t mappingGranule();
-
-// True when the file can be read through mapped windows (a regular file).
-bool canMapFile(const FileHandle& file);
-
-// Replaces window with the file's bytes from offset (a multiple of mappingGranule) on,
-// at most size of them; window.size is 0 at the end of the file. Returns false when the
-// system refuses the mapping, for the caller to read instead. Throws RunStopped on a
-// stop signal, and FileError "Device I/O error" when a page of the window it replaces
-// could not be read (the file was cut short while it was read, or the disk failed):
-// such a page reads as zeros, never as a crash.
-bool mapWindow(FileHandle& file, int64_t offset, size_t size, MappedWindow& window);
-
-// Unmaps the window, if any; never throws.
-void unmapWindow(MappedWindow& window);
-
-// Throws FileError "Device I/O error" when a page of the window could not be read
-// since it was mapped (see mapWindow).
-void checkWindow(const FileHandle& file, const MappedWindow& window);

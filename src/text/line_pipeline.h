@@ -17,11 +17,6 @@ constexpr size_t MaxLineLength = 32767;
 // Bytes asked of the system, or handed to it, at a time.
 constexpr size_t DefaultBlockSize = 256 * 1024;
 
-// A reader with a block at least this large maps a regular file in windows of at least
-// MappedWindowSize instead of reading it.
-constexpr size_t MapFromBlockSize = 64 * 1024;
-constexpr size_t MappedWindowSize = 1024 * 1024;
-
 // Told the progress text (" " and the decimal line count) after every line, written
 // or dropped. The run control draws it on the per-file screen.
 struct ProgressHook {
@@ -113,15 +108,11 @@ struct LineReader {
   [[noreturn]] void throwTooLong() const;
 
   FileHandle file_;
-  // A regular file is read through mapped windows of the file; anything else, or a
-  // small blockSize (tests), through reads into block_.
+  // Read into one reused block. (Mapping the file would save a copy, but a file cut
+  // short under a mapping turns bytes already scanned into zeros.)
   size_t blockSize_;
   std::vector<char> block_;
-  MappedWindow window_;
-  bool mapping_ = false;
-  size_t windowSize_ = 0;
-  int64_t nextOffset_ = 0;  // where the next window starts
-  char* data_ = nullptr;  // the current block: block_'s bytes or the window's
+  char* data_ = nullptr;  // block_'s bytes
   size_t pos_ = 0;        // next unread byte of the block
   size_t end_ = 0;        // bytes held in the block
   bool ended_ = false;    // the end of the data was met

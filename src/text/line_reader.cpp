@@ -5,29 +5,17 @@
 #include "text/line_loop.h"
 #include "text/line_pipeline.h"
 
-// The block keeps BlockSlack bytes after the data it reads, for the bulk path; a
-// mapped window has zeros after its data.
+// The block keeps BlockSlack bytes after the data it reads, for the bulk path.
 LineReader::LineReader(FileHandle file, size_t blockSize)
     : file_(std::move(file)), blockSize_(std::max<size_t>(blockSize, 1)) {
   line_.reserve(MaxLineLength + 1);
-  if (blockSize >= MapFromBlockSize && canMapFile(file_)) {
-    mapping_ = true;
-    size_t granule = mappingGranule();
-    size_t wanted = std::max(blockSize, MappedWindowSize);
-    windowSize_ = (wanted + granule - 1) / granule * granule;
-  } else {
-    block_.resize(blockSize_ + BlockSlack);
-  }
+  block_.resize(blockSize_ + BlockSlack);
   data_ = block_.data();
 }
 
-LineReader::~LineReader() {
-  unmapWindow(window_);
-  closeFile(file_);
-}
+LineReader::~LineReader() { closeFile(file_); }
 
 void LineReader::close() {
-  unmapWindow(window_);
   closeFile(file_);
   ended_ = true;
 }
@@ -39,24 +27,6 @@ int64_t LineReader::size() {
 
 bool LineReader::fillBlock() {
   if (eof_) return false;
-  if (mapping_) {
-    if (mapWindow(file_, nextOffset_, windowSize_, window_)) {
-      if (window_.size == 0) {
-        eof_ = true;
-        return false;
-      }
-      data_ = window_.data;
-      pos_ = 0;
-      end_ = window_.size;
-      nextOffset_ += static_cast<int64_t>(window_.size);
-      return true;
-    }
-    // The system would not map it: read on from where the windows ended.
-    mapping_ = false;
-    seekTo(file_, nextOffset_);
-    block_.resize(blockSize_ + BlockSlack);
-  }
-  data_ = block_.data();
   size_t got = readBytes(file_, block_.data(), blockSize_);
   if (got == 0) {
     eof_ = true;

@@ -87,17 +87,17 @@ TEST(BulkPath, AgreesWithTheCarefulPath) {
   }
 }
 
-// A file of several mapped windows, lines crossing each window's end, against reads
-// through a block just too small to be mapped.
-TEST(BulkPath, MappedWindowsAgreeWithReads) {
+// A file of several blocks, lines crossing each block's end, against a block of an
+// odd size.
+TEST(BulkPath, BlockSizesAgree) {
   TextTempDir dir;
   std::mt19937 random(99);
-  const std::string input = mixedText(random, 2 * MappedWindowSize + 12345, 500);
+  const std::string input = mixedText(random, 8 * DefaultBlockSize + 12345, 500);
   for (const char* switches : {"", "EHJL"}) {
-    PathResult mapped = convertThrough(dir, input, switches, DefaultBlockSize);
-    PathResult read = convertThrough(dir, input, switches, MapFromBlockSize - 1);
-    ASSERT_TRUE(mapped.output == read.output) << switches;
-    EXPECT_EQ(mapped.lines, read.lines) << switches;
+    PathResult whole = convertThrough(dir, input, switches, DefaultBlockSize);
+    PathResult odd = convertThrough(dir, input, switches, 64 * 1024 - 1);
+    ASSERT_TRUE(whole.output == odd.output) << switches;
+    EXPECT_EQ(whole.lines, odd.lines) << switches;
   }
 }
 
@@ -228,24 +228,30 @@ TEST(BulkPath, UnjustifyCopyAgrees) {
   }
 }
 
-// A mapped file cut short while it is read ends the run with a file error, never with
-// a crash, and what was read before the cut is handed out as it was.
-TEST(BulkPath, AFileCutShortWhileMappedIsADeviceError) {
+// A file cut short while it is read: every line handed out is a line of the file as
+// it was, in order (the block read before the cut is kept), and the reader then ends.
+TEST(BulkPath, AFileCutShortWhileReadGivesLinesOfTheFileAsItWas) {
   TextTempDir dir;
   std::string input;
-  for (int i = 0; input.size() < 3 * MappedWindowSize; ++i) input += "row " + std::to_string(i) + "\r\n";
+  int rows = 0;
+  for (; input.size() < 3 * DefaultBlockSize; ++rows) input += "row " + std::to_string(rows) + "\r\n";
   dir.write("in.txt", input);
   LineReader reader(openForReading(dir.path("in.txt")));
   ASSERT_FALSE(reader.atEnd());
   EXPECT_EQ(reader.readLine(), "row 0");
   std::filesystem::resize_file(dir.path("in.txt"), 100);
-  try {
-    while (!reader.atEnd()) reader.readLine();
-    ADD_FAILURE() << "the cut went unnoticed";
-  } catch (const FileError& error) {
-    EXPECT_EQ(error.failure, "Device I/O error");
-    EXPECT_EQ(error.action, "reading");
+  int next = 1;
+  while (!reader.atEnd()) {
+    std::string line(reader.readLine());
+    std::string expected = "row " + std::to_string(next++);
+    // Only the very last line may be cut short by the cut.
+    if (line != expected) {
+      EXPECT_EQ(expected.substr(0, line.size()), line);
+      EXPECT_TRUE(reader.atEnd());
+    }
   }
+  EXPECT_GT(next, 1);
+  EXPECT_LT(next, rows);
 }
 
 }  // namespace
