@@ -59,15 +59,16 @@ __attribute__((target("avx2"))) void scanChunksWide(const char* data, size_t cou
 #undef LINESWEEP_TRIMMED
 }
 
-template <bool Blanks>
-auto chunkScanner() {
-  return __builtin_cpu_supports("avx2") ? scanChunksWide<Blanks> : scanChunks<Blanks>;
+// The processor has 32-byte steps, and the bit instructions that come with them.
+inline bool hasWideSteps() {
+  return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("bmi") &&
+         __builtin_cpu_supports("bmi2") && __builtin_cpu_supports("lzcnt") &&
+         __builtin_cpu_supports("popcnt");
 }
+#define LINESWEEP_WIDE 1
+#define LINESWEEP_WIDE_TARGET __attribute__((target("avx2,bmi,bmi2,lzcnt,popcnt")))
 #else
-template <bool Blanks>
-auto chunkScanner() {
-  return scanChunks<Blanks>;
-}
+#define LINESWEEP_WIDE 0
 #endif
 
 inline size_t lowestBit(uint64_t mask) { return static_cast<size_t>(std::countr_zero(mask)); }
@@ -111,6 +112,33 @@ inline void copyWithSlack(char* to, const char* from, size_t count) {
     std::memcpy(to + i, step, 32);
   }
 }
+
+// Copies count bytes for a trimmed line: 64 bytes at once, which holds most lines with
+// no branch on their length, then 32 a step, the last step running past the end. Both
+// sides have the room: the reader's slack after the data, and the writer's room taken
+// with BlockSlack for the chunk's lines.
+inline void copyLineWithSlack(char* to, const char* from, size_t count) {
+  char head[64];
+  std::memcpy(head, from, 64);
+  std::memcpy(to, head, 64);
+  for (size_t i = 64; i < count; i += 32) {
+    char step[32];
+    std::memcpy(step, from + i, 32);
+    std::memcpy(to + i, step, 32);
+  }
+}
+
+#if LINESWEEP_WIDE
+LINESWEEP_WIDE_TARGET inline void copyLineWithSlackWide(char* to, const char* from, size_t count) {
+  const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from));
+  const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from + 32));
+  _mm256_storeu_si256(reinterpret_cast<__m256i*>(to), a);
+  _mm256_storeu_si256(reinterpret_cast<__m256i*>(to + 32), b);
+  for (size_t i = 64; i < count; i += 32)
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(to + i),
+                        _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from + i)));
+}
+#endif
 
 // One line of a bulk sweep through every step of the loop, built in place at the end of
 // the writer's block (or in spare when the block is too small for it).
@@ -175,24 +203,29 @@ inline void emitTrimmed(LineWriter& writer, const char* line, size_t length) {
 
 // The sweep: every line that ends in a whole chunk, cut at the CR bits, its trailing
 // trim read off the trimmed bits. With TrimOnly a line is copied straight to the
-// writer; otherwise it goes through LineSteps. Bytes up to 31 past a line may be read:
+// writer; otherwise it goes through LineSteps. Bytes up to 63 past a line's start, or 31 past its end, may be read:
 // the reader's block has BlockSlack bytes of room after its data, and no chunk's last
 // byte is the last byte of data.
-template <bool Blanks, bool TrimOnly>
-size_t sweep(const char* data, size_t size, LineSteps& steps, LoopProgress& progress) {
+template <bool Blanks, bool TrimOnly, bool Wide>
+[[gnu::always_inline]] inline size_t sweep(const char* data, size_t size, LineSteps& steps,
+                                           LoopProgress& progress) {
   if (size <= Chunk) return 0;
   PipelineState& state = steps.state;
   LineWriter& writer = steps.writer;
   const size_t limit = size - Chunk;  // a chunk's last CR has the byte after it in data
   size_t lineStart = 0;  // the start of the line that the next CR ends
   uint64_t crCarry = 0;
-  static const auto scan = chunkScanner<Blanks>();
   ChunkMasks batch[BatchChunks];
   size_t batchStart = 0, batchEnd = 0;
   for (size_t i = 0; i < limit; i += Chunk) {
     if (i == batchEnd) {
       size_t count = std::min(BatchChunks, (limit - i + Chunk - 1) / Chunk);
-      scan(data + i, count, batch);
+#if LINESWEEP_WIDE
+      if constexpr (Wide)
+        scanChunksWide<Blanks>(data + i, count, batch);
+      else
+#endif
+        scanChunks<Blanks>(data + i, count, batch);
       batchStart = i;
       batchEnd = i + count * Chunk;
     }
@@ -230,7 +263,12 @@ size_t sweep(const char* data, size_t size, LineSteps& steps, LoopProgress& prog
       if constexpr (TrimOnly) {
         size_t length = keptEnd - lineStart;
         if (cursor != nullptr) {
-          copyWithSlack(cursor, data + lineStart, length);
+#if LINESWEEP_WIDE
+          if constexpr (Wide)
+            copyLineWithSlackWide(cursor, data + lineStart, length);
+          else
+#endif
+            copyLineWithSlack(cursor, data + lineStart, length);
           cursor[length] = '\r';
           cursor[length + 1] = '\n';
           cursor += length + 2;
@@ -254,6 +292,30 @@ size_t sweep(const char* data, size_t size, LineSteps& steps, LoopProgress& prog
   return lineStart;
 }
 
+// The sweep built for plain x86-64 and for processors with 32-byte steps, where the
+// copies of the lines take half the steps; the same code, inlined into each.
+template <bool Blanks, bool TrimOnly>
+size_t sweepPlain(const char* data, size_t size, LineSteps& steps, LoopProgress& progress) {
+  return sweep<Blanks, TrimOnly, false>(data, size, steps, progress);
+}
+
+#if LINESWEEP_WIDE
+template <bool Blanks, bool TrimOnly>
+LINESWEEP_WIDE_TARGET size_t sweepWide(const char* data, size_t size, LineSteps& steps,
+                                       LoopProgress& progress) {
+  return sweep<Blanks, TrimOnly, true>(data, size, steps, progress);
+}
+#endif
+
+template <bool Blanks, bool TrimOnly>
+size_t sweepBest(const char* data, size_t size, LineSteps& steps, LoopProgress& progress) {
+#if LINESWEEP_WIDE
+  static const bool wide = hasWideSteps();
+  if (wide) return sweepWide<Blanks, TrimOnly>(data, size, steps, progress);
+#endif
+  return sweepPlain<Blanks, TrimOnly>(data, size, steps, progress);
+}
+
 }  // namespace
 
 size_t convertBulk(std::string_view bytes, LineWriter& writer, const LoopSettings& settings,
@@ -262,8 +324,8 @@ size_t convertBulk(std::string_view bytes, LineWriter& writer, const LoopSetting
   LineSteps steps{settings, state, writer, spare};
   const char* data = bytes.data();
   if (settings.trimOnly)
-    return settings.stripControls ? sweep<true, true>(data, bytes.size(), steps, progress)
-                                  : sweep<false, true>(data, bytes.size(), steps, progress);
-  return settings.stripControls ? sweep<true, false>(data, bytes.size(), steps, progress)
-                                : sweep<false, false>(data, bytes.size(), steps, progress);
+    return settings.stripControls ? sweepBest<true, true>(data, bytes.size(), steps, progress)
+                                  : sweepBest<false, true>(data, bytes.size(), steps, progress);
+  return settings.stripControls ? sweepBest<true, false>(data, bytes.size(), steps, progress)
+                                : sweepBest<false, false>(data, bytes.size(), steps, progress);
 }
