@@ -292,10 +292,135 @@ template <bool Blanks, bool TrimOnly, bool Wide>
   return lineStart;
 }
 
+// Copies 64 bytes.
+template <bool Wide>
+[[gnu::always_inline]] inline void copy64(char* to, const char* from) {
+#if LINESWEEP_WIDE
+  if constexpr (Wide) {
+    copyLineWithSlackWide(to, from, 0);
+    return;
+  }
+#endif
+  char step[64];
+  std::memcpy(step, from, 64);
+  std::memcpy(to, step, 64);
+}
+
+// The sweep with nothing but the trailing trim: the output is the input with the trim
+// cut out before each CR and an LF put after a CR that has none. The bytes of the line
+// not yet ended are copied as their chunks come, 64 at a time, into the writer's room
+// past what it holds; each CR then moves where the rest lands back by the bytes
+// trimmed, and the next 64 bytes are copied there. So no copy depends on a line's
+// length. Bytes up to 63 past the data may be read, and the room asked of the writer
+// covers the unfinished line, the chunk and 64 bytes past them. Sets tooSmall, and
+// gives the bytes taken so far, when the writer's block cannot hold that room.
+template <bool Blanks, bool Wide>
+[[gnu::always_inline]] inline size_t sweepTrimmed(const char* data, size_t size,
+                                                  LineSteps& steps, LoopProgress& progress,
+                                                  bool& tooSmall) {
+  if (size <= Chunk) return 0;
+  PipelineState& state = steps.state;
+  LineWriter& writer = steps.writer;
+  const size_t limit = size - Chunk;  // a chunk's last CR has the byte after it in data
+  size_t lineStart = 0;  // the start of the line that the next CR ends
+  uint64_t crCarry = 0;
+  ChunkMasks batch[BatchChunks];
+  size_t batchStart = 0, batchEnd = 0;
+  // Where the writer's room holds the bytes from lineStart to the end of the last
+  // chunk; null when they are not there (at the start, or after the writer flushed).
+  char* held = nullptr;
+  // Lines counted but not yet told to progress: it hears them some 32 at a time (a
+  // store into the screen's cells makes the compiler reload everything it holds).
+  int64_t untold = 0;
+  for (size_t i = 0; i < limit; i += Chunk) {
+    if (i == batchEnd) {
+      size_t count = std::min(BatchChunks, (limit - i + Chunk - 1) / Chunk);
+#if LINESWEEP_WIDE
+      if constexpr (Wide)
+        scanChunksWide<Blanks>(data + i, count, batch);
+      else
+#endif
+        scanChunks<Blanks>(data + i, count, batch);
+      batchStart = i;
+      batchEnd = i + count * Chunk;
+    }
+    const ChunkMasks& masks = batch[(i - batchStart) / Chunk];
+    uint64_t cr = masks.cr;
+    uint64_t stop = masks.careful | (masks.lf & ~((cr << 1) | crCarry));
+    crCarry = cr >> 63;
+    // Only the first line that ends in a chunk can be long.
+    if (cr != 0 && i + lowestBit(cr) - lineStart > BulkLineLimit) stop |= cr & (~cr + 1);
+    if (stop != 0) {
+      cr &= bitsBelow(lowestBit(stop));
+      if (cr == 0) break;
+    }
+    // The line may have begun past this chunk's start, after a CR LF across chunks.
+    const size_t from = std::max(i, lineStart);
+    const size_t pending = from - lineStart;
+    char* room = nullptr;
+    try {
+      room = writer.roomFor(pending + 3 * Chunk + BlockSlack);
+    } catch (...) {
+      // A failed write ends the run: the screen shows every line written, as ever.
+      if (untold > 0) progress.afterLines(state.LineCount, untold);
+      throw;
+    }
+    if (room == nullptr) {
+      tooSmall = true;
+      break;
+    }
+    if (room != held)
+      for (size_t k = 0; k < pending; k += Chunk) copy64<Wide>(room + k, data + lineStart + k);
+    copy64<Wide>(room + pending, data + from);
+    uint64_t kept = ~masks.trimmed;
+    if constexpr (Blanks) kept |= masks.cr | masks.lf;
+    char* out = room;  // where the line from lineStart lands
+    int64_t lines = 0;
+    for (uint64_t ends = cr; ends != 0; ends &= ends - 1) {
+      size_t bit = lowestBit(ends);
+      size_t at = i + bit;
+      uint64_t before = kept & bitsBelow(bit);
+      size_t keptEnd = before != 0 ? i + highestBit(before) + 1
+                                   : lineStart + trimmedLength<Blanks>(data + lineStart, at - lineStart);
+      if (keptEnd < lineStart) keptEnd = lineStart;
+      char* end = out + (keptEnd - lineStart);
+      const size_t next = afterLineEnd(data, at);
+      copy64<Wide>(end + 2, data + next);
+      end[0] = '\r';
+      end[1] = '\n';
+      out = end + 2;
+      lineStart = next;
+      ++lines;
+    }
+    writer.commit(static_cast<size_t>(out - room));
+    held = out;
+    state.LineCount += lines;
+    untold += lines;
+    if (untold >= 32) {
+      progress.afterLines(state.LineCount, untold);
+      untold = 0;
+    }
+    if (stop != 0) break;
+  }
+  if (untold > 0) progress.afterLines(state.LineCount, untold);
+  return lineStart;
+}
+
+template <bool Blanks, bool Wide>
+[[gnu::always_inline]] inline size_t sweepTrimOnly(const char* data, size_t size,
+                                                   LineSteps& steps, LoopProgress& progress) {
+  bool tooSmall = false;
+  size_t taken = sweepTrimmed<Blanks, Wide>(data, size, steps, progress, tooSmall);
+  if (!tooSmall) return taken;
+  // A writer with a tiny block (tests): the lines go one by one.
+  return taken + sweep<Blanks, true, Wide>(data + taken, size - taken, steps, progress);
+}
+
 // The sweep built for plain x86-64 and for processors with 32-byte steps, where the
 // copies of the lines take half the steps; the same code, inlined into each.
 template <bool Blanks, bool TrimOnly>
 size_t sweepPlain(const char* data, size_t size, LineSteps& steps, LoopProgress& progress) {
+  if constexpr (TrimOnly) return sweepTrimOnly<Blanks, false>(data, size, steps, progress);
   return sweep<Blanks, TrimOnly, false>(data, size, steps, progress);
 }
 
@@ -303,6 +428,7 @@ size_t sweepPlain(const char* data, size_t size, LineSteps& steps, LoopProgress&
 template <bool Blanks, bool TrimOnly>
 LINESWEEP_WIDE_TARGET size_t sweepWide(const char* data, size_t size, LineSteps& steps,
                                        LoopProgress& progress) {
+  if constexpr (TrimOnly) return sweepTrimOnly<Blanks, true>(data, size, steps, progress);
   return sweep<Blanks, TrimOnly, true>(data, size, steps, progress);
 }
 #endif
