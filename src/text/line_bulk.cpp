@@ -326,81 +326,83 @@ template <bool Blanks, bool Wide>
   uint64_t crCarry = 0;
   ChunkMasks batch[BatchChunks];
   size_t batchStart = 0, batchEnd = 0;
-  // Where the writer's room holds the bytes from lineStart to the end of the last
-  // chunk; null when they are not there (at the start, or after the writer flushed).
-  char* held = nullptr;
+  // Where, in the writer's room taken for the batch, the line from lineStart lands;
+  // the bytes from lineStart to the end of the last chunk are there already.
+  char* out = nullptr;
   // Lines counted but not yet told to progress: it hears them some 32 at a time (a
   // store into the screen's cells makes the compiler reload everything it holds).
   int64_t untold = 0;
-  for (size_t i = 0; i < limit; i += Chunk) {
-    if (i == batchEnd) {
-      size_t count = std::min(BatchChunks, (limit - i + Chunk - 1) / Chunk);
+  char* committed = nullptr;  // the end of what the writer holds, in the room
+  try {
+    for (size_t i = 0; i < limit; i += Chunk) {
+      if (i == batchEnd) {
+        size_t count = std::min(BatchChunks, (limit - i + Chunk - 1) / Chunk);
 #if LINESWEEP_WIDE
-      if constexpr (Wide)
-        scanChunksWide<Blanks>(data + i, count, batch);
-      else
+        if constexpr (Wide)
+          scanChunksWide<Blanks>(data + i, count, batch);
+        else
 #endif
-        scanChunks<Blanks>(data + i, count, batch);
-      batchStart = i;
-      batchEnd = i + count * Chunk;
+          scanChunks<Blanks>(data + i, count, batch);
+        batchStart = i;
+        batchEnd = i + count * Chunk;
+        // The line may have begun past this chunk's start, after a CR LF across chunks.
+        const size_t pending = std::max(i, lineStart) - lineStart;
+        char* fresh = writer.roomFor(pending + (count + 3) * Chunk + BlockSlack);
+        if (fresh == nullptr) {
+          tooSmall = true;
+          break;
+        }
+        if (fresh != out)  // the writer flushed, or this is the first batch
+          for (size_t k = 0; k < pending; k += Chunk) copy64<Wide>(fresh + k, data + lineStart + k);
+        out = committed = fresh;
+      }
+      const ChunkMasks& masks = batch[(i - batchStart) / Chunk];
+      uint64_t cr = masks.cr;
+      uint64_t stop = masks.careful | (masks.lf & ~((cr << 1) | crCarry));
+      crCarry = cr >> 63;
+      // Only the first line that ends in a chunk can be long.
+      if (cr != 0 && i + lowestBit(cr) - lineStart > BulkLineLimit) stop |= cr & (~cr + 1);
+      if (stop != 0) {
+        cr &= bitsBelow(lowestBit(stop));
+        if (cr == 0) break;
+      }
+      const size_t from = std::max(i, lineStart);
+      copy64<Wide>(out + (from - lineStart), data + from);
+      uint64_t kept = ~masks.trimmed;
+      if constexpr (Blanks) kept |= masks.cr | masks.lf;
+      int64_t ended = 0;
+      for (uint64_t ends = cr; ends != 0; ends &= ends - 1) {
+        size_t bit = lowestBit(ends);
+        size_t at = i + bit;
+        uint64_t before = kept & bitsBelow(bit);
+        size_t keptEnd = before != 0 ? i + highestBit(before) + 1
+                                     : lineStart + trimmedLength<Blanks>(data + lineStart, at - lineStart);
+        if (keptEnd < lineStart) keptEnd = lineStart;
+        char* end = out + (keptEnd - lineStart);
+        const size_t next = afterLineEnd(data, at);
+        copy64<Wide>(end + 2, data + next);
+        end[0] = '\r';
+        end[1] = '\n';
+        out = end + 2;
+        lineStart = next;
+        ++ended;
+      }
+      // Each chunk's lines are handed over and counted at once, as the careful path
+      // would have them should a later write fail.
+      writer.commit(static_cast<size_t>(out - committed));
+      committed = out;
+      state.LineCount += ended;
+      untold += ended;
+      if (stop != 0) break;
+      if (untold >= 32) {
+        progress.afterLines(state.LineCount, untold);
+        untold = 0;
+      }
     }
-    const ChunkMasks& masks = batch[(i - batchStart) / Chunk];
-    uint64_t cr = masks.cr;
-    uint64_t stop = masks.careful | (masks.lf & ~((cr << 1) | crCarry));
-    crCarry = cr >> 63;
-    // Only the first line that ends in a chunk can be long.
-    if (cr != 0 && i + lowestBit(cr) - lineStart > BulkLineLimit) stop |= cr & (~cr + 1);
-    if (stop != 0) {
-      cr &= bitsBelow(lowestBit(stop));
-      if (cr == 0) break;
-    }
-    // The line may have begun past this chunk's start, after a CR LF across chunks.
-    const size_t from = std::max(i, lineStart);
-    const size_t pending = from - lineStart;
-    char* room = nullptr;
-    try {
-      room = writer.roomFor(pending + 3 * Chunk + BlockSlack);
-    } catch (...) {
-      // A failed write ends the run: the screen shows every line written, as ever.
-      if (untold > 0) progress.afterLines(state.LineCount, untold);
-      throw;
-    }
-    if (room == nullptr) {
-      tooSmall = true;
-      break;
-    }
-    if (room != held)
-      for (size_t k = 0; k < pending; k += Chunk) copy64<Wide>(room + k, data + lineStart + k);
-    copy64<Wide>(room + pending, data + from);
-    uint64_t kept = ~masks.trimmed;
-    if constexpr (Blanks) kept |= masks.cr | masks.lf;
-    char* out = room;  // where the line from lineStart lands
-    int64_t lines = 0;
-    for (uint64_t ends = cr; ends != 0; ends &= ends - 1) {
-      size_t bit = lowestBit(ends);
-      size_t at = i + bit;
-      uint64_t before = kept & bitsBelow(bit);
-      size_t keptEnd = before != 0 ? i + highestBit(before) + 1
-                                   : lineStart + trimmedLength<Blanks>(data + lineStart, at - lineStart);
-      if (keptEnd < lineStart) keptEnd = lineStart;
-      char* end = out + (keptEnd - lineStart);
-      const size_t next = afterLineEnd(data, at);
-      copy64<Wide>(end + 2, data + next);
-      end[0] = '\r';
-      end[1] = '\n';
-      out = end + 2;
-      lineStart = next;
-      ++lines;
-    }
-    writer.commit(static_cast<size_t>(out - room));
-    held = out;
-    state.LineCount += lines;
-    untold += lines;
-    if (untold >= 32) {
-      progress.afterLines(state.LineCount, untold);
-      untold = 0;
-    }
-    if (stop != 0) break;
+  } catch (...) {
+    // A failed write ends the run: the screen shows every line written, as ever.
+    if (untold > 0) progress.afterLines(state.LineCount, untold);
+    throw;
   }
   if (untold > 0) progress.afterLines(state.LineCount, untold);
   return lineStart;
