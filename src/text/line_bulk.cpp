@@ -312,7 +312,7 @@ template <bool Wide>
 // past what it holds; each CR then moves where the rest lands back by the bytes
 // trimmed, and the next 64 bytes are copied there. So no copy depends on a line's
 // length. Bytes up to 63 past the data may be read, and the room asked of the writer
-// covers the unfinished line, the chunk and 64 bytes past them. Sets tooSmall, and
+// covers the unfinished line, the batch's lines and 64 bytes past them. Sets tooSmall, and
 // gives the bytes taken so far, when the writer's block cannot hold that room.
 template <bool Blanks, bool Wide>
 [[gnu::always_inline]] inline size_t sweepTrimmed(const char* data, size_t size,
@@ -347,7 +347,8 @@ template <bool Blanks, bool Wide>
         batchEnd = i + count * Chunk;
         // The line may have begun past this chunk's start, after a CR LF across chunks.
         const size_t pending = std::max(i, lineStart) - lineStart;
-        char* fresh = writer.roomFor(pending + (count + 3) * Chunk + BlockSlack);
+        // Each chunk's lines take at most twice its bytes (a CR alone gains an LF).
+        char* fresh = writer.roomFor(pending + (2 * count + 3) * Chunk + BlockSlack);
         if (fresh == nullptr) {
           tooSmall = true;
           break;
@@ -395,8 +396,9 @@ template <bool Blanks, bool Wide>
       untold += ended;
       if (stop != 0) break;
       if (untold >= 32) {
-        progress.afterLines(state.LineCount, untold);
-        untold = 0;
+        const int64_t lines = untold;
+        untold = 0;  // first, should the screen's hook throw
+        progress.afterLines(state.LineCount, lines);
       }
     }
   } catch (...) {
