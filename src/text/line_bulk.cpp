@@ -62,11 +62,10 @@ __attribute__((target("avx2"))) void scanChunksWide(const char* data, size_t cou
 // The processor has 32-byte steps, and the bit instructions that come with them.
 inline bool hasWideSteps() {
   return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("bmi") &&
-         __builtin_cpu_supports("bmi2") && __builtin_cpu_supports("lzcnt") &&
-         __builtin_cpu_supports("popcnt");
+         __builtin_cpu_supports("bmi2") && __builtin_cpu_supports("popcnt");
 }
 #define LINESWEEP_WIDE 1
-#define LINESWEEP_WIDE_TARGET __attribute__((target("avx2,bmi,bmi2,lzcnt,popcnt")))
+#define LINESWEEP_WIDE_TARGET __attribute__((target("avx2,bmi,bmi2,popcnt")))
 #else
 #define LINESWEEP_WIDE 0
 #endif
