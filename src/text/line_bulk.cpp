@@ -202,9 +202,9 @@ inline void emitTrimmed(LineWriter& writer, const char* line, size_t length) {
 
 // The sweep: every line that ends in a whole chunk, cut at the CR bits, its trailing
 // trim read off the trimmed bits. With TrimOnly a line is copied straight to the
-// writer; otherwise it goes through LineSteps. Bytes up to 63 past a line's start, or 31 past its end, may be read:
-// the reader's block has BlockSlack bytes of room after its data, and no chunk's last
-// byte is the last byte of data.
+// writer; otherwise it goes through LineSteps. Bytes up to 63 past a line's start, or
+// 31 past its end, may be read: the reader's block has BlockSlack bytes of room after
+// its data, and no chunk's last byte is the last byte of data.
 template <bool Blanks, bool TrimOnly, bool Wide>
 [[gnu::always_inline]] inline size_t sweep(const char* data, size_t size, LineSteps& steps,
                                            LoopProgress& progress) {
@@ -311,8 +311,8 @@ template <bool Wide>
 // past what it holds; each CR then moves where the rest lands back by the bytes
 // trimmed, and the next 64 bytes are copied there. So no copy depends on a line's
 // length. Bytes up to 63 past the data may be read, and the room asked of the writer
-// covers the unfinished line, the batch's lines and 64 bytes past them. Sets tooSmall, and
-// gives the bytes taken so far, when the writer's block cannot hold that room.
+// covers the unfinished line, the batch's lines and 64 bytes past them. Sets tooSmall,
+// and gives the bytes taken so far, when the writer's block cannot hold that room.
 template <bool Blanks, bool Wide>
 [[gnu::always_inline]] inline size_t sweepTrimmed(const char* data, size_t size,
                                                   LineSteps& steps, LoopProgress& progress,
