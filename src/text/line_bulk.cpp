@@ -59,15 +59,15 @@ __attribute__((target("avx2"))) void scanChunksWide(const char* data, size_t cou
 #undef LINESWEEP_TRIMMED
 }
 
-template <bool Blanks>
-auto chunkScanner() {
-  return __builtin_cpu_supports("avx2") ? scanChunksWide<Blanks> : scanChunks<Blanks>;
+// The processor has 32-byte steps, and the bit instructions that come with them.
+inline bool hasWideSteps() {
+  return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("bmi") &&
+         __builtin_cpu_supports("bmi2") && __builtin_cpu_supports("popcnt");
 }
+#define LINESWEEP_WIDE 1
+#define LINESWEEP_WIDE_TARGET __attribute__((target("avx2,bmi,bmi2,popcnt")))
 #else
-template <bool Blanks>
-auto chunkScanner() {
-  return scanChunks<Blanks>;
-}
+#define LINESWEEP_WIDE 0
 #endif
 
 inline size_t lowestBit(uint64_t mask) { return static_cast<size_t>(std::countr_zero(mask)); }
@@ -111,6 +111,33 @@ inline void copyWithSlack(char* to, const char* from, size_t count) {
     std::memcpy(to + i, step, 32);
   }
 }
+
+// Copies count bytes for a trimmed line: 64 bytes at once, which holds most lines with
+// no branch on their length, then 32 a step, the last step running past the end. Both
+// sides have the room: the reader's slack after the data, and the writer's room taken
+// with BlockSlack for the chunk's lines.
+inline void copyLineWithSlack(char* to, const char* from, size_t count) {
+  char head[64];
+  std::memcpy(head, from, 64);
+  std::memcpy(to, head, 64);
+  for (size_t i = 64; i < count; i += 32) {
+    char step[32];
+    std::memcpy(step, from + i, 32);
+    std::memcpy(to + i, step, 32);
+  }
+}
+
+#if LINESWEEP_WIDE
+LINESWEEP_WIDE_TARGET inline void copyLineWithSlackWide(char* to, const char* from, size_t count) {
+  const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from));
+  const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from + 32));
+  _mm256_storeu_si256(reinterpret_cast<__m256i*>(to), a);
+  _mm256_storeu_si256(reinterpret_cast<__m256i*>(to + 32), b);
+  for (size_t i = 64; i < count; i += 32)
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(to + i),
+                        _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from + i)));
+}
+#endif
 
 // One line of a bulk sweep through every step of the loop, built in place at the end of
 // the writer's block (or in spare when the block is too small for it).
@@ -180,24 +207,29 @@ inline void emitTrimmed(LineWriter& writer, const char* line, size_t length) {
 
 // The sweep: every line that ends in a whole chunk, cut at the CR bits, its trailing
 // trim read off the trimmed bits. With TrimOnly a line is copied straight to the
-// writer; otherwise it goes through LineSteps. Bytes up to 31 past a line may be read:
-// the reader's block has BlockSlack bytes of room after its data, and no chunk's last
-// byte is the last byte of data.
-template <bool Blanks, bool TrimOnly>
-size_t sweep(const char* data, size_t size, LineSteps& steps, LoopProgress& progress) {
+// writer; otherwise it goes through LineSteps. Bytes up to 63 past a line's start, or
+// 31 past its end, may be read: the reader's block has BlockSlack bytes of room after
+// its data, and no chunk's last byte is the last byte of data.
+template <bool Blanks, bool TrimOnly, bool Wide>
+[[gnu::always_inline]] inline size_t sweep(const char* data, size_t size, LineSteps& steps,
+                                           LoopProgress& progress) {
   if (size <= Chunk) return 0;
   PipelineState& state = steps.state;
   LineWriter& writer = steps.writer;
   const size_t limit = size - Chunk;  // a chunk's last CR has the byte after it in data
   size_t lineStart = 0;  // the start of the line that the next CR ends
   uint64_t crCarry = 0;
-  static const auto scan = chunkScanner<Blanks>();
   ChunkMasks batch[BatchChunks];
   size_t batchStart = 0, batchEnd = 0;
   for (size_t i = 0; i < limit; i += Chunk) {
     if (i == batchEnd) {
       size_t count = std::min(BatchChunks, (limit - i + Chunk - 1) / Chunk);
-      scan(data + i, count, batch);
+#if LINESWEEP_WIDE
+      if constexpr (Wide)
+        scanChunksWide<Blanks>(data + i, count, batch);
+      else
+#endif
+        scanChunks<Blanks>(data + i, count, batch);
       batchStart = i;
       batchEnd = i + count * Chunk;
     }
@@ -235,7 +267,12 @@ size_t sweep(const char* data, size_t size, LineSteps& steps, LoopProgress& prog
       if constexpr (TrimOnly) {
         size_t length = keptEnd - lineStart;
         if (cursor != nullptr) {
-          copyWithSlack(cursor, data + lineStart, length);
+#if LINESWEEP_WIDE
+          if constexpr (Wide)
+            copyLineWithSlackWide(cursor, data + lineStart, length);
+          else
+#endif
+            copyLineWithSlack(cursor, data + lineStart, length);
           cursor[length] = '\r';
           cursor[length + 1] = '\n';
           cursor += length + 2;
@@ -259,6 +296,160 @@ size_t sweep(const char* data, size_t size, LineSteps& steps, LoopProgress& prog
   return lineStart;
 }
 
+// Copies 64 bytes.
+template <bool Wide>
+[[gnu::always_inline]] inline void copy64(char* to, const char* from) {
+#if LINESWEEP_WIDE
+  if constexpr (Wide) {
+    copyLineWithSlackWide(to, from, 0);
+    return;
+  }
+#endif
+  char step[64];
+  std::memcpy(step, from, 64);
+  std::memcpy(to, step, 64);
+}
+
+// The sweep with nothing but the trailing trim: the output is the input with the trim
+// cut out before each CR and an LF put after a CR that has none. The bytes of the line
+// not yet ended are copied as their chunks come, 64 at a time, into the writer's room
+// past what it holds; each CR then moves where the rest lands back by the bytes
+// trimmed, and the next 64 bytes are copied there. So no copy depends on a line's
+// length. Bytes up to 63 past the data may be read, and the room asked of the writer
+// covers the unfinished line, the batch's lines and 64 bytes past them. Sets tooSmall,
+// and gives the bytes taken so far, when the writer's block cannot hold that room.
+template <bool Blanks, bool Wide>
+[[gnu::always_inline]] inline size_t sweepTrimmed(const char* data, size_t size,
+                                                  LineSteps& steps, LoopProgress& progress,
+                                                  bool& tooSmall) {
+  if (size <= Chunk) return 0;
+  PipelineState& state = steps.state;
+  LineWriter& writer = steps.writer;
+  const size_t limit = size - Chunk;  // a chunk's last CR has the byte after it in data
+  size_t lineStart = 0;  // the start of the line that the next CR ends
+  uint64_t crCarry = 0;
+  ChunkMasks batch[BatchChunks];
+  size_t batchStart = 0, batchEnd = 0;
+  // Where, in the writer's room taken for the batch, the line from lineStart lands;
+  // the bytes from lineStart to the end of the last chunk are there already.
+  char* out = nullptr;
+  // Lines counted but not yet told to progress: it hears them some 32 at a time (a
+  // store into the screen's cells makes the compiler reload everything it holds).
+  int64_t untold = 0;
+  char* committed = nullptr;  // the end of what the writer holds, in the room
+  try {
+    for (size_t i = 0; i < limit; i += Chunk) {
+      if (i == batchEnd) {
+        size_t count = std::min(BatchChunks, (limit - i + Chunk - 1) / Chunk);
+#if LINESWEEP_WIDE
+        if constexpr (Wide)
+          scanChunksWide<Blanks>(data + i, count, batch);
+        else
+#endif
+          scanChunks<Blanks>(data + i, count, batch);
+        batchStart = i;
+        batchEnd = i + count * Chunk;
+        // The line may have begun past this chunk's start, after a CR LF across chunks.
+        const size_t pending = std::max(i, lineStart) - lineStart;
+        // Each chunk's lines take at most twice its bytes (a CR alone gains an LF).
+        char* fresh = writer.roomFor(pending + (2 * count + 3) * Chunk + BlockSlack);
+        if (fresh == nullptr) {
+          tooSmall = true;
+          break;
+        }
+        if (fresh != out)  // the writer flushed, or this is the first batch
+          for (size_t k = 0; k < pending; k += Chunk) copy64<Wide>(fresh + k, data + lineStart + k);
+        out = committed = fresh;
+      }
+      const ChunkMasks& masks = batch[(i - batchStart) / Chunk];
+      uint64_t cr = masks.cr;
+      uint64_t stop = masks.careful | (masks.lf & ~((cr << 1) | crCarry));
+      crCarry = cr >> 63;
+      // Only the first line that ends in a chunk can be long.
+      if (cr != 0 && i + lowestBit(cr) - lineStart > BulkLineLimit) stop |= cr & (~cr + 1);
+      if (stop != 0) {
+        cr &= bitsBelow(lowestBit(stop));
+        if (cr == 0) break;
+      }
+      const size_t from = std::max(i, lineStart);
+      copy64<Wide>(out + (from - lineStart), data + from);
+      uint64_t kept = ~masks.trimmed;
+      if constexpr (Blanks) kept |= masks.cr | masks.lf;
+      int64_t ended = 0;
+      for (uint64_t ends = cr; ends != 0; ends &= ends - 1) {
+        size_t bit = lowestBit(ends);
+        size_t at = i + bit;
+        uint64_t before = kept & bitsBelow(bit);
+        size_t keptEnd = before != 0 ? i + highestBit(before) + 1
+                                     : lineStart + trimmedLength<Blanks>(data + lineStart, at - lineStart);
+        if (keptEnd < lineStart) keptEnd = lineStart;
+        char* end = out + (keptEnd - lineStart);
+        const size_t next = afterLineEnd(data, at);
+        copy64<Wide>(end + 2, data + next);
+        end[0] = '\r';
+        end[1] = '\n';
+        out = end + 2;
+        lineStart = next;
+        ++ended;
+      }
+      // Each chunk's lines are handed over and counted at once, as the careful path
+      // would have them should a later write fail.
+      writer.commit(static_cast<size_t>(out - committed));
+      committed = out;
+      state.LineCount += ended;
+      untold += ended;
+      if (stop != 0) break;
+      if (untold >= 32) {
+        const int64_t lines = untold;
+        untold = 0;  // first, should the screen's hook throw
+        progress.afterLines(state.LineCount, lines);
+      }
+    }
+  } catch (...) {
+    // A failed write ends the run: the screen shows every line written, as ever.
+    if (untold > 0) progress.afterLines(state.LineCount, untold);
+    throw;
+  }
+  if (untold > 0) progress.afterLines(state.LineCount, untold);
+  return lineStart;
+}
+
+template <bool Blanks, bool Wide>
+[[gnu::always_inline]] inline size_t sweepTrimOnly(const char* data, size_t size,
+                                                   LineSteps& steps, LoopProgress& progress) {
+  bool tooSmall = false;
+  size_t taken = sweepTrimmed<Blanks, Wide>(data, size, steps, progress, tooSmall);
+  if (!tooSmall) return taken;
+  // A writer with a tiny block (tests): the lines go one by one.
+  return taken + sweep<Blanks, true, Wide>(data + taken, size - taken, steps, progress);
+}
+
+// The sweep built for plain x86-64 and for processors with 32-byte steps, where the
+// copies of the lines take half the steps; the same code, inlined into each.
+template <bool Blanks, bool TrimOnly>
+size_t sweepPlain(const char* data, size_t size, LineSteps& steps, LoopProgress& progress) {
+  if constexpr (TrimOnly) return sweepTrimOnly<Blanks, false>(data, size, steps, progress);
+  return sweep<Blanks, TrimOnly, false>(data, size, steps, progress);
+}
+
+#if LINESWEEP_WIDE
+template <bool Blanks, bool TrimOnly>
+LINESWEEP_WIDE_TARGET size_t sweepWide(const char* data, size_t size, LineSteps& steps,
+                                       LoopProgress& progress) {
+  if constexpr (TrimOnly) return sweepTrimOnly<Blanks, true>(data, size, steps, progress);
+  return sweep<Blanks, TrimOnly, true>(data, size, steps, progress);
+}
+#endif
+
+template <bool Blanks, bool TrimOnly>
+size_t sweepBest(const char* data, size_t size, LineSteps& steps, LoopProgress& progress) {
+#if LINESWEEP_WIDE
+  static const bool wide = hasWideSteps();
+  if (wide) return sweepWide<Blanks, TrimOnly>(data, size, steps, progress);
+#endif
+  return sweepPlain<Blanks, TrimOnly>(data, size, steps, progress);
+}
+
 }  // namespace
 
 size_t convertBulk(std::string_view bytes, LineWriter& writer, const LoopSettings& settings,
@@ -267,8 +458,8 @@ size_t convertBulk(std::string_view bytes, LineWriter& writer, const LoopSetting
   LineSteps steps{settings, state, writer, spare};
   const char* data = bytes.data();
   if (settings.trimOnly)
-    return settings.stripControls ? sweep<true, true>(data, bytes.size(), steps, progress)
-                                  : sweep<false, true>(data, bytes.size(), steps, progress);
-  return settings.stripControls ? sweep<true, false>(data, bytes.size(), steps, progress)
-                                : sweep<false, false>(data, bytes.size(), steps, progress);
+    return settings.stripControls ? sweepBest<true, true>(data, bytes.size(), steps, progress)
+                                  : sweepBest<false, true>(data, bytes.size(), steps, progress);
+  return settings.stripControls ? sweepBest<true, false>(data, bytes.size(), steps, progress)
+                                : sweepBest<false, false>(data, bytes.size(), steps, progress);
 }

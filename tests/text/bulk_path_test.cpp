@@ -118,6 +118,37 @@ TEST(BulkPath, LineEndsAtEveryPlaceOfAChunk) {
   }
 }
 
+// With nothing but the trim to do, a line's bytes wait in the writer's room until its
+// CR; a writer block around the size of a batch's room makes that room move (the writer
+// flushes mid-line) or not fit at all. Lines of a few kilobytes and runs of spaces
+// across chunks and batches give the same bytes and counts as the careful path.
+TEST(BulkPath, TrimOnlyAgreesWhateverTheWriterBlock) {
+  TextTempDir dir;
+  std::mt19937 random(77);
+  std::string input = mixedText(random, 60000, 5000);
+  for (size_t length : {63u, 64u, 65u, 700u, 4095u, 4200u, 9000u}) {
+    input += std::string(length, 'w') + "\r\n" + std::string(length, ' ') + "\r\n";
+    input += "v" + std::string(length, ' ') + "\r\n" + std::string(length, 'u') + "\r";
+  }
+  input += std::string(9000, '\r') + "x\r\n";  // every line gains an LF
+  input += mixedText(random, 20000, 5000);
+  dir.write("in.txt", input);
+  for (const char* switches : {"", "E", "I4R4"}) {
+    PathResult careful = convertThrough(dir, input, switches, 1);
+    for (size_t writerBlock : {256u, 4300u, 4500u, 5000u, 9000u, 20000u}) {
+      PipelineState state;
+      RunSettings settings = settingsFrom(switches, state);
+      {
+        LineReader reader(openForReading(dir.path("in.txt")), DefaultBlockSize);
+        LineWriter writer(createForWriting(dir.path("in.txt.out")), writerBlock);
+        convertLines(reader, writer, settings, state, {});
+      }
+      ASSERT_TRUE(dir.read("in.txt.out") == careful.output) << switches << " " << writerBlock;
+      EXPECT_EQ(state.LineCount, careful.lines) << switches << " " << writerBlock;
+    }
+  }
+}
+
 // Lines at and past the length limit still end the run the same way, with the lines
 // before them written.
 TEST(BulkPath, LengthLimitAsTheCarefulPath) {
