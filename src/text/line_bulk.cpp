@@ -210,6 +210,22 @@ inline void emitTrimmed(LineWriter& writer, const char* line, size_t length) {
 // writer; otherwise it goes through LineSteps. Bytes up to 63 past a line's start, or
 // 31 past its end, may be read: the reader's block has BlockSlack bytes of room after
 // its data, and no chunk's last byte is the last byte of data.
+// Works out the masks of the batch of chunks that starts at i (at most BatchChunks,
+// none past limit) with the widest steps the sweep was built for; returns how many.
+template <bool Blanks, bool Wide>
+[[gnu::always_inline]] inline size_t scanBatch(const char* data, size_t i, size_t limit,
+                                               ChunkMasks* batch) {
+  size_t count = std::min(BatchChunks, (limit - i + Chunk - 1) / Chunk);
+#if LINESWEEP_WIDE
+  if constexpr (Wide) {
+    scanChunksWide<Blanks>(data + i, count, batch);
+    return count;
+  }
+#endif
+  scanChunks<Blanks>(data + i, count, batch);
+  return count;
+}
+
 template <bool Blanks, bool TrimOnly, bool Wide>
 [[gnu::always_inline]] inline size_t sweep(const char* data, size_t size, LineSteps& steps,
                                            LoopProgress& progress) {
@@ -223,13 +239,7 @@ template <bool Blanks, bool TrimOnly, bool Wide>
   size_t batchStart = 0, batchEnd = 0;
   for (size_t i = 0; i < limit; i += Chunk) {
     if (i == batchEnd) {
-      size_t count = std::min(BatchChunks, (limit - i + Chunk - 1) / Chunk);
-#if LINESWEEP_WIDE
-      if constexpr (Wide)
-        scanChunksWide<Blanks>(data + i, count, batch);
-      else
-#endif
-        scanChunks<Blanks>(data + i, count, batch);
+      size_t count = scanBatch<Blanks, Wide>(data, i, limit, batch);
       batchStart = i;
       batchEnd = i + count * Chunk;
     }
@@ -340,13 +350,7 @@ template <bool Blanks, bool Wide>
   try {
     for (size_t i = 0; i < limit; i += Chunk) {
       if (i == batchEnd) {
-        size_t count = std::min(BatchChunks, (limit - i + Chunk - 1) / Chunk);
-#if LINESWEEP_WIDE
-        if constexpr (Wide)
-          scanChunksWide<Blanks>(data + i, count, batch);
-        else
-#endif
-          scanChunks<Blanks>(data + i, count, batch);
+        size_t count = scanBatch<Blanks, Wide>(data, i, limit, batch);
         batchStart = i;
         batchEnd = i + count * Chunk;
         // The line may have begun past this chunk's start, after a CR LF across chunks.
