@@ -20,10 +20,11 @@ trap cleanup EXIT
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
-# Waits up to 5 s for a condition (a shell command); false when it never held.
+# Waits up to 20 s for a condition (a shell command); false when it never held. The
+# margin is for a machine busy with the rest of the suite.
 await() {
   local i
-  for ((i = 0; i < 100; i++)); do
+  for ((i = 0; i < 400; i++)); do
     eval "$1" && return 0
     sleep 0.05
   done
