@@ -15,8 +15,10 @@ CLEANUPS+=("tmux -L '$socket' -f /dev/null kill-server")
 
 work=$SCRATCH/work
 mkdir -p "$work"
-# Enough lines that the conversion is still running while the screen is looked at.
-awk 'BEGIN { for (i = 0; i < 4000000; i++) printf "x  \r\n" }' >"$work/A.TXT"
+# The conversion is fast, so the file is large: ten copies of four million short lines.
+awk 'BEGIN { for (i = 0; i < 4000000; i++) printf "x  \r\n" }' >"$work/part"
+for _ in 1 2 3 4 5 6 7 8 9 10; do cat "$work/part"; done >"$work/A.TXT"
+rm -f "$work/part"
 printf 'b   \r\n' >"$work/B.TXT"
 printf 'old' >"$work/B.TX@"
 
@@ -108,4 +110,4 @@ if wait_for 20 'OUTPUT FILE ALREADY EXISTS - OVERWRITE\? \(Y/N\):'; then
 fi
 expect_bytes "$work/SAME.TX@" 'precious  \r\n'
 lines=$(wc -l <"$work/A.TX@")
-expect_eq "lines of A.TX@" "$lines" 4000000
+expect_eq "lines of A.TX@" "$lines" 40000000
