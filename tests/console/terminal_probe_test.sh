@@ -36,7 +36,8 @@ case $term in
   *) blue='44' red='41' grey='47' border='44' ;;  # 8 colours: bright border folds to blue
 esac
 
-# The pane runs the probe once for the keys, once per stop signal, then with
+# Each stty record is written whole, then moved into place, since the test waits
+# for the file to appear. The pane runs the probe once for the keys, once per stop signal, then with
 # TERM=dumb; each run waits for its go file so the test can look at the screen
 # between them.
 cat >"$work/run.sh" <<RUN
@@ -44,18 +45,18 @@ cd "$work"
 stty -a > stty.before
 "$probe" keys.out 2> keys.err
 echo \$? > keys.status
-stty -a > stty.keys
+stty -a > stty.tmp && mv stty.tmp stty.keys
 for sig in TERM HUP QUIT; do
   while [ ! -e go.\$sig ]; do sleep 0.05; done
   "$probe" sig.\$sig.out 2> sig.\$sig.err
   echo \$? > sig.\$sig.status
-  stty -a > stty.\$sig
+  stty -a > stty.tmp && mv stty.tmp stty.\$sig
 done
 for way in exit throw; do
   while [ ! -e go.\$way ]; do sleep 0.05; done
   "$probe" way.\$way.out 2> way.\$way.err
   echo \$? > way.\$way.status
-  stty -a > stty.\$way
+  stty -a > stty.tmp && mv stty.tmp stty.\$way
 done
 while [ ! -e go.dumb ]; do sleep 0.05; done
 clear
@@ -166,7 +167,8 @@ for sig in TERM HUP QUIT; do
   await "[ -e '$work/stty.$sig' ]" || { fail "SIG$sig did not end the probe"; continue; }
   [[ $(cat "$work/sig.$sig.status") == $((128 + number[$sig])) ]] ||
     fail "SIG$sig: exit status $(cat "$work/sig.$sig.status")"
-  cmp -s "$work/stty.before" "$work/stty.$sig" || fail "SIG$sig: terminal modes changed"
+  cmp -s "$work/stty.before" "$work/stty.$sig" ||
+    fail "SIG$sig: terminal modes changed: $(diff "$work/stty.before" "$work/stty.$sig")"
 done
 
 # std::exit and an uncaught exception put the terminal back too.
