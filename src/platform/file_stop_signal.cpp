@@ -2,7 +2,7 @@
 
 #include "platform/stop_signal.h"
 
-volatile std::sig_atomic_t StopSignal = 0;
+std::atomic<int> StopSignal{0};
 
 namespace {
 void recordStop(int signal) { StopSignal = signal; }

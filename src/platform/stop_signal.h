@@ -4,6 +4,7 @@
 // look at it and throw RunStopped, so that unwinding flushes the output and the
 // console restores the terminal before the program exits with 128 + the signal.
 
+#include <atomic>
 #include <csignal>
 
 struct RunStopped {
@@ -11,8 +12,10 @@ struct RunStopped {
   int exitCode() const { return 128 + signal; }
 };
 
-// The signal that asked the run to stop, 0 while none has.
-extern volatile std::sig_atomic_t StopSignal;
+// The signal that asked the run to stop, 0 while none has. Atomic, so that the file
+// threads see it too; lock-free, so that the handler may set it.
+extern std::atomic<int> StopSignal;
+static_assert(std::atomic<int>::is_always_lock_free);
 
 // Installs the handler for SIGTERM, SIGHUP and SIGQUIT, and for SIGINT when
 // `includeInterrupt` (the terminal reads Ctrl-C as a key, so it leaves SIGINT out).
@@ -20,5 +23,6 @@ void installStopHandlers(bool includeInterrupt);
 
 // Throws RunStopped when a stop signal has arrived.
 inline void throwIfStopped() {
-  if (StopSignal != 0) throw RunStopped{static_cast<int>(StopSignal)};
+  if (int signal = StopSignal.load(std::memory_order_relaxed); signal != 0)
+    throw RunStopped{signal};
 }

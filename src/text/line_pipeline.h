@@ -5,12 +5,15 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "platform/file_io.h"
+#include "text/read_ahead.h"
 #include "text/run_settings.h"
+#include "text/write_behind.h"
 
 constexpr size_t MaxLineLength = 32767;
 
@@ -108,11 +111,13 @@ struct LineReader {
   [[noreturn]] void throwTooLong() const;
 
   FileHandle file_;
-  // Read into one reused block. (Mapping the file would save a copy, but a file cut
-  // short under a mapping turns bytes already scanned into zeros.)
+  // Read into one reused block, or ahead into a ring of them. (Mapping the file would
+  // save a copy, but a file cut short under a mapping turns bytes already scanned into
+  // zeros.)
   size_t blockSize_;
   std::vector<char> block_;
-  char* data_ = nullptr;  // block_'s bytes
+  std::unique_ptr<ReadAhead> ahead_;  // for a regular file of more than two blocks
+  char* data_ = nullptr;  // the current block's bytes
   size_t pos_ = 0;        // next unread byte of the block
   size_t end_ = 0;        // bytes held in the block
   bool ended_ = false;    // the end of the data was met
@@ -135,8 +140,8 @@ struct LineWriter {
   // closed with what it took and FileError "Disk full" is thrown; other failures
   // throw FileError too, and the file is closed.
   void writeLine(std::string_view line) {
-    if (line.size() + 2 <= block_.size() - used_) {
-      char* out = block_.data() + used_;
+    if (line.size() + 2 <= capacity_ - used_) {
+      char* out = block_ + used_;
       copyLineBytes(out, line.data(), line.size());
       out[line.size()] = '\r';
       out[line.size() + 1] = '\n';
@@ -148,8 +153,8 @@ struct LineWriter {
 
   // Appends bytes as they are, with no line end; throws as writeLine does.
   void appendBytes(const char* bytes, size_t count) {
-    if (count <= block_.size() - used_) {
-      std::memcpy(block_.data() + used_, bytes, count);
+    if (count <= capacity_ - used_) {
+      std::memcpy(block_ + used_, bytes, count);
       used_ += count;
     } else {
       append(bytes, count);
@@ -160,7 +165,7 @@ struct LineWriter {
   // block, flushing it first when needed (throws as writeLine does); nullptr when the
   // block is smaller than count. commit then adds the bytes used, at most count.
   char* roomFor(size_t count) {
-    if (count <= block_.size() - used_) return block_.data() + used_;
+    if (count <= capacity_ - used_) return block_ + used_;
     return roomForSlow(count);
   }
   void commit(size_t count) { used_ += count; }
@@ -177,10 +182,18 @@ struct LineWriter {
   void writeLineSlow(std::string_view line);
   char* roomForSlow(size_t count);
   void append(const char* bytes, size_t count);
-  void flush();
+  // Writes the block, or hands it to the thread; `more` when lines are still to come,
+  // which is when the thread is worth starting.
+  void flush(bool more);
+  void finishBehind();
+  [[noreturn]] void failBehind();
 
   FileHandle file_;
-  std::vector<char> block_;
+  size_t capacity_;
+  std::vector<char> own_;  // the block until the thread starts
+  char* block_;            // the block being filled
+  bool regular_;           // a regular file, which may be written behind
+  std::unique_ptr<WriteBehind> behind_;  // for a regular file of more than a block
   size_t used_ = 0;
   int64_t written_ = 0;
 };

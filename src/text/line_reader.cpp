@@ -1,6 +1,7 @@
 #include <algorithm>
 
 #include "platform/file_error.h"
+#include "platform/file_thread.h"
 #include "text/byte_scan.h"
 #include "text/line_loop.h"
 #include "text/line_pipeline.h"
@@ -9,13 +10,23 @@
 LineReader::LineReader(FileHandle file, size_t blockSize)
     : file_(std::move(file)), blockSize_(std::max<size_t>(blockSize, 1)) {
   line_.reserve(MaxLineLength + 1);
-  block_.resize(blockSize_ + BlockSlack);
-  data_ = block_.data();
+  // A file of a few blocks is read as the lines need it; a larger one is read ahead.
+  int64_t size = regularFileSize(file_);
+  if (size > static_cast<int64_t>(2 * blockSize_)) {
+    ahead_ = std::make_unique<ReadAhead>(file_, blockSize_, BlockSlack);
+  } else {
+    block_.resize(blockSize_ + BlockSlack);
+    data_ = block_.data();
+  }
 }
 
-LineReader::~LineReader() { closeFile(file_); }
+LineReader::~LineReader() {
+  ahead_.reset();
+  closeFile(file_);
+}
 
 void LineReader::close() {
+  ahead_.reset();
   closeFile(file_);
   ended_ = true;
 }
@@ -27,7 +38,12 @@ int64_t LineReader::size() {
 
 bool LineReader::fillBlock() {
   if (eof_) return false;
-  size_t got = readBytes(file_, block_.data(), blockSize_);
+  size_t got;
+  if (ahead_) {
+    data_ = ahead_->next(got);
+  } else {
+    got = readBytes(file_, block_.data(), blockSize_);
+  }
   if (got == 0) {
     eof_ = true;
     return false;

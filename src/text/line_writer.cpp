@@ -3,29 +3,44 @@
 #include <cstring>
 
 #include "platform/file_error.h"
+#include "platform/file_thread.h"
 #include "text/line_pipeline.h"
 
 LineWriter::LineWriter(FileHandle file, size_t blockSize)
-    : file_(std::move(file)), block_(std::max<size_t>(blockSize, 1)) {}
+    : file_(std::move(file)), capacity_(std::max<size_t>(blockSize, 1)), own_(capacity_),
+      block_(own_.data()), regular_(regularFileSize(file_) >= 0) {}
 
 LineWriter::~LineWriter() {
   try {
-    flush();
+    flush(false);
   } catch (...) {
     // Nothing can be told from here; the error that unwinds the run is the one shown.
   }
+  behind_.reset();
   closeFile(file_);
 }
 
-void LineWriter::flush() {
+void LineWriter::flush(bool more) {
   if (used_ == 0) return;
   if (!file_.isOpen())
     throw FileError{"Path/File access error", "writing", file_.name, std::strerror(EBADF)};
   size_t count = used_;
   used_ = 0;  // taken out first, so that no block is ever written twice
+  if (!behind_ && more && regular_) {
+    // The first full block of a regular file: the rest is written behind.
+    behind_ = std::make_unique<WriteBehind>(file_, capacity_);
+    std::memcpy(behind_->current(), block_, count);
+    block_ = behind_->current();
+    own_ = std::vector<char>();
+  }
+  if (behind_) {
+    block_ = behind_->handOver(count);
+    if (behind_->failed()) failBehind();
+    return;
+  }
   size_t took = 0;
   try {
-    took = writeBytes(file_, block_.data(), count);
+    took = writeBytes(file_, block_, count);
   } catch (...) {
     closeFile(file_);
     throw;
@@ -37,11 +52,34 @@ void LineWriter::flush() {
   }
 }
 
+// Waits for the thread to write every block, then throws its failure if it had one.
+void LineWriter::finishBehind() {
+  if (!behind_) return;
+  behind_->drain();
+  written_ = behind_->written();
+  if (behind_->failed()) failBehind();
+}
+
+// The thread has stopped writing at a failure: it ends, the file is closed with what
+// the disk took, and the failure is thrown as the writer itself would have thrown it.
+void LineWriter::failBehind() {
+  behind_->drain();
+  written_ = behind_->written();
+  std::exception_ptr error = behind_->error;  // none for a short write
+  behind_.reset();
+  closeFile(file_);
+  own_.resize(capacity_);  // nothing may be left pointing into the thread's blocks
+  block_ = own_.data();
+  used_ = 0;
+  if (error) std::rethrow_exception(error);
+  throw FileError{"Disk full", "writing", file_.name, std::strerror(ENOSPC)};
+}
+
 void LineWriter::append(const char* bytes, size_t count) {
   while (count > 0) {
-    if (used_ == block_.size()) flush();
-    size_t room = std::min(block_.size() - used_, count);
-    std::memcpy(block_.data() + used_, bytes, room);
+    if (used_ == capacity_) flush(true);
+    size_t room = std::min(capacity_ - used_, count);
+    std::memcpy(block_ + used_, bytes, room);
     used_ += room;
     bytes += room;
     count -= room;
@@ -49,9 +87,9 @@ void LineWriter::append(const char* bytes, size_t count) {
 }
 
 char* LineWriter::roomForSlow(size_t count) {
-  if (count > block_.size()) return nullptr;
-  flush();
-  return block_.data();
+  if (count > capacity_) return nullptr;
+  flush(true);
+  return block_;
 }
 
 void LineWriter::writeLineSlow(std::string_view line) {
@@ -60,7 +98,8 @@ void LineWriter::writeLineSlow(std::string_view line) {
 }
 
 int64_t LineWriter::size() {
-  flush();
+  flush(false);
+  finishBehind();
   return written_;
 }
 
@@ -70,10 +109,13 @@ void LineWriter::close() {
     return;
   }
   try {
-    flush();
+    flush(false);
+    finishBehind();
   } catch (...) {
+    behind_.reset();
     closeFile(file_);
     throw;
   }
+  behind_.reset();
   closeFile(file_);
 }

@@ -265,7 +265,8 @@ TEST(BulkPath, AFileCutShortWhileReadGivesLinesOfTheFileAsItWas) {
   TextTempDir dir;
   std::string input;
   int rows = 0;
-  for (; input.size() < 3 * DefaultBlockSize; ++rows) input += "row " + std::to_string(rows) + "\r\n";
+  // Larger than the blocks a large file is read ahead by, so that the cut is met.
+  for (; input.size() < 12 * DefaultBlockSize; ++rows) input += "row " + std::to_string(rows) + "\r\n";
   dir.write("in.txt", input);
   LineReader reader(openForReading(dir.path("in.txt")));
   ASSERT_FALSE(reader.atEnd());

@@ -1,0 +1,19 @@
+#pragma once
+// Threads that read a file ahead of the conversion or write its output behind it, so
+// that the copies into and out of the system overlap the work on the lines.
+
+#include <cstdint>
+#include <functional>
+#include <thread>
+
+#include "platform/file_io.h"
+
+// The size of a regular file, -1 for anything else. A regular file's reads and writes
+// never wait on another process, so a thread may do them ahead of (or behind) the
+// conversion; for anything else (a terminal, a fifo, a device) the conversion does
+// them itself.
+int64_t regularFileSize(const FileHandle& file);
+
+// Starts `work` on a new thread with every stop signal blocked there, so that the
+// signals always reach the main thread, which checks for them and unwinds the run.
+std::thread startFileThread(std::function<void()> work);

@@ -1,0 +1,77 @@
+#include "text/read_ahead.h"
+
+#include <chrono>
+
+#include "platform/file_thread.h"
+#include "platform/stop_signal.h"
+
+ReadAhead::ReadAhead(FileHandle& file, size_t blockSize, size_t slack, size_t blocks)
+    : file_(file), blockSize_(blockSize), blocks_(blocks < 2 ? 2 : blocks),
+      filled_(blocks_.size()) {
+  for (std::vector<char>& block : blocks_) block.resize(blockSize + slack);
+  thread_ = startFileThread([this] { run(); });
+}
+
+ReadAhead::~ReadAhead() {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    stopping_ = true;
+  }
+  changed_.notify_all();
+  thread_.join();
+}
+
+void ReadAhead::run() {
+  const uint64_t ring = blocks_.size();
+  for (;;) {
+    size_t index;
+    {
+      std::unique_lock<std::mutex> lock(mutex_);
+      changed_.wait(lock, [&] { return stopping_ || produced_ - released_ < ring; });
+      if (stopping_) return;
+      index = static_cast<size_t>(produced_ % ring);
+    }
+    // The block is the thread's alone until it is counted as produced.
+    Filled result;
+    try {
+      result.count = readBytes(file_, blocks_[index].data(), blockSize_);
+    } catch (...) {
+      result.error = std::current_exception();
+    }
+    bool last = result.count == 0 || result.error;
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      filled_[index] = std::move(result);
+      ++produced_;
+      finished_ = last;
+    }
+    changed_.notify_all();
+    if (last) return;
+  }
+}
+
+char* ReadAhead::next(size_t& count) {
+  throwIfStopped();
+  std::unique_lock<std::mutex> lock(mutex_);
+  if (released_ < taken_) {
+    ++released_;
+    lock.unlock();
+    changed_.notify_all();
+    lock.lock();
+  }
+  // A regular file's read ends soon, but a stop signal must not wait for it.
+  while (produced_ == taken_) {
+    if (finished_) {  // asked again after the end: the end again
+      count = 0;
+      return blocks_[0].data();
+    }
+    changed_.wait_for(lock, std::chrono::milliseconds(50));
+    throwIfStopped();
+  }
+  size_t index = static_cast<size_t>(taken_ % blocks_.size());
+  ++taken_;
+  Filled& filled = filled_[index];
+  if (filled.error) std::rethrow_exception(filled.error);
+  count = filled.count;
+  return blocks_[index].data();
+}

@@ -1,0 +1,50 @@
+#pragma once
+// Reads a regular file ahead of the conversion on a thread of its own, into a small
+// ring of blocks handed over in file order, so that the system's copy of the next
+// blocks overlaps the work on this one.
+
+#include <condition_variable>
+#include <cstddef>
+#include <cstdint>
+#include <exception>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "platform/file_io.h"
+
+struct ReadAhead {
+  // Starts reading `file` (which must outlive this) in blocks of blockSize bytes, each
+  // with `slack` bytes of room after it.
+  ReadAhead(FileHandle& file, size_t blockSize, size_t slack, size_t blocks = 4);
+  // Stops the thread after the read it is in; never throws.
+  ~ReadAhead();
+  ReadAhead(const ReadAhead&) = delete;
+  ReadAhead& operator=(const ReadAhead&) = delete;
+
+  // The next block of the file and its byte count in `count`, 0 at the end of the file.
+  // The block handed out before goes back to be refilled. Throws what the read threw,
+  // in its place in the file, and RunStopped on a stop signal.
+  char* next(size_t& count);
+
+ private:
+  void run();
+
+  struct Filled {
+    size_t count = 0;
+    std::exception_ptr error;
+  };
+
+  FileHandle& file_;
+  size_t blockSize_;
+  std::vector<std::vector<char>> blocks_;
+  std::vector<Filled> filled_;
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  uint64_t produced_ = 0;  // blocks read by the thread
+  uint64_t taken_ = 0;     // blocks handed out
+  uint64_t released_ = 0;  // blocks handed back
+  bool stopping_ = false;
+  bool finished_ = false;  // the thread met the end or a failure and is done
+  std::thread thread_;
+};

@@ -1,0 +1,82 @@
+#include "text/write_behind.h"
+
+#include "platform/file_thread.h"
+
+WriteBehind::WriteBehind(FileHandle& file, size_t blockSize, size_t blocks)
+    : file_(file), blocks_(blocks < 2 ? 2 : blocks), counts_(blocks_.size()) {
+  for (std::vector<char>& block : blocks_) block.resize(blockSize);
+  thread_ = startFileThread([this] { run(); });
+}
+
+WriteBehind::~WriteBehind() {
+  drain();
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    stopping_ = true;
+  }
+  changed_.notify_all();
+  thread_.join();
+}
+
+void WriteBehind::run() {
+  const uint64_t ring = blocks_.size();
+  for (;;) {
+    size_t index;
+    bool drop;
+    {
+      std::unique_lock<std::mutex> lock(mutex_);
+      changed_.wait(lock, [&] { return stopping_ || done_ < queued_; });
+      if (done_ == queued_) return;  // stopping, with nothing left
+      index = static_cast<size_t>(done_ % ring);
+      drop = failed_;
+    }
+    size_t count = counts_[index];
+    size_t took = 0;
+    bool shortfall = false;
+    std::exception_ptr failure;
+    if (!drop) {
+      try {
+        took = writeBytes(file_, blocks_[index].data(), count);
+        shortfall = took < count;
+      } catch (...) {
+        failure = std::current_exception();
+      }
+    }
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      written_ += static_cast<int64_t>(took);
+      if (shortfall || failure) {
+        failed_ = true;
+        shortWrite = shortfall;
+        error = failure;
+      }
+      ++done_;
+    }
+    changed_.notify_all();
+  }
+}
+
+char* WriteBehind::handOver(size_t count) {
+  const uint64_t ring = blocks_.size();
+  std::unique_lock<std::mutex> lock(mutex_);
+  counts_[queued_ % ring] = count;
+  ++queued_;
+  changed_.notify_all();
+  changed_.wait(lock, [&] { return queued_ - done_ < ring; });
+  return blocks_[queued_ % ring].data();
+}
+
+void WriteBehind::drain() {
+  std::unique_lock<std::mutex> lock(mutex_);
+  changed_.wait(lock, [&] { return done_ == queued_; });
+}
+
+bool WriteBehind::failed() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return failed_;
+}
+
+int64_t WriteBehind::written() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return written_;
+}

@@ -1,0 +1,57 @@
+#pragma once
+// Writes the output of the conversion on a thread of its own, from a small ring of
+// blocks taken in order, so that the system's copy of the blocks already filled
+// overlaps the filling of the next one.
+
+#include <condition_variable>
+#include <cstddef>
+#include <cstdint>
+#include <exception>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "platform/file_io.h"
+
+struct WriteBehind {
+  // Starts the thread for `file` (which must outlive this), with `blocks` blocks of
+  // blockSize bytes.
+  WriteBehind(FileHandle& file, size_t blockSize, size_t blocks = 4);
+  // Waits until every block handed over is written, then ends the thread; never throws.
+  ~WriteBehind();
+  WriteBehind(const WriteBehind&) = delete;
+  WriteBehind& operator=(const WriteBehind&) = delete;
+
+  // The block being filled.
+  char* current() { return blocks_[queued_ % blocks_.size()].data(); }
+
+  // Queues the first `count` bytes of the current block for writing and gives the
+  // next block to fill, waiting for one to be free.
+  char* handOver(size_t count);
+
+  // Waits until every block queued is written, or dropped after a failure.
+  void drain();
+
+  // After a failure the thread writes nothing more. A full disk is a short write:
+  // `shortWrite` is set and written() holds what the disk took; any other failure is
+  // kept in `error`. Both are for after drain.
+  bool failed();
+  bool shortWrite = false;
+  std::exception_ptr error;
+  int64_t written();  // bytes the file has taken
+
+ private:
+  void run();
+
+  FileHandle& file_;
+  std::vector<std::vector<char>> blocks_;
+  std::vector<size_t> counts_;
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  uint64_t queued_ = 0;  // blocks handed over; the next one is being filled
+  uint64_t done_ = 0;    // blocks written or dropped
+  int64_t written_ = 0;
+  bool failed_ = false;
+  bool stopping_ = false;
+  std::thread thread_;
+};
