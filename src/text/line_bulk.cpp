@@ -147,7 +147,8 @@ struct LineSteps {
   LineWriter& writer;
   char* spare;  // MaxLineLength + 16 bytes, for a writer with a tiny block
 
-  // The line as trimmed.
+  // The line as trimmed; Wide when the processor has 32-byte steps.
+  template <bool Wide>
   void convert(const char* line, size_t length) {
     if (settings.limitBlankLines && !passesBlankLimiter(state, length)) return;
     // The line goes in after room for an inserted offset, so that it need not move.
@@ -159,7 +160,12 @@ struct LineSteps {
     char* text = out + room;
     if (settings.unjustify && (!settings.clearHighBit || settings.highBitOnly)) {
       // The copy, the high bit and un-justify in one pass.
-      length = unjustifyCopy(text, line, length, settings.clearHighBit);
+#if LINESWEEP_WIDE
+      if constexpr (Wide)
+        length = unjustifyCopyWide(text, line, length, settings.clearHighBit);
+      else
+#endif
+        length = unjustifyCopy(text, line, length, settings.clearHighBit);
     } else {
       if (!settings.clearHighBit) {
         copyWithSlack(text, line, length);
@@ -291,7 +297,7 @@ template <bool Blanks, bool TrimOnly, bool Wide>
         }
       } else {
         ++state.LineCount;  // first, as in the careful path, should the write fail
-        steps.convert(data + lineStart, keptEnd - lineStart);
+        steps.template convert<Wide>(data + lineStart, keptEnd - lineStart);
       }
       lineStart = afterLineEnd(data, at);
       ++lines;

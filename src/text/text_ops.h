@@ -45,3 +45,8 @@ size_t unjustifyWithSlack(char* bytes, size_t length);
 // and un-justifies the copy on the way; returns its length. The 63 bytes after the
 // line in from may be read, and to must have room for length + 64 bytes.
 size_t unjustifyCopy(char* to, const char* from, size_t length, bool clearHighBit);
+#if defined(__x86_64__) || defined(__i386__)
+// The same with 32-byte steps, for a processor with AVX2, BMI, BMI2 and POPCNT only;
+// unjustifyCopy chooses it by itself, a caller that already knows may call it directly.
+size_t unjustifyCopyWide(char* to, const char* from, size_t length, bool clearHighBit);
+#endif

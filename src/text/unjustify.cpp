@@ -2,6 +2,10 @@
 #include <cstdint>
 #include <cstring>
 
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#endif
+
 #include "text/byte_scan.h"
 #include "text/text_ops.h"
 
@@ -134,43 +138,88 @@ size_t unjustifyWithSlack(char* bytes, size_t length) {
 namespace {
 
 #if defined(__SSE2__)
-// Copies 64 bytes with bit 7 masked by keepBits; from and to may overlap only when
-// to is at or below from (every load comes before the stores).
-[[gnu::always_inline]] inline void copyBlock(char* to, const char* from, __m128i keepBits) {
-  const __m128i* in = reinterpret_cast<const __m128i*>(from);
-  const __m128i a = _mm_and_si128(_mm_loadu_si128(in), keepBits);
-  const __m128i b = _mm_and_si128(_mm_loadu_si128(in + 1), keepBits);
-  const __m128i c = _mm_and_si128(_mm_loadu_si128(in + 2), keepBits);
-  const __m128i d = _mm_and_si128(_mm_loadu_si128(in + 3), keepBits);
-  __m128i* out = reinterpret_cast<__m128i*>(to);
-  _mm_storeu_si128(out, a);
-  _mm_storeu_si128(out + 1, b);
-  _mm_storeu_si128(out + 2, c);
-  _mm_storeu_si128(out + 3, d);
-}
+// The 64-byte steps of unjustifyCopy, 16 bytes at a time. Each copies 64 bytes with
+// bit 7 masked by keepBits; from and to may overlap only when to is at or below from
+// (every load comes before the stores). copyMasks also gives the masks of the spaces
+// and of the blanks (bytes 0 to 32) copied.
+struct NarrowSteps {
+  __m128i keep;
+  explicit NarrowSteps(unsigned char keepBits) : keep(_mm_set1_epi8(static_cast<char>(keepBits))) {}
 
-// copyBlock, also giving the masks of the spaces and of the blanks (bytes 0 to 32) copied.
-[[gnu::always_inline]] inline void copyBlockMasks(char* to, const char* from, __m128i keepBits,
-                                                  uint64_t& spaces, uint64_t& blanks) {
-  const __m128i* in = reinterpret_cast<const __m128i*>(from);
-  const __m128i a = _mm_and_si128(_mm_loadu_si128(in), keepBits);
-  const __m128i b = _mm_and_si128(_mm_loadu_si128(in + 1), keepBits);
-  const __m128i c = _mm_and_si128(_mm_loadu_si128(in + 2), keepBits);
-  const __m128i d = _mm_and_si128(_mm_loadu_si128(in + 3), keepBits);
-  __m128i* out = reinterpret_cast<__m128i*>(to);
-  _mm_storeu_si128(out, a);
-  _mm_storeu_si128(out + 1, b);
-  _mm_storeu_si128(out + 2, c);
-  _mm_storeu_si128(out + 3, d);
-  const __m128i space = _mm_set1_epi8(' ');
-  spaces = joinMasks(_mm_cmpeq_epi8(a, space), _mm_cmpeq_epi8(b, space), _mm_cmpeq_epi8(c, space),
-                     _mm_cmpeq_epi8(d, space));
-  // Unsigned v <= 32 exactly when min(v, 32) == v.
-  blanks = joinMasks(_mm_cmpeq_epi8(_mm_min_epu8(a, space), a),
-                     _mm_cmpeq_epi8(_mm_min_epu8(b, space), b),
-                     _mm_cmpeq_epi8(_mm_min_epu8(c, space), c),
-                     _mm_cmpeq_epi8(_mm_min_epu8(d, space), d));
-}
+  [[gnu::always_inline]] void copy(char* to, const char* from) const {
+    const __m128i* in = reinterpret_cast<const __m128i*>(from);
+    const __m128i a = _mm_and_si128(_mm_loadu_si128(in), keep);
+    const __m128i b = _mm_and_si128(_mm_loadu_si128(in + 1), keep);
+    const __m128i c = _mm_and_si128(_mm_loadu_si128(in + 2), keep);
+    const __m128i d = _mm_and_si128(_mm_loadu_si128(in + 3), keep);
+    __m128i* out = reinterpret_cast<__m128i*>(to);
+    _mm_storeu_si128(out, a);
+    _mm_storeu_si128(out + 1, b);
+    _mm_storeu_si128(out + 2, c);
+    _mm_storeu_si128(out + 3, d);
+  }
+
+  [[gnu::always_inline]] void copyMasks(char* to, const char* from, uint64_t& spaces,
+                                        uint64_t& blanks) const {
+    const __m128i* in = reinterpret_cast<const __m128i*>(from);
+    const __m128i a = _mm_and_si128(_mm_loadu_si128(in), keep);
+    const __m128i b = _mm_and_si128(_mm_loadu_si128(in + 1), keep);
+    const __m128i c = _mm_and_si128(_mm_loadu_si128(in + 2), keep);
+    const __m128i d = _mm_and_si128(_mm_loadu_si128(in + 3), keep);
+    __m128i* out = reinterpret_cast<__m128i*>(to);
+    _mm_storeu_si128(out, a);
+    _mm_storeu_si128(out + 1, b);
+    _mm_storeu_si128(out + 2, c);
+    _mm_storeu_si128(out + 3, d);
+    const __m128i space = _mm_set1_epi8(' ');
+    spaces = joinMasks(_mm_cmpeq_epi8(a, space), _mm_cmpeq_epi8(b, space),
+                       _mm_cmpeq_epi8(c, space), _mm_cmpeq_epi8(d, space));
+    // Unsigned v <= 32 exactly when min(v, 32) == v.
+    blanks = joinMasks(_mm_cmpeq_epi8(_mm_min_epu8(a, space), a),
+                       _mm_cmpeq_epi8(_mm_min_epu8(b, space), b),
+                       _mm_cmpeq_epi8(_mm_min_epu8(c, space), c),
+                       _mm_cmpeq_epi8(_mm_min_epu8(d, space), d));
+  }
+};
+#endif
+
+#if (defined(__x86_64__) || defined(__i386__)) && (defined(__GNUC__) || defined(__clang__))
+#define LINESWEEP_UNJUSTIFY_WIDE 1
+#define LINESWEEP_UNJUSTIFY_TARGET __attribute__((target("avx2,bmi,bmi2,popcnt")))
+// The same steps 32 bytes at a time, where the processor has them.
+struct WideSteps {
+  __m256i keep;
+  LINESWEEP_UNJUSTIFY_TARGET explicit WideSteps(unsigned char keepBits)
+      : keep(_mm256_set1_epi8(static_cast<char>(keepBits))) {}
+
+  LINESWEEP_UNJUSTIFY_TARGET void copy(char* to, const char* from) const {
+    const __m256i* in = reinterpret_cast<const __m256i*>(from);
+    const __m256i a = _mm256_and_si256(_mm256_loadu_si256(in), keep);
+    const __m256i b = _mm256_and_si256(_mm256_loadu_si256(in + 1), keep);
+    __m256i* out = reinterpret_cast<__m256i*>(to);
+    _mm256_storeu_si256(out, a);
+    _mm256_storeu_si256(out + 1, b);
+  }
+
+  LINESWEEP_UNJUSTIFY_TARGET void copyMasks(char* to, const char* from, uint64_t& spaces,
+                                            uint64_t& blanks) const {
+    const __m256i* in = reinterpret_cast<const __m256i*>(from);
+    const __m256i a = _mm256_and_si256(_mm256_loadu_si256(in), keep);
+    const __m256i b = _mm256_and_si256(_mm256_loadu_si256(in + 1), keep);
+    __m256i* out = reinterpret_cast<__m256i*>(to);
+    _mm256_storeu_si256(out, a);
+    _mm256_storeu_si256(out + 1, b);
+    const __m256i space = _mm256_set1_epi8(' ');
+    auto join = [](__m256i low, __m256i high) LINESWEEP_UNJUSTIFY_TARGET {
+      return static_cast<uint64_t>(static_cast<uint32_t>(_mm256_movemask_epi8(low))) |
+             (static_cast<uint64_t>(static_cast<uint32_t>(_mm256_movemask_epi8(high))) << 32);
+    };
+    spaces = join(_mm256_cmpeq_epi8(a, space), _mm256_cmpeq_epi8(b, space));
+    // Unsigned v <= 32 exactly when min(v, 32) == v.
+    blanks = join(_mm256_cmpeq_epi8(_mm256_min_epu8(a, space), a),
+                  _mm256_cmpeq_epi8(_mm256_min_epu8(b, space), b));
+  }
+};
 #endif
 
 // The spaces from from[at] on, within length, with bit 7 of each byte masked by keepBits.
@@ -180,22 +229,21 @@ inline size_t spacesFromMasked(const char* from, size_t at, size_t length, unsig
   return k;
 }
 
-}  // namespace
-
+#if defined(__SSE2__)
 // The rule of unjustifyInPlace in one pass from the reader's bytes into the writer's:
 // every 64 bytes are copied whole, and after each run of spaces the 64 bytes from the
 // run's end are copied again, a little further down, so the bytes between runs never
 // move twice and no run costs more than a few steps.
-size_t unjustifyCopy(char* to, const char* from, size_t length, bool clearHighBit) {
-#if defined(__SSE2__)
-  const unsigned char keepBits = clearHighBit ? 0x7F : 0xFF;
-  const __m128i keep = _mm_set1_epi8(static_cast<char>(keepBits));
+template <typename Steps>
+[[gnu::always_inline]] inline size_t unjustifyCopyWith(char* to, const char* from, size_t length,
+                                                       unsigned char keepBits) {
+  const Steps steps(keepBits);
   const __m128i spaces16 = _mm_set1_epi8(' ');
   size_t removed = 0;  // the bytes taken out so far: from[i] goes to to[i - removed]
   bool inIndent = true;
   for (size_t chunk = 0; chunk < length;) {
     uint64_t spaces, blanks;
-    copyBlockMasks(to + chunk - removed, from + chunk, keep, spaces, blanks);
+    steps.copyMasks(to + chunk - removed, from + chunk, spaces, blanks);
     const size_t valid = length - chunk;
     const uint64_t inLine = valid < 64 ? (uint64_t{1} << valid) - 1 : ~uint64_t{0};
     spaces &= inLine;
@@ -228,7 +276,7 @@ size_t unjustifyCopy(char* to, const char* from, size_t length, bool clearHighBi
         std::memset(to + run - removed, ' ', kept);
       removed += k - kept;
       const size_t after = run + k;
-      copyBlock(to + after - removed, from + after, keep);
+      steps.copy(to + after - removed, from + after);
       if (bit + k >= 64) {
         next = after;  // the next chunk starts past the run
         break;
@@ -238,6 +286,26 @@ size_t unjustifyCopy(char* to, const char* from, size_t length, bool clearHighBi
     chunk = next;
   }
   return length - removed;
+}
+#endif
+
+}  // namespace
+
+#if LINESWEEP_UNJUSTIFY_WIDE
+LINESWEEP_UNJUSTIFY_TARGET size_t unjustifyCopyWide(char* to, const char* from, size_t length,
+                                                     bool clearHighBit) {
+  return unjustifyCopyWith<WideSteps>(to, from, length, clearHighBit ? 0x7F : 0xFF);
+}
+#endif
+
+size_t unjustifyCopy(char* to, const char* from, size_t length, bool clearHighBit) {
+#if defined(__SSE2__)
+#if LINESWEEP_UNJUSTIFY_WIDE
+  static const bool wide = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("bmi") &&
+                           __builtin_cpu_supports("bmi2") && __builtin_cpu_supports("popcnt");
+  if (wide) return unjustifyCopyWide(to, from, length, clearHighBit);
+#endif
+  return unjustifyCopyWith<NarrowSteps>(to, from, length, clearHighBit ? 0x7F : 0xFF);
 #else
   if (clearHighBit) {
     for (size_t i = 0; i < length; ++i) to[i] = static_cast<char>(from[i] & 0x7F);
