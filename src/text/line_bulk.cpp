@@ -434,30 +434,316 @@ template <bool Blanks, bool Wide>
   return taken + sweep<Blanks, true, Wide>(data + taken, size - taken, steps, progress);
 }
 
-// The sweep built for plain x86-64 and for processors with 32-byte steps, where the
-// copies of the lines take half the steps; the same code, inlined into each.
-template <bool Blanks, bool TrimOnly>
-size_t sweepPlain(const char* data, size_t size, LineSteps& steps, LoopProgress& progress) {
-  if constexpr (TrimOnly) return sweepTrimOnly<Blanks, false>(data, size, steps, progress);
-  return sweep<Blanks, TrimOnly, false>(data, size, steps, progress);
-}
+// The masks of a chunk's bytes as un-justify sees them, bit 7 masked by keepBits:
+// spaces, and blanks (bytes 0 to 32) for the indentation.
+struct SpaceMasks {
+  uint64_t spaces = 0;
+  uint64_t blanks = 0;
+};
 
 #if LINESWEEP_WIDE
-template <bool Blanks, bool TrimOnly>
-LINESWEEP_WIDE_TARGET size_t sweepWide(const char* data, size_t size, LineSteps& steps,
-                                       LoopProgress& progress) {
-  if constexpr (TrimOnly) return sweepTrimOnly<Blanks, true>(data, size, steps, progress);
-  return sweep<Blanks, TrimOnly, true>(data, size, steps, progress);
+LINESWEEP_WIDE_TARGET inline SpaceMasks spaceMasksWide(const char* at, unsigned char keepBits) {
+  const __m256i keep = _mm256_set1_epi8(static_cast<char>(keepBits));
+  const __m256i space = _mm256_set1_epi8(' ');
+  const __m256i low = _mm256_and_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(at)), keep);
+  const __m256i high =
+      _mm256_and_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(at + 32)), keep);
+  auto join = [](__m256i a, __m256i b) LINESWEEP_WIDE_TARGET {
+    return static_cast<uint64_t>(static_cast<uint32_t>(_mm256_movemask_epi8(a))) |
+           (static_cast<uint64_t>(static_cast<uint32_t>(_mm256_movemask_epi8(b))) << 32);
+  };
+  SpaceMasks masks;
+  masks.spaces = join(_mm256_cmpeq_epi8(low, space), _mm256_cmpeq_epi8(high, space));
+  masks.blanks = join(_mm256_cmpeq_epi8(_mm256_min_epu8(low, space), low),
+                      _mm256_cmpeq_epi8(_mm256_min_epu8(high, space), high));
+  return masks;
+}
+
+// Copies 64 bytes with bit 7 masked by keepBits.
+LINESWEEP_WIDE_TARGET inline void copy64MaskedWide(char* to, const char* from, unsigned char keepBits) {
+  const __m256i keep = _mm256_set1_epi8(static_cast<char>(keepBits));
+  const __m256i a = _mm256_and_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(from)), keep);
+  const __m256i b =
+      _mm256_and_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(from + 32)), keep);
+  _mm256_storeu_si256(reinterpret_cast<__m256i*>(to), a);
+  _mm256_storeu_si256(reinterpret_cast<__m256i*>(to + 32), b);
 }
 #endif
 
-template <bool Blanks, bool TrimOnly>
+template <bool Wide>
+[[gnu::always_inline]] inline SpaceMasks spaceMasks(const char* at, unsigned char keepBits) {
+#if LINESWEEP_WIDE
+  if constexpr (Wide) return spaceMasksWide(at, keepBits);
+#endif
+  SpaceMasks masks;
+#if defined(__SSE2__)
+  const __m128i keep = _mm_set1_epi8(static_cast<char>(keepBits));
+  const __m128i space = _mm_set1_epi8(' ');
+  const __m128i* from = reinterpret_cast<const __m128i*>(at);
+  const __m128i a = _mm_and_si128(_mm_loadu_si128(from), keep);
+  const __m128i b = _mm_and_si128(_mm_loadu_si128(from + 1), keep);
+  const __m128i c = _mm_and_si128(_mm_loadu_si128(from + 2), keep);
+  const __m128i d = _mm_and_si128(_mm_loadu_si128(from + 3), keep);
+  masks.spaces = joinMasks(_mm_cmpeq_epi8(a, space), _mm_cmpeq_epi8(b, space),
+                           _mm_cmpeq_epi8(c, space), _mm_cmpeq_epi8(d, space));
+  masks.blanks = joinMasks(_mm_cmpeq_epi8(_mm_min_epu8(a, space), a),
+                           _mm_cmpeq_epi8(_mm_min_epu8(b, space), b),
+                           _mm_cmpeq_epi8(_mm_min_epu8(c, space), c),
+                           _mm_cmpeq_epi8(_mm_min_epu8(d, space), d));
+#else
+  for (size_t i = 0; i < Chunk; ++i) {
+    unsigned char b = static_cast<unsigned char>(at[i]) & keepBits;
+    masks.spaces |= uint64_t{b == ' '} << i;
+    masks.blanks |= uint64_t{b <= ' '} << i;
+  }
+#endif
+  return masks;
+}
+
+template <bool Wide>
+[[gnu::always_inline]] inline void copy64Masked(char* to, const char* from, unsigned char keepBits) {
+#if LINESWEEP_WIDE
+  if constexpr (Wide) {
+    copy64MaskedWide(to, from, keepBits);
+    return;
+  }
+#endif
+  for (size_t i = 0; i < Chunk; i += 8) {
+    uint64_t word;
+    std::memcpy(&word, from + i, 8);
+    word &= uint64_t{0x0101010101010101} * keepBits;
+    std::memcpy(to + i, &word, 8);
+  }
+}
+
+// The spaces that un-justify keeps of a run of k after the byte `before`: a pair stays
+// after ".", "!" or "?", or when it lies in four spaces; otherwise its second space
+// goes (see unjustifyInPlace).
+inline size_t spacesKept(size_t k, unsigned char before) {
+  const size_t sentenceEnd = (before == '.') | (before == '!') | (before == '?');
+  return k >= 4 ? k - 1 : (k < 2 ? k : 1 + sentenceEnd);
+}
+
+// The sweep for un-justify, with the high bit cleared or not and the blank-line limiter
+// on or off, and no offset: every step of a line in one pass over the chunk masks. The
+// bytes are copied (bit 7 masked) 64 at a time into the writer's room; at each run of
+// spaces that loses spaces, and at each line end, where the rest lands moves back, and
+// the next 64 bytes are copied there. A batch of chunks starts at a line's start, and
+// only the lines that end in it are kept: a line open at its end is done again by the
+// next batch. Anything out of the way (the bytes only the careful path handles, a line
+// longer than a batch, a run of spaces ending at a control byte) ends the sweep at the
+// start of its line. Sets tooSmall when the writer's block cannot hold a batch.
+template <bool Blanks, bool Wide>
+[[gnu::always_inline]] inline size_t sweepUnjustified(const char* data, size_t size,
+                                                      LineSteps& steps, LoopProgress& progress,
+                                                      bool& tooSmall) {
+  if (size <= Chunk) return 0;
+  PipelineState& state = steps.state;
+  LineWriter& writer = steps.writer;
+  const unsigned char keepBits = steps.settings.clearHighBit ? 0x7F : 0xFF;
+  const bool limitBlankLines = steps.settings.limitBlankLines;
+  const size_t limit = size - Chunk;  // a chunk's last CR has the byte after it in data
+  size_t lineStart = 0;
+  int64_t untold = 0;  // lines not yet told to progress
+  ChunkMasks batch[BatchChunks];
+  SpaceMasks spaceBatch[BatchChunks];
+  try {
+    while (lineStart < limit) {
+      const size_t base = lineStart;
+      const size_t count = scanBatch<Blanks, Wide>(data, base, limit, batch);
+      for (size_t c = 0; c < count; ++c) spaceBatch[c] = spaceMasks<Wide>(data + base + c * Chunk, keepBits);
+      // Each line takes at most twice its bytes (a CR alone gains an LF); the open line
+      // and the copies' overrun take a little more.
+      char* const room = writer.roomFor((2 * count + 2) * Chunk + BlockSlack);
+      if (room == nullptr) {
+        tooSmall = true;
+        break;
+      }
+      // Input byte p lands at dst + (p - src) until the next place where bytes go.
+      char* dst = room;
+      size_t src = base;
+      char* lineOut = room;  // where the open line begins
+      char* committed = room;
+      size_t indentEnd = 0;  // where the open line's indentation ends, once known
+      bool indentKnown = false;
+      size_t trailingRun = 0;  // a run of spaces that reaches the line's CR, 0 for none
+      size_t trailingLength = 0;
+      // Careful: the open line goes the careful way; Again: the next batch does it.
+      enum { Going, Careful, Again } outcome = Going;
+      int64_t ended = 0;
+      uint64_t crCarry = 0, spaceCarry = 0;
+      for (size_t c = 0; c < count && outcome == Going; ++c) {
+        const size_t i = base + c * Chunk;
+        const ChunkMasks& masks = batch[c];
+        const uint64_t spaces = spaceBatch[c].spaces;
+        uint64_t cr = masks.cr;
+        uint64_t stop = masks.careful | (masks.lf & ~((cr << 1) | crCarry));
+        crCarry = cr >> 63;
+        if (cr != 0 && i + lowestBit(cr) - lineStart > BulkLineLimit) stop |= cr & (~cr + 1);
+        // Runs of two spaces or more: a single space never changes.
+        const uint64_t nextSpace = c + 1 < count ? spaceBatch[c + 1].spaces & 1
+                                                 : (static_cast<unsigned char>(data[i + Chunk]) & keepBits) == ' ';
+        uint64_t runs = spaces & ~((spaces << 1) | spaceCarry) & ((spaces >> 1) | (nextSpace << 63));
+        spaceCarry = spaces >> 63;
+        if (stop != 0) {
+          const uint64_t before = bitsBelow(lowestBit(stop));
+          cr &= before;
+          runs &= before;
+          outcome = Careful;  // once the lines before the stop are done
+        }
+        const size_t from = std::max(i, src);
+        copy64Masked<Wide>(dst + (from - src), data + from, keepBits);
+        for (uint64_t events = cr | runs; events != 0; events &= events - 1) {
+          const size_t bit = lowestBit(events);
+          const size_t at = i + bit;
+          if ((cr >> bit) & 1) {
+            // The line ends: its trailing trim is read off the raw bytes.
+            uint64_t kept = ~masks.trimmed;
+            if constexpr (Blanks) kept |= masks.cr | masks.lf;
+            const uint64_t before = kept & bitsBelow(bit);
+            size_t keptEnd = before != 0 ? i + highestBit(before) + 1
+                                         : lineStart + trimmedLength<Blanks>(data + lineStart, at - lineStart);
+            if (keptEnd < lineStart) keptEnd = lineStart;
+            char* end = dst + (keptEnd - src);
+            // Spaces that only bit 7 made spaces may end the trimmed line in a run.
+            if (trailingLength != 0 && keptEnd > trailingRun) {
+              const size_t k = keptEnd - trailingRun;
+              const unsigned char ahead = static_cast<unsigned char>(data[trailingRun - 1]) & keepBits;
+              end = dst + (trailingRun - src) + spacesKept(k, ahead);
+            }
+            ++state.LineCount;
+            if (limitBlankLines && !passesBlankLimiter(state, keptEnd - lineStart)) {
+              end = lineOut;
+            } else {
+              end[0] = '\r';
+              end[1] = '\n';
+              end += 2;
+            }
+            const size_t next = afterLineEnd(data, at);
+            copy64Masked<Wide>(end, data + next, keepBits);
+            dst = lineOut = committed = end;
+            src = lineStart = next;
+            indentKnown = false;
+            trailingLength = 0;
+            ++ended;
+            continue;
+          }
+          // A run of spaces from at. None counts inside the indentation.
+          if (!indentKnown) {
+            indentEnd = SIZE_MAX;
+            for (size_t p = lineStart; p < base + count * Chunk;) {
+              const size_t c2 = (p - base) / Chunk, shift = (p - base) % Chunk;
+              const uint64_t other = ~spaceBatch[c2].blanks >> shift;
+              if (other != 0) {
+                indentEnd = p + lowestBit(other);
+                break;
+              }
+              p = base + (c2 + 1) * Chunk;
+            }
+            indentKnown = true;
+          }
+          if (at < indentEnd) continue;
+          size_t k = static_cast<size_t>(std::countr_one(spaces >> bit));
+          if (bit + k == 64) {
+            size_t c2 = c + 1;
+            for (; c2 < count && spaceBatch[c2].spaces == ~uint64_t{0}; ++c2) k += 64;
+            if (c2 == count) {  // the run goes past the batch: the next batch does the line
+              outcome = Again;
+              break;
+            }
+            k += static_cast<size_t>(std::countr_one(spaceBatch[c2].spaces));
+          }
+          const size_t after = at + k;
+          const unsigned char endByte = static_cast<unsigned char>(data[after]);
+          if (endByte == '\r') {  // the run reaches the line end: the trim decides
+            trailingRun = at;
+            trailingLength = k;
+            continue;
+          }
+          if (Blanks && endByte <= 32) {  // a control byte after the run: the careful way
+            outcome = Careful;
+            break;
+          }
+          const unsigned char ahead = static_cast<unsigned char>(data[at - 1]) & keepBits;
+          const size_t kept = spacesKept(k, ahead);
+          if (kept == k) continue;
+          char* put = dst + (at - src);
+          for (size_t s = 0; s < kept; s += 16) std::memset(put + s, ' ', 16);
+          dst = put + kept;
+          src = after;
+          copy64Masked<Wide>(dst, data + src, keepBits);
+        }
+      }
+      // The lines that ended are the batch's; a line still open is done again.
+      writer.commit(static_cast<size_t>(committed - room));
+      untold += ended;
+      if (untold >= 32) {
+        const int64_t lines = untold;
+        untold = 0;  // first, should the screen's hook throw
+        progress.afterLines(state.LineCount, lines);
+      }
+      // A batch in which no line ends holds part of a long line only.
+      if (outcome == Careful || ended == 0) break;
+    }
+  } catch (...) {
+    if (untold > 0) progress.afterLines(state.LineCount, untold);
+    throw;
+  }
+  if (untold > 0) progress.afterLines(state.LineCount, untold);
+  return lineStart;
+}
+
+template <bool Blanks, bool Wide>
+[[gnu::always_inline]] inline size_t sweepUnjustifiedOr(const char* data, size_t size,
+                                                        LineSteps& steps, LoopProgress& progress) {
+  bool tooSmall = false;
+  size_t taken = sweepUnjustified<Blanks, Wide>(data, size, steps, progress, tooSmall);
+  if (!tooSmall) return taken;
+  // A writer with a tiny block (tests): the lines go one by one.
+  return taken + sweep<Blanks, false, Wide>(data + taken, size - taken, steps, progress);
+}
+
+// Which sweep a run's settings take: each line through LineSteps, the trailing trim
+// alone, or un-justify with nothing but the high bit and the blank-line limiter.
+enum class SweepKind { Steps, TrimOnly, Unjustified };
+
+template <bool Blanks, SweepKind Kind, bool Wide>
+[[gnu::always_inline]] inline size_t sweepOfKind(const char* data, size_t size, LineSteps& steps,
+                                                 LoopProgress& progress) {
+  if constexpr (Kind == SweepKind::TrimOnly) return sweepTrimOnly<Blanks, Wide>(data, size, steps, progress);
+  if constexpr (Kind == SweepKind::Unjustified)
+    return sweepUnjustifiedOr<Blanks, Wide>(data, size, steps, progress);
+  return sweep<Blanks, false, Wide>(data, size, steps, progress);
+}
+
+// The sweep built for plain x86-64 and for processors with 32-byte steps, where the
+// copies of the lines take half the steps; the same code, inlined into each.
+template <bool Blanks, SweepKind Kind>
+size_t sweepPlain(const char* data, size_t size, LineSteps& steps, LoopProgress& progress) {
+  return sweepOfKind<Blanks, Kind, false>(data, size, steps, progress);
+}
+
+#if LINESWEEP_WIDE
+template <bool Blanks, SweepKind Kind>
+LINESWEEP_WIDE_TARGET size_t sweepWide(const char* data, size_t size, LineSteps& steps,
+                                       LoopProgress& progress) {
+  return sweepOfKind<Blanks, Kind, true>(data, size, steps, progress);
+}
+#endif
+
+template <bool Blanks, SweepKind Kind>
 size_t sweepBest(const char* data, size_t size, LineSteps& steps, LoopProgress& progress) {
 #if LINESWEEP_WIDE
   static const bool wide = hasWideSteps();
-  if (wide) return sweepWide<Blanks, TrimOnly>(data, size, steps, progress);
+  if (wide) return sweepWide<Blanks, Kind>(data, size, steps, progress);
 #endif
-  return sweepPlain<Blanks, TrimOnly>(data, size, steps, progress);
+  return sweepPlain<Blanks, Kind>(data, size, steps, progress);
+}
+
+template <SweepKind Kind>
+size_t sweepFor(const char* data, size_t size, LineSteps& steps, LoopProgress& progress) {
+  return steps.settings.stripControls ? sweepBest<true, Kind>(data, size, steps, progress)
+                                      : sweepBest<false, Kind>(data, size, steps, progress);
 }
 
 }  // namespace
@@ -467,9 +753,9 @@ size_t convertBulk(std::string_view bytes, LineWriter& writer, const LoopSetting
   thread_local char spare[MaxLineLength + 16 + BlockSlack];
   LineSteps steps{settings, state, writer, spare};
   const char* data = bytes.data();
-  if (settings.trimOnly)
-    return settings.stripControls ? sweepBest<true, true>(data, bytes.size(), steps, progress)
-                                  : sweepBest<false, true>(data, bytes.size(), steps, progress);
-  return settings.stripControls ? sweepBest<true, false>(data, bytes.size(), steps, progress)
-                                : sweepBest<false, false>(data, bytes.size(), steps, progress);
+  if (settings.trimOnly) return sweepFor<SweepKind::TrimOnly>(data, bytes.size(), steps, progress);
+  if (settings.unjustify && !settings.insert && !settings.remove &&
+      (!settings.clearHighBit || settings.highBitOnly))
+    return sweepFor<SweepKind::Unjustified>(data, bytes.size(), steps, progress);
+  return sweepFor<SweepKind::Steps>(data, bytes.size(), steps, progress);
 }

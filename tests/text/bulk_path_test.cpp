@@ -1,5 +1,5 @@
 // The conversion loop's bulk path (whole lines cut from a block through chunk masks,
-// the reader's mapped windows, un-justify over masks) against the careful
+// the reader's blocks, un-justify over masks and in the sweep) against the careful
 // line-by-line path, which a reader with a tiny block always takes.
 
 #include <gtest/gtest.h>
@@ -114,6 +114,29 @@ TEST(BulkPath, LineEndsAtEveryPlaceOfAChunk) {
       PathResult bulk = convertThrough(dir, input, switches, DefaultBlockSize);
       PathResult careful = convertThrough(dir, input, switches, 1);
       ASSERT_TRUE(bulk.output == careful.output) << switches << " lead " << lead;
+    }
+  }
+}
+
+// Un-justify in the bulk sweep: runs of spaces of every length at every place of a
+// chunk, across chunks and batches, at the line's end (where bit 7 may make spaces the
+// trim keeps), after the indentation, before a control byte, and in blank lines.
+TEST(BulkPath, UnjustifyRunsAtEveryPlaceOfAChunk) {
+  TextTempDir dir;
+  const std::vector<std::string> pieces = {
+      "word.", "  ", "   ", "    ", std::string(70, ' '), "x", "?", " \xa0", "\xa0\xa0",
+      "\xa0 ", "\t", "  \t", "\x0c", "\r\n", "   \r\n", "\r\n  \r\n", "\r", "end!"};
+  std::mt19937 random(7);
+  for (size_t lead = 0; lead < 70; ++lead) {
+    std::string input(lead, 'a');
+    while (input.size() < 9000) input += pieces[random() % pieces.size()];
+    for (const char* switches : {"J", "HJ", "EJ", "EHJL", "JL"}) {
+      PathResult bulk = convertThrough(dir, input, switches, DefaultBlockSize);
+      // A block of one chunk or less always goes the careful way.
+      PathResult careful = convertThrough(dir, input, switches, 64);
+      ASSERT_TRUE(bulk.output == careful.output) << switches << " lead " << lead;
+      ASSERT_EQ(bulk.lines, careful.lines) << switches << " lead " << lead;
+      ASSERT_EQ(bulk.dropped, careful.dropped) << switches << " lead " << lead;
     }
   }
 }
