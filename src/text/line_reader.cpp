@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <system_error>
 
 #include "platform/file_error.h"
 #include "platform/file_thread.h"
@@ -13,8 +14,13 @@ LineReader::LineReader(FileHandle file, size_t blockSize)
   // A file of a few blocks is read as the lines need it; a larger one is read ahead.
   int64_t size = regularFileSize(file_);
   if (size > static_cast<int64_t>(2 * blockSize_)) {
-    ahead_ = std::make_unique<ReadAhead>(file_, blockSize_, BlockSlack);
-  } else {
+    try {
+      ahead_ = std::make_unique<ReadAhead>(file_, blockSize_, BlockSlack);
+    } catch (const std::system_error&) {
+      // No thread to be had (a process limit): the file is read in place instead.
+    }
+  }
+  if (!ahead_) {
     block_.resize(blockSize_ + BlockSlack);
     data_ = block_.data();
   }

@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <system_error>
 
 #include "platform/file_error.h"
 #include "platform/file_thread.h"
@@ -28,10 +29,14 @@ void LineWriter::flush(bool more) {
   used_ = 0;  // taken out first, so that no block is ever written twice
   if (!behind_ && more && regular_) {
     // The first full block of a regular file: the rest is written behind.
-    behind_ = std::make_unique<WriteBehind>(file_, capacity_);
-    std::memcpy(behind_->current(), block_, count);
-    block_ = behind_->current();
-    own_ = std::vector<char>();
+    try {
+      behind_ = std::make_unique<WriteBehind>(file_, capacity_);
+      std::memcpy(behind_->current(), block_, count);
+      block_ = behind_->current();
+      own_ = std::vector<char>();
+    } catch (const std::system_error&) {
+      regular_ = false;  // no thread to be had (a process limit): written in place
+    }
   }
   if (behind_) {
     block_ = behind_->handOver(count);

@@ -332,6 +332,31 @@ case_permissions() {
   fi
 }
 
+# --- no threads to be had ------------------------------------------------------
+
+# A process limit that leaves no room for the threads that read ahead and write
+# behind: the conversion reads and writes in place instead, with the same bytes.
+case_no_threads() {
+  local name="no threads"
+  if ! command -v prlimit >/dev/null 2>&1 || ! find_unprivileged_user; then
+    skip_case "$name" "needs prlimit, and a user the process limit holds for"
+    return
+  fi
+  begin_case "$name: a process limit of one"
+  local dir=$SCRATCH/nothreads
+  mkdir -p "$dir"
+  chmod 777 "$dir"
+  make_big "$dir/T.TXT" 4
+  chmod 644 "$dir/T.TXT"
+  (cd "$dir" && "${AS_USER[@]}" prlimit --nproc=1 "$BIN" 'T.TXT/E' </dev/null >"$dir/out" 2>"$dir/err")
+  expect_eq "exit code" "$?" 0
+  expect_eq "message" "$(cat "$dir/err")" ""
+  local i
+  for ((i = 0; i < 4; i++)); do cat "$BLOCK_OUT"; done >"$dir/expected"
+  cmp -s "$dir/T.TX@" "$dir/expected" || fail "the output differs from four converted blocks"
+  expect_grep "summary" "$dir/out" 'Converted  "T.TXT"  To  "T.TX@"'
+}
+
 # --- hostile names ------------------------------------------------------------
 
 # Names with escape sequences and control bytes never fit 8.3, so no search finds
@@ -741,6 +766,7 @@ case_signal_terminal TERM 15
 case_signal_terminal HUP 1
 case_signal_headless
 case_permissions
+case_no_threads
 case_hostile_names
 case_binary_input
 case_changing_input
