@@ -20,6 +20,11 @@ constexpr size_t MaxLineLength = 32767;
 // Bytes asked of the system, or handed to it, at a time.
 constexpr size_t DefaultBlockSize = 256 * 1024;
 
+// A regular file larger than this (and than two blocks) is read ahead, and an output
+// that grows past it is written behind, on threads of their own; a smaller one is not
+// worth the threads' start.
+constexpr int64_t FileThreadThreshold = 1024 * 1024;
+
 // Told the progress text (" " and the decimal line count) after every line, written
 // or dropped. The run control draws it on the per-file screen.
 struct ProgressHook {
@@ -116,7 +121,7 @@ struct LineReader {
   // zeros.)
   size_t blockSize_;
   std::vector<char> block_;
-  std::unique_ptr<ReadAhead> ahead_;  // for a regular file of more than two blocks
+  std::unique_ptr<ReadAhead> ahead_;  // for a large regular file
   char* data_ = nullptr;  // the current block's bytes
   size_t pos_ = 0;        // next unread byte of the block
   size_t end_ = 0;        // bytes held in the block
@@ -193,9 +198,10 @@ struct LineWriter {
   std::vector<char> own_;  // the block until the thread starts
   char* block_;            // the block being filled
   bool regular_;           // a regular file, which may be written behind
-  std::unique_ptr<WriteBehind> behind_;  // for a regular file of more than a block
+  std::unique_ptr<WriteBehind> behind_;  // once a regular file grows large
   size_t used_ = 0;
   int64_t written_ = 0;
+  int64_t writtenInPlace_ = 0;  // what was written before the thread started
 };
 
 // Reads every line of reader, passes it through the steps that settings switch on,

@@ -11,9 +11,9 @@
 LineReader::LineReader(FileHandle file, size_t blockSize)
     : file_(std::move(file)), blockSize_(std::max<size_t>(blockSize, 1)) {
   line_.reserve(MaxLineLength + 1);
-  // A file of a few blocks is read as the lines need it; a larger one is read ahead.
+  // A small file is read as the lines need it; a large one is read ahead.
   int64_t size = regularFileSize(file_);
-  if (size > static_cast<int64_t>(2 * blockSize_)) {
+  if (size > FileThreadThreshold && size > static_cast<int64_t>(2 * blockSize_)) {
     try {
       ahead_ = std::make_unique<ReadAhead>(file_, blockSize_, BlockSlack);
     } catch (const std::system_error&) {

@@ -27,10 +27,11 @@ void LineWriter::flush(bool more) {
     throw FileError{"Path/File access error", "writing", file_.name, std::strerror(EBADF)};
   size_t count = used_;
   used_ = 0;  // taken out first, so that no block is ever written twice
-  if (!behind_ && more && regular_) {
-    // The first full block of a regular file: the rest is written behind.
+  if (!behind_ && more && regular_ && written_ >= FileThreadThreshold) {
+    // A regular file that has grown large: the rest is written behind.
     try {
       behind_ = std::make_unique<WriteBehind>(file_, capacity_);
+      writtenInPlace_ = written_;
       std::memcpy(behind_->current(), block_, count);
       block_ = behind_->current();
       own_ = std::vector<char>();
@@ -61,7 +62,7 @@ void LineWriter::flush(bool more) {
 void LineWriter::finishBehind() {
   if (!behind_) return;
   behind_->drain();
-  written_ = behind_->written();
+  written_ = writtenInPlace_ + behind_->written();
   if (behind_->failed()) failBehind();
 }
 
@@ -69,7 +70,7 @@ void LineWriter::finishBehind() {
 // the disk took, and the failure is thrown as the writer itself would have thrown it.
 void LineWriter::failBehind() {
   behind_->drain();
-  written_ = behind_->written();
+  written_ = writtenInPlace_ + behind_->written();
   std::exception_ptr error = behind_->error;  // none for a short write
   behind_.reset();
   closeFile(file_);

@@ -5,6 +5,9 @@
 #include "text_files.h"
 
 #include <fcntl.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -27,12 +30,12 @@ std::string linesOf(size_t count) {
   return bytes;
 }
 
-// One block or two is read in place; more are read ahead. Either way the first read
+// A small file is read in place; a large one is read ahead. Either way the first read
 // that fails is the error the loop sees, and nothing is made up.
 TEST(FileThreads, AFailedReadIsThrownAsTheReaderWouldThrowIt) {
   TextTempDir dir;
   const std::string expected = fileErrorFromErrno(EBADF, "reading", "x").failure;
-  for (size_t size : {size_t{10}, size_t{1000}}) {
+  for (size_t size : {size_t{10}, size_t{FileThreadThreshold} + 1000}) {
     dir.write("in.txt", std::string(size, 'a'));
     LineReader reader(wrongWay(dir.path("in.txt"), O_WRONLY), 64);
     try {
@@ -45,38 +48,87 @@ TEST(FileThreads, AFailedReadIsThrownAsTheReaderWouldThrowIt) {
   }
 }
 
-// The writer starts its thread at the first full block of a regular file: a failure
-// there is thrown by a later call, the file is closed, and the writer stays usable
-// (every call after it fails too, with nothing written behind its back).
-TEST(FileThreads, AFailedWriteIsThrownAndTheFileClosed) {
+// The writer starts its thread once a regular file has grown large. A write that fails
+// there is thrown by a later call as the writer itself would throw it, the file is
+// closed, and every call after it fails too. (The descriptor is swapped for a
+// read-only one of the same file under the writer, so that the thread's writes fail.)
+TEST(FileThreads, AFailedWriteBehindIsThrownAndTheFileClosed) {
   TextTempDir dir;
   const std::string expected = fileErrorFromErrno(EBADF, "writing", "x").failure;
-  for (size_t lines : {size_t{1}, size_t{500}}) {
-    dir.write("out.txt", "kept as it was");
-    LineWriter writer(wrongWay(dir.path("out.txt"), O_RDONLY), 64);
-    std::string failure;
-    try {
-      for (size_t i = 0; i < lines; ++i) writer.writeLine("some text of a line");
-      writer.close();
-    } catch (const FileError& error) {
-      failure = error.failure;
-      EXPECT_EQ(error.action, "writing");
-    }
-    EXPECT_EQ(failure, expected) << lines << " lines";
-    EXPECT_THROW(writer.writeLine(std::string(200, 'x')), FileError);
-    EXPECT_EQ(dir.read("out.txt"), "kept as it was");
+  const std::string line(99, 'x');
+  FileHandle file = createForWriting(dir.path("out.txt"));
+  const int fd = file.fd;
+  LineWriter writer(std::move(file), 4096);
+  const size_t before = 2 * FileThreadThreshold / (line.size() + 2);
+  for (size_t i = 0; i < before; ++i) writer.writeLine(line);
+  const int readOnly = ::open(dir.path("out.txt").c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(readOnly, 0);
+  ASSERT_EQ(dup2(readOnly, fd), fd);
+  ::close(readOnly);
+  std::string failure;
+  try {
+    for (size_t i = 0; i < before; ++i) writer.writeLine(line);
+    writer.close();
+  } catch (const FileError& error) {
+    failure = error.failure;
+    EXPECT_EQ(error.action, "writing");
   }
+  EXPECT_EQ(failure, expected);
+  EXPECT_THROW(writer.writeLine(std::string(5000, 'x')), FileError);
+  // What the file took is the first lines, whole blocks of them.
+  const std::string written = dir.read("out.txt");
+  EXPECT_GE(written.size(), static_cast<size_t>(FileThreadThreshold));
+  EXPECT_EQ(written.size() % 4096, 0u);
+  std::string lines;
+  while (lines.size() < written.size()) lines += line + "\r\n";
+  EXPECT_TRUE(written == lines.substr(0, written.size()));
+}
+
+// A full disk under the thread: a child process with a file size limit writes past
+// it; the output keeps exactly what the disk took and the error is Disk full.
+TEST(FileThreads, AFullDiskBehindKeepsWhatTheDiskTook) {
+  TextTempDir dir;
+  const std::string name = dir.path("out");
+  const std::string line(98, 'x');
+  const off_t limit = 3 * FileThreadThreshold + 1234;
+  const int count = static_cast<int>(2 * limit / 100);
+  pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    signal(SIGXFSZ, SIG_IGN);
+    struct rlimit small = {static_cast<rlim_t>(limit), static_cast<rlim_t>(limit)};
+    setrlimit(RLIMIT_FSIZE, &small);
+    int status = 1;
+    try {
+      LineWriter writer(createForWriting(name), 64 * 1024);
+      for (int i = 0; i < count; ++i) writer.writeLine(line);
+      writer.close();
+      status = 2;  // no error at all
+    } catch (const FileError& error) {
+      status = error.failure == "Disk full" && error.action == "writing" ? 0 : 3;
+    } catch (...) {
+      status = 4;
+    }
+    _exit(status);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "2: no error, 3: another error, 4: not a FileError";
+  std::string expected;
+  for (int i = 0; i < count; ++i) expected += line + "\r\n";
+  EXPECT_TRUE(dir.read("out") == expected.substr(0, limit));
 }
 
 // Many small blocks through both rings, with size() asked on the way: every byte in
 // its place and counted.
 TEST(FileThreads, ManyBlocksThroughBothThreads) {
   TextTempDir dir;
-  const std::string input = linesOf(5000);
+  const std::string input = linesOf(100000);  // past FileThreadThreshold
   dir.write("in.txt", input);
   std::string expected;
-  for (size_t i = 0; i < 5000; ++i) expected += "line " + std::to_string(i) + "\r\n";
-  for (size_t blockSize : {size_t{7}, size_t{64}, size_t{4096}}) {
+  for (size_t i = 0; i < 100000; ++i) expected += "line " + std::to_string(i) + "\r\n";
+  for (size_t blockSize : {size_t{61}, size_t{4096}, DefaultBlockSize}) {
     {
       LineReader reader(openForReading(dir.path("in.txt")), blockSize);
       LineWriter writer(createForWriting(dir.path("out.txt")), blockSize);
@@ -84,8 +136,8 @@ TEST(FileThreads, ManyBlocksThroughBothThreads) {
       while (!reader.atEnd()) {
         std::string_view line = reader.readLine();
         writer.writeLine(line.substr(0, line.find_last_not_of(' ') + 1));
-        if (++lines == 2500) {
-          EXPECT_EQ(writer.size(), static_cast<int64_t>(expected.find("line 2500")));
+        if (++lines == 90000) {
+          EXPECT_EQ(writer.size(), static_cast<int64_t>(expected.find("line 90000")));
         }
       }
       EXPECT_EQ(reader.size(), static_cast<int64_t>(input.size()));
@@ -99,7 +151,7 @@ TEST(FileThreads, ManyBlocksThroughBothThreads) {
 // lines already written stay written.
 TEST(FileThreads, AStopSignalEndsAReadAhead) {
   TextTempDir dir;
-  dir.write("in.txt", linesOf(2000));
+  dir.write("in.txt", linesOf(100000));
   {
     LineReader reader(openForReading(dir.path("in.txt")), 256);
     LineWriter writer(createForWriting(dir.path("out.txt")), 256);
@@ -117,7 +169,7 @@ TEST(FileThreads, AStopSignalEndsAReadAhead) {
     EXPECT_LT(lines, 200);
   }
   const std::string written = dir.read("out.txt");
-  EXPECT_EQ(written, linesOf(2000).substr(0, written.size()));
+  EXPECT_EQ(written, linesOf(100000).substr(0, written.size()));
   EXPECT_GE(written.size(), linesOf(100).size());
 }
 
