@@ -424,16 +424,6 @@ template <bool Blanks, bool Wide>
   return lineStart;
 }
 
-template <bool Blanks, bool Wide>
-[[gnu::always_inline]] inline size_t sweepTrimOnly(const char* data, size_t size,
-                                                   LineSteps& steps, LoopProgress& progress) {
-  bool tooSmall = false;
-  size_t taken = sweepTrimmed<Blanks, Wide>(data, size, steps, progress, tooSmall);
-  if (!tooSmall) return taken;
-  // A writer with a tiny block (tests): the lines go one by one.
-  return taken + sweep<Blanks, true, Wide>(data + taken, size - taken, steps, progress);
-}
-
 // The masks of a chunk's bytes as un-justify sees them, bit 7 masked by keepBits:
 // spaces, and blanks (bytes 0 to 32) for the indentation.
 struct SpaceMasks {
@@ -514,14 +504,6 @@ template <bool Wide>
     word &= uint64_t{0x0101010101010101} * keepBits;
     std::memcpy(to + i, &word, 8);
   }
-}
-
-// The spaces that un-justify keeps of a run of k after the byte `before`: a pair stays
-// after ".", "!" or "?", or when it lies in four spaces; otherwise its second space
-// goes (see unjustifyInPlace).
-inline size_t spacesKept(size_t k, unsigned char before) {
-  const size_t sentenceEnd = (before == '.') | (before == '!') | (before == '?');
-  return k >= 4 ? k - 1 : (k < 2 ? k : 1 + sentenceEnd);
 }
 
 // The sweep for un-justify, with the high bit cleared or not and the blank-line limiter
@@ -693,16 +675,6 @@ template <bool Blanks, bool Wide>
   return lineStart;
 }
 
-template <bool Blanks, bool Wide>
-[[gnu::always_inline]] inline size_t sweepUnjustifiedOr(const char* data, size_t size,
-                                                        LineSteps& steps, LoopProgress& progress) {
-  bool tooSmall = false;
-  size_t taken = sweepUnjustified<Blanks, Wide>(data, size, steps, progress, tooSmall);
-  if (!tooSmall) return taken;
-  // A writer with a tiny block (tests): the lines go one by one.
-  return taken + sweep<Blanks, false, Wide>(data + taken, size - taken, steps, progress);
-}
-
 // Which sweep a run's settings take: each line through LineSteps, the trailing trim
 // alone, or un-justify with nothing but the high bit and the blank-line limiter.
 enum class SweepKind { Steps, TrimOnly, Unjustified };
@@ -710,10 +682,18 @@ enum class SweepKind { Steps, TrimOnly, Unjustified };
 template <bool Blanks, SweepKind Kind, bool Wide>
 [[gnu::always_inline]] inline size_t sweepOfKind(const char* data, size_t size, LineSteps& steps,
                                                  LoopProgress& progress) {
-  if constexpr (Kind == SweepKind::TrimOnly) return sweepTrimOnly<Blanks, Wide>(data, size, steps, progress);
-  if constexpr (Kind == SweepKind::Unjustified)
-    return sweepUnjustifiedOr<Blanks, Wide>(data, size, steps, progress);
-  return sweep<Blanks, false, Wide>(data, size, steps, progress);
+  if constexpr (Kind == SweepKind::Steps) {
+    return sweep<Blanks, false, Wide>(data, size, steps, progress);
+  } else {
+    bool tooSmall = false;
+    const size_t taken =
+        Kind == SweepKind::TrimOnly ? sweepTrimmed<Blanks, Wide>(data, size, steps, progress, tooSmall)
+                                    : sweepUnjustified<Blanks, Wide>(data, size, steps, progress, tooSmall);
+    if (!tooSmall) return taken;
+    // A writer with a tiny block (tests): the lines go one by one.
+    constexpr bool TrimOnly = Kind == SweepKind::TrimOnly;
+    return taken + sweep<Blanks, TrimOnly, Wide>(data + taken, size - taken, steps, progress);
+  }
 }
 
 // The sweep built for plain x86-64 and for processors with 32-byte steps, where the

@@ -37,6 +37,15 @@ void clearHighBitInPlace(char* bytes, size_t length);
 // Un-justifies bytes[0, length) in place and returns the new length.
 size_t unjustifyInPlace(char* bytes, size_t length);
 
+// The spaces that un-justify keeps of a run of k spaces (after the indentation) that
+// follows the byte `before`: a pair stays after ".", "!" or "?", or when it lies in
+// four spaces; otherwise its second space goes. So ".", "!", "?" keep 1, 2, 2 of 1, 2,
+// 3 spaces, any other byte 1, 1, 1, and every byte k - 1 of k >= 4.
+inline size_t spacesKept(size_t k, unsigned char before) {
+  const size_t sentenceEnd = (before == '.') | (before == '!') | (before == '?');
+  return k >= 4 ? k - 1 : (k < 2 ? k : 1 + sentenceEnd);
+}
+
 // The same for the conversion loop's bulk path, where the 63 bytes after the line may
 // be read (they are not changed).
 size_t unjustifyWithSlack(char* bytes, size_t length);

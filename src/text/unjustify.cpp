@@ -70,9 +70,8 @@ size_t unjustifyInPlace(char* bytes, size_t length) {
   for (size_t run = findPair(bytes, read, length); run < length;
        run = findPair(bytes, read, length)) {
     size_t k = spacesFrom(bytes, run, length);
-    char before = bytes[run - 1];  // never a space: the run starts after a non-space
-    size_t sentenceEnd = (before == '.') | (before == '!') | (before == '?');
-    size_t keep = k >= 4 ? k - 1 : 1 + sentenceEnd;
+    // bytes[run - 1] is never a space: the run starts after a non-space.
+    size_t keep = spacesKept(k, static_cast<unsigned char>(bytes[run - 1]));
     // Bytes up to the run move down over what was taken out earlier.
     moveDown(bytes + write, bytes + read, run + keep - read);
     write += run + keep - read;
@@ -120,9 +119,8 @@ size_t unjustifyWithSlack(char* bytes, size_t length) {
       size_t run = chunk + bit;
       size_t k = static_cast<size_t>(std::countr_one(spaces >> bit));
       if (bit + k == 64) k += spacesFrom(bytes, chunk + 64, length);
-      char before = bytes[run - 1];  // never a space: the run starts after a non-space
-      size_t sentenceEnd = (before == '.') | (before == '!') | (before == '?');
-      size_t keep = k >= 4 ? k - 1 : 1 + sentenceEnd;
+      // bytes[run - 1] is never a space: the run starts after a non-space.
+      size_t keep = spacesKept(k, static_cast<unsigned char>(bytes[run - 1]));
       moveDown(bytes + write, bytes + read, run + keep - read);
       write += run + keep - read;
       read = run + k;
@@ -146,12 +144,14 @@ struct NarrowSteps {
   __m128i keep;
   explicit NarrowSteps(unsigned char keepBits) : keep(_mm_set1_epi8(static_cast<char>(keepBits))) {}
 
-  [[gnu::always_inline]] void copy(char* to, const char* from) const {
+  // Loads, masks and stores the 64 bytes, and gives the masked bytes.
+  [[gnu::always_inline]] void copyBytes(char* to, const char* from, __m128i& a, __m128i& b,
+                                        __m128i& c, __m128i& d) const {
     const __m128i* in = reinterpret_cast<const __m128i*>(from);
-    const __m128i a = _mm_and_si128(_mm_loadu_si128(in), keep);
-    const __m128i b = _mm_and_si128(_mm_loadu_si128(in + 1), keep);
-    const __m128i c = _mm_and_si128(_mm_loadu_si128(in + 2), keep);
-    const __m128i d = _mm_and_si128(_mm_loadu_si128(in + 3), keep);
+    a = _mm_and_si128(_mm_loadu_si128(in), keep);
+    b = _mm_and_si128(_mm_loadu_si128(in + 1), keep);
+    c = _mm_and_si128(_mm_loadu_si128(in + 2), keep);
+    d = _mm_and_si128(_mm_loadu_si128(in + 3), keep);
     __m128i* out = reinterpret_cast<__m128i*>(to);
     _mm_storeu_si128(out, a);
     _mm_storeu_si128(out + 1, b);
@@ -159,18 +159,15 @@ struct NarrowSteps {
     _mm_storeu_si128(out + 3, d);
   }
 
+  [[gnu::always_inline]] void copy(char* to, const char* from) const {
+    __m128i a, b, c, d;
+    copyBytes(to, from, a, b, c, d);
+  }
+
   [[gnu::always_inline]] void copyMasks(char* to, const char* from, uint64_t& spaces,
                                         uint64_t& blanks) const {
-    const __m128i* in = reinterpret_cast<const __m128i*>(from);
-    const __m128i a = _mm_and_si128(_mm_loadu_si128(in), keep);
-    const __m128i b = _mm_and_si128(_mm_loadu_si128(in + 1), keep);
-    const __m128i c = _mm_and_si128(_mm_loadu_si128(in + 2), keep);
-    const __m128i d = _mm_and_si128(_mm_loadu_si128(in + 3), keep);
-    __m128i* out = reinterpret_cast<__m128i*>(to);
-    _mm_storeu_si128(out, a);
-    _mm_storeu_si128(out + 1, b);
-    _mm_storeu_si128(out + 2, c);
-    _mm_storeu_si128(out + 3, d);
+    __m128i a, b, c, d;
+    copyBytes(to, from, a, b, c, d);
     const __m128i space = _mm_set1_epi8(' ');
     spaces = joinMasks(_mm_cmpeq_epi8(a, space), _mm_cmpeq_epi8(b, space),
                        _mm_cmpeq_epi8(c, space), _mm_cmpeq_epi8(d, space));
@@ -192,23 +189,26 @@ struct WideSteps {
   LINESWEEP_UNJUSTIFY_TARGET explicit WideSteps(unsigned char keepBits)
       : keep(_mm256_set1_epi8(static_cast<char>(keepBits))) {}
 
-  LINESWEEP_UNJUSTIFY_TARGET void copy(char* to, const char* from) const {
+  // Loads, masks and stores the 64 bytes, and gives the masked bytes.
+  LINESWEEP_UNJUSTIFY_TARGET void copyBytes(char* to, const char* from, __m256i& a,
+                                            __m256i& b) const {
     const __m256i* in = reinterpret_cast<const __m256i*>(from);
-    const __m256i a = _mm256_and_si256(_mm256_loadu_si256(in), keep);
-    const __m256i b = _mm256_and_si256(_mm256_loadu_si256(in + 1), keep);
+    a = _mm256_and_si256(_mm256_loadu_si256(in), keep);
+    b = _mm256_and_si256(_mm256_loadu_si256(in + 1), keep);
     __m256i* out = reinterpret_cast<__m256i*>(to);
     _mm256_storeu_si256(out, a);
     _mm256_storeu_si256(out + 1, b);
   }
 
+  LINESWEEP_UNJUSTIFY_TARGET void copy(char* to, const char* from) const {
+    __m256i a, b;
+    copyBytes(to, from, a, b);
+  }
+
   LINESWEEP_UNJUSTIFY_TARGET void copyMasks(char* to, const char* from, uint64_t& spaces,
                                             uint64_t& blanks) const {
-    const __m256i* in = reinterpret_cast<const __m256i*>(from);
-    const __m256i a = _mm256_and_si256(_mm256_loadu_si256(in), keep);
-    const __m256i b = _mm256_and_si256(_mm256_loadu_si256(in + 1), keep);
-    __m256i* out = reinterpret_cast<__m256i*>(to);
-    _mm256_storeu_si256(out, a);
-    _mm256_storeu_si256(out + 1, b);
+    __m256i a, b;
+    copyBytes(to, from, a, b);
     const __m256i space = _mm256_set1_epi8(' ');
     auto join = [](__m256i low, __m256i high) LINESWEEP_UNJUSTIFY_TARGET {
       return static_cast<uint64_t>(static_cast<uint32_t>(_mm256_movemask_epi8(low))) |
@@ -269,8 +269,7 @@ template <typename Steps>
       if (bit + k == 64) k += spacesFromMasked(from, chunk + 64, length, keepBits);
       // Never a space: the run starts after a non-space.
       const unsigned char before = static_cast<unsigned char>(from[run - 1]) & keepBits;
-      const size_t sentenceEnd = (before == '.') | (before == '!') | (before == '?');
-      const size_t kept = k >= 4 ? k - 1 : 1 + sentenceEnd;
+      const size_t kept = spacesKept(k, before);
       _mm_storeu_si128(reinterpret_cast<__m128i*>(to + run - removed), spaces16);
       if (kept > 16) [[unlikely]]
         std::memset(to + run - removed, ' ', kept);

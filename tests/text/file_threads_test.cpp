@@ -5,9 +5,6 @@
 #include "text_files.h"
 
 #include <fcntl.h>
-#include <signal.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -92,29 +89,8 @@ TEST(FileThreads, AFullDiskBehindKeepsWhatTheDiskTook) {
   const std::string line(98, 'x');
   const off_t limit = 3 * FileThreadThreshold + 1234;
   const int count = static_cast<int>(2 * limit / 100);
-  pid_t child = fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    signal(SIGXFSZ, SIG_IGN);
-    struct rlimit small = {static_cast<rlim_t>(limit), static_cast<rlim_t>(limit)};
-    setrlimit(RLIMIT_FSIZE, &small);
-    int status = 1;
-    try {
-      LineWriter writer(createForWriting(name), 64 * 1024);
-      for (int i = 0; i < count; ++i) writer.writeLine(line);
-      writer.close();
-      status = 2;  // no error at all
-    } catch (const FileError& error) {
-      status = error.failure == "Disk full" && error.action == "writing" ? 0 : 3;
-    } catch (...) {
-      status = 4;
-    }
-    _exit(status);
-  }
-  int status = 0;
-  ASSERT_EQ(waitpid(child, &status, 0), child);
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 0) << "2: no error, 3: another error, 4: not a FileError";
+  EXPECT_EQ(writeUnderSizeLimit(name, line, count, limit, 64 * 1024), 0)
+      << "-1: no child, 2: no error, 3: another error, 4: not a FileError";
   std::string expected;
   for (int i = 0; i < count; ++i) expected += line + "\r\n";
   EXPECT_TRUE(dir.read("out") == expected.substr(0, limit));

@@ -1,10 +1,5 @@
 #include "text_files.h"
 
-#include <signal.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstring>
 
@@ -105,28 +100,8 @@ TEST(LineWriter, APartialWriteKeepsWhatTheDiskTook) {
   const std::string name = dir.path("out");
   const std::string line(98, 'x');
   const off_t limit = 1000;
-  pid_t child = fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    signal(SIGXFSZ, SIG_IGN);
-    struct rlimit small = {static_cast<rlim_t>(limit), static_cast<rlim_t>(limit)};
-    setrlimit(RLIMIT_FSIZE, &small);
-    int status = 1;
-    try {
-      LineWriter writer(createForWriting(name), 256);
-      for (int i = 0; i < 20; ++i) writer.writeLine(line);
-      status = 2;  // no error at all
-    } catch (const FileError& error) {
-      status = error.failure == "Disk full" && error.action == "writing" ? 0 : 3;
-    } catch (...) {
-      status = 4;
-    }
-    _exit(status);
-  }
-  int status = 0;
-  ASSERT_EQ(waitpid(child, &status, 0), child);
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 0) << "2: no error, 3: another error, 4: not a FileError";
+  EXPECT_EQ(writeUnderSizeLimit(name, line, 20, limit, 256), 0)
+      << "-1: no child, 2: no error, 3: another error, 4: not a FileError";
   std::string expected;
   for (int i = 0; i < 20; ++i) expected += line + "\r\n";
   EXPECT_EQ(dir.read("out"), expected.substr(0, limit));

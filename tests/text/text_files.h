@@ -3,13 +3,18 @@
 // that run bytes through the reader, the writer and the conversion loop.
 
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <stdlib.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
+#include "platform/file_error.h"
 #include "text/line_pipeline.h"
 #include "text/text_ops.h"
 
@@ -107,4 +112,34 @@ inline std::string shown(const std::string& bytes) {
 inline const std::vector<size_t>& testBlockSizes() {
   static const std::vector<size_t> sizes = {1, 2, 3, 5, 7, DefaultBlockSize};
   return sizes;
+}
+
+// A disk that takes only `limit` bytes of a file: a child process with that file size
+// limit writes `count` copies of `line` to `name` through a writer with blocks of
+// blockSize, then closes it. The child's exit status: 0 when the writer threw Disk
+// full, 2 with no error at all, 3 for another FileError, 4 for anything else.
+inline int writeUnderSizeLimit(const std::string& name, const std::string& line, int count,
+                               off_t limit, size_t blockSize) {
+  pid_t child = fork();
+  if (child < 0) return -1;
+  if (child == 0) {
+    signal(SIGXFSZ, SIG_IGN);
+    struct rlimit small = {static_cast<rlim_t>(limit), static_cast<rlim_t>(limit)};
+    setrlimit(RLIMIT_FSIZE, &small);
+    int status = 1;
+    try {
+      LineWriter writer(createForWriting(name), blockSize);
+      for (int i = 0; i < count; ++i) writer.writeLine(line);
+      writer.close();
+      status = 2;
+    } catch (const FileError& error) {
+      status = error.failure == "Disk full" && error.action == "writing" ? 0 : 3;
+    } catch (...) {
+      status = 4;
+    }
+    _exit(status);
+  }
+  int status = 0;
+  if (waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
+  return WEXITSTATUS(status);
 }
