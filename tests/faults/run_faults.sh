@@ -348,7 +348,9 @@ case_no_threads() {
   chmod 777 "$dir"
   make_big "$dir/T.TXT" 4
   chmod 644 "$dir/T.TXT"
-  (cd "$dir" && "${AS_USER[@]}" prlimit --nproc=1 "$BIN" 'T.TXT/E' </dev/null >"$dir/out" 2>"$dir/err")
+  # (A sanitizer build's leak check needs a thread of its own to run at exit.)
+  (cd "$dir" && "${AS_USER[@]}" env ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" \
+    prlimit --nproc=1 "$BIN" 'T.TXT/E' </dev/null >"$dir/out" 2>"$dir/err")
   expect_eq "exit code" "$?" 0
   expect_eq "message" "$(cat "$dir/err")" ""
   local i
