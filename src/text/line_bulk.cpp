@@ -512,9 +512,10 @@ template <bool Wide>
 // spaces that loses spaces, and at each line end, where the rest lands moves back, and
 // the next 64 bytes are copied there. A batch of chunks starts at a line's start, and
 // only the lines that end in it are kept: a line open at its end is done again by the
-// next batch. Anything out of the way (the bytes only the careful path handles, a line
-// longer than a batch, a run of spaces ending at a control byte) ends the sweep at the
-// start of its line. Sets tooSmall when the writer's block cannot hold a batch.
+// next batch. A line with a run of spaces that ends at a control byte goes through
+// LineSteps at its CR. Anything out of the way (the bytes only the careful path
+// handles, a line longer than a batch) ends the sweep at the start of its line. Sets
+// tooSmall when the writer's block cannot hold a batch.
 template <bool Blanks, bool Wide>
 [[gnu::always_inline]] inline size_t sweepUnjustified(const char* data, size_t size,
                                                       LineSteps& steps, LoopProgress& progress,
@@ -536,7 +537,7 @@ template <bool Blanks, bool Wide>
       for (size_t c = 0; c < count; ++c) spaceBatch[c] = spaceMasks<Wide>(data + base + c * Chunk, keepBits);
       // Each line takes at most twice its bytes (a CR alone gains an LF); the open line
       // and the copies' overrun take a little more.
-      char* const room = writer.roomFor((2 * count + 2) * Chunk + BlockSlack);
+      char* room = writer.roomFor((2 * count + 2) * Chunk + BlockSlack);
       if (room == nullptr) {
         tooSmall = true;
         break;
@@ -550,6 +551,7 @@ template <bool Blanks, bool Wide>
       bool indentKnown = false;
       size_t trailingRun = 0;  // a run of spaces that reaches the line's CR, 0 for none
       size_t trailingLength = 0;
+      bool viaSteps = false;  // the open line goes through LineSteps at its CR
       // Careful: the open line goes the careful way; Again: the next batch does it.
       enum { Going, Careful, Again } outcome = Going;
       int64_t ended = 0;
@@ -586,6 +588,27 @@ template <bool Blanks, bool Wide>
             size_t keptEnd = before != 0 ? i + highestBit(before) + 1
                                          : lineStart + trimmedLength<Blanks>(data + lineStart, at - lineStart);
             if (keptEnd < lineStart) keptEnd = lineStart;
+            const size_t next = afterLineEnd(data, at);
+            if (viaSteps) {
+              // The lines before it are handed over first; LineSteps takes its own room.
+              writer.commit(static_cast<size_t>(committed - room));
+              ++state.LineCount;
+              steps.template convert<Wide>(data + lineStart, keptEnd - lineStart);
+              room = writer.roomFor((2 * (count - c) + 2) * Chunk + BlockSlack);
+              dst = lineOut = committed = room;
+              src = lineStart = next;
+              indentKnown = false;
+              trailingLength = 0;
+              viaSteps = false;
+              ++ended;
+              if (room == nullptr) {  // no block can be this small here; to be safe
+                tooSmall = true;
+                outcome = Careful;
+                break;
+              }
+              copy64Masked<Wide>(dst, data + src, keepBits);
+              continue;
+            }
             char* end = dst + (keptEnd - src);
             // Spaces that only bit 7 made spaces may end the trimmed line in a run.
             if (trailingLength != 0 && keptEnd > trailingRun) {
@@ -601,7 +624,6 @@ template <bool Blanks, bool Wide>
               end[1] = '\n';
               end += 2;
             }
-            const size_t next = afterLineEnd(data, at);
             copy64Masked<Wide>(end, data + next, keepBits);
             dst = lineOut = committed = end;
             src = lineStart = next;
@@ -611,6 +633,7 @@ template <bool Blanks, bool Wide>
             continue;
           }
           // A run of spaces from at. None counts inside the indentation.
+          if (viaSteps) continue;
           if (!indentKnown) {
             indentEnd = SIZE_MAX;
             for (size_t p = lineStart; p < base + count * Chunk;) {
@@ -642,9 +665,11 @@ template <bool Blanks, bool Wide>
             trailingLength = k;
             continue;
           }
-          if (Blanks && endByte <= 32) {  // a control byte after the run: the careful way
-            outcome = Careful;
-            break;
+          if (Blanks && endByte <= 32) {
+            // A control byte after the run: whether the trim takes the run shows only
+            // at the CR, so the line goes through LineSteps there.
+            viaSteps = true;
+            continue;
           }
           const unsigned char ahead = static_cast<unsigned char>(data[at - 1]) & keepBits;
           const size_t kept = spacesKept(k, ahead);
