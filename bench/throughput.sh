@@ -38,8 +38,9 @@ if ! command -v dos2unix >/dev/null 2>&1; then
 fi
 have_dos2unix=$(command -v dos2unix >/dev/null 2>&1 && echo 1 || echo 0)
 
-# Every command writes a new file: the old output goes first, so that no run pays for
-# the write-back of the one before and linesweep never asks before overwriting.
+# Every command writes a new file: the old output goes first, and the file system is
+# synced, so that no run pays for the write-back or the freeing of the one before, and
+# linesweep never asks before overwriting.
 run_cat() { cat "$corpus" >"$copy"; }
 run_sed() { LC_ALL=C sed 's/ *\r$/\r/' "$corpus" >"$copy"; }
 run_perl() { perl -pe 's/ *\r$/\r/' "$corpus" >"$copy"; }
@@ -48,7 +49,10 @@ run_off() { "$driver" "$corpus" "$copy" 2>/dev/null; }
 run_all() { "$driver" "$corpus" "$copy" EHJL 2>/dev/null; }
 run_bin_off() { (cd "$scratch/headless" && "$linesweep" 'BIG.TXT' </dev/null >/dev/null); }
 run_bin_all() { (cd "$scratch/headless" && "$linesweep" 'BIG.TXT/E/H/J/L' </dev/null >/dev/null); }
-clear_outputs() { rm -f "$copy" "$bigout"; }
+clear_outputs() {
+  rm -f "$copy" "$bigout"
+  sync -f "$scratch" 2>/dev/null || sync
+}
 
 names=(cat sed perl)
 [ "$have_dos2unix" -eq 1 ] && names+=(dos2unix)
