@@ -80,6 +80,18 @@ inline size_t trimmedLength(const char* bytes, size_t length) {
                 : lengthWithoutTrailingSpaces(bytes, length);
 }
 
+// The bytes of the chunk at i where a sweep stops: the bytes only the careful path
+// handles, an LF that follows no CR, and the CR of a line too long for the bulk path
+// (only the first line that ends in a chunk can be). crCarry moves on to the next chunk.
+[[gnu::always_inline]] inline uint64_t stopBits(const ChunkMasks& masks, uint64_t& crCarry, size_t i,
+                                                size_t lineStart) {
+  const uint64_t cr = masks.cr;
+  uint64_t stop = masks.careful | (masks.lf & ~((cr << 1) | crCarry));
+  crCarry = cr >> 63;
+  if (cr != 0 && i + lowestBit(cr) - lineStart > BulkLineLimit) stop |= cr & (~cr + 1);
+  return stop;
+}
+
 // Where the line after the CR at cr begins: past its LF, if one follows.
 inline size_t afterLineEnd(const char* data, size_t cr) { return cr + 1 + (data[cr + 1] == '\n'); }
 
@@ -251,10 +263,7 @@ template <bool Blanks, bool TrimOnly, bool Wide>
     }
     const ChunkMasks& masks = batch[(i - batchStart) / Chunk];
     uint64_t cr = masks.cr;
-    uint64_t stop = masks.careful | (masks.lf & ~((cr << 1) | crCarry));
-    crCarry = cr >> 63;
-    // Only the first line that ends in a chunk can be long.
-    if (cr != 0 && i + lowestBit(cr) - lineStart > BulkLineLimit) stop |= cr & (~cr + 1);
+    uint64_t stop = stopBits(masks, crCarry, i, lineStart);
     if (stop != 0) cr &= bitsBelow(lowestBit(stop));
     if (cr == 0) {
       if (stop != 0) break;
@@ -373,10 +382,7 @@ template <bool Blanks, bool Wide>
       }
       const ChunkMasks& masks = batch[(i - batchStart) / Chunk];
       uint64_t cr = masks.cr;
-      uint64_t stop = masks.careful | (masks.lf & ~((cr << 1) | crCarry));
-      crCarry = cr >> 63;
-      // Only the first line that ends in a chunk can be long.
-      if (cr != 0 && i + lowestBit(cr) - lineStart > BulkLineLimit) stop |= cr & (~cr + 1);
+      uint64_t stop = stopBits(masks, crCarry, i, lineStart);
       if (stop != 0) {
         cr &= bitsBelow(lowestBit(stop));
         if (cr == 0) break;
@@ -561,9 +567,7 @@ template <bool Blanks, bool Wide>
         const ChunkMasks& masks = batch[c];
         const uint64_t spaces = spaceBatch[c].spaces;
         uint64_t cr = masks.cr;
-        uint64_t stop = masks.careful | (masks.lf & ~((cr << 1) | crCarry));
-        crCarry = cr >> 63;
-        if (cr != 0 && i + lowestBit(cr) - lineStart > BulkLineLimit) stop |= cr & (~cr + 1);
+        uint64_t stop = stopBits(masks, crCarry, i, lineStart);
         // Runs of two spaces or more: a single space never changes.
         const uint64_t nextSpace = c + 1 < count ? spaceBatch[c + 1].spaces & 1
                                                  : (static_cast<unsigned char>(data[i + Chunk]) & keepBits) == ' ';
