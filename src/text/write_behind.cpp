@@ -47,7 +47,6 @@ void WriteBehind::run() {
       written_ += static_cast<int64_t>(took);
       if (shortfall || failure) {
         failed_ = true;
-        shortWrite = shortfall;
         error = failure;
       }
       ++done_;

@@ -32,11 +32,10 @@ struct WriteBehind {
   // Waits until every block queued is written, or dropped after a failure.
   void drain();
 
-  // After a failure the thread writes nothing more. A full disk is a short write:
-  // `shortWrite` is set and written() holds what the disk took; any other failure is
-  // kept in `error`. Both are for after drain.
+  // After a failure the thread writes nothing more. A full disk is a short write, with
+  // no error kept and written() holding what the disk took; any other failure is kept
+  // in `error`, for after drain.
   bool failed();
-  bool shortWrite = false;
   std::exception_ptr error;
   int64_t written();  // bytes the file has taken
 
