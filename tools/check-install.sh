@@ -133,8 +133,12 @@ if [ -x "$program" ]; then
   help=$("$program" --help </dev/null 2>/dev/null); rc=$?
   if [ $rc -eq 0 ] && [ -n "$help" ]; then pass "linesweep --help exits 0"; else fail "linesweep --help gave status $rc"; fi
   # Every switch the usage text offers is explained in the manual page.
-  for sw in $(printf '%s\n' "$help" | grep -o '/[A-Z]\b' | sort -u); do
-    check "the manual page explains $sw" grep -qx "\.B $sw" "$root/man/linesweep.1"
+  # (/In and /Rn take a digit, set in italics there.)
+  for sw in $(printf '%s\n' "$help" | grep -o '/[A-Z]n\?\b' | sort -u); do
+    case "$sw" in
+      *n) check "the manual page explains $sw" grep -qx "\.BI ${sw%n} n" "$root/man/linesweep.1" ;;
+      *) check "the manual page explains $sw" grep -qx "\.B $sw" "$root/man/linesweep.1" ;;
+    esac
   done
 fi
 
@@ -178,6 +182,12 @@ if [ -f "$page" ]; then
                  QUOTING "HEADLESS USE" "EXIT STATUS" ENVIRONMENT FILES EXAMPLES; do
     check "the rendered page has the section $section" grep -qx "$section" "$scratch/page.txt"
   done
+  # Removing an offset takes whatever stands there, not only spaces: the page says so.
+  if tr -s ' \n' '  ' <"$scratch/page.txt" | grep -q 'whatever they are'; then
+    pass "the page says an offset is removed whatever the characters are"
+  else
+    fail "the page does not say that an offset is removed whatever the characters are"
+  fi
   width=$(LC_ALL=C.UTF-8 wc -L <"$scratch/page.txt")
   if [ "$width" -le 80 ]; then pass "the page fits 80 columns ($width)"; else fail "the page is $width columns wide at MANWIDTH=80"; fi
   check "the page's footer carries version $version" grep -q "^linesweep $version " "$scratch/page.txt"
