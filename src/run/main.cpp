@@ -83,9 +83,10 @@ int main(int argc, char** argv) {
     Toolkit tk(*choice.console);
     exitCode = runGuarded(message, [&] { return runLineSweep(tk, arguments, &missedNames); });
   }  // the console goes here, and the terminal is restored with it
-  if (!message.empty()) std::cerr << message << '\n';
-  // Without a terminal nobody saw the popups: each name that found nothing is told.
+  // Without a terminal nobody saw the popups: each name that found nothing is told,
+  // in the order met, before any failure that ended the run.
   if (!terminal)
     for (const std::string& line : missedNames) std::cerr << line << '\n';
+  if (!message.empty()) std::cerr << message << '\n';
   return exitCode;
 }

@@ -35,11 +35,7 @@ bool convertName(Toolkit& tk, RunState& run, const std::string& name) {
   return false;
 }
 
-}  // namespace
-
-int runLineSweep(Toolkit& tk, const std::vector<std::string>& arguments,
-                 std::vector<std::string>* missedNames) {
-  RunState run;
+int runNames(Toolkit& tk, const std::vector<std::string>& arguments, RunState& run) {
   // A full block where the cursor stands; the screen is left as it is, so a notice
   // below is drawn over what was there.
   placeCursor(tk, CursorPlacement{.visible = 1, .startLine = 0, .stopLine = 7});
@@ -67,9 +63,27 @@ int runLineSweep(Toolkit& tk, const std::vector<std::string>& arguments,
   }
 
   int exitCode = endRun(tk, run);
-  if (!run.MissedNames.empty()) exitCode = ExitNameMissed;
-  if (missedNames != nullptr)
-    missedNames->insert(missedNames->end(), run.MissedNames.begin(), run.MissedNames.end());
+  return run.MissedNames.empty() ? exitCode : ExitNameMissed;
+}
+
+}  // namespace
+
+int runLineSweep(Toolkit& tk, const std::vector<std::string>& arguments,
+                 std::vector<std::string>* missedNames) {
+  RunState run;
+  // The names missed before a file error or a signal are told as well.
+  auto tell = [&] {
+    if (missedNames != nullptr)
+      missedNames->insert(missedNames->end(), run.MissedNames.begin(), run.MissedNames.end());
+  };
+  int exitCode;
+  try {
+    exitCode = runNames(tk, arguments, run);
+  } catch (...) {
+    tell();
+    throw;
+  }
+  tell();
   return exitCode;
 }
 

@@ -50,6 +50,20 @@ help is only the whole command line|A.TXT --help|A.TX@|2|linesweep: no file matc
 "-" must be the only name|- A.TXT||1|linesweep: - (standard input) must be the only name of the run
 CASES
 
+# A file error after a missing name: status 1, the missing name told first, then
+# the failure that ended the run.
+fresh_inputs
+{ printf 'kept\r\n'; head -c 40000 /dev/zero | tr '\0' x; printf '\r\n'; } >"$work/LONG.TXT"
+run_linesweep "$work" "$none" NOPE.TXT LONG.TXT
+expect_eq "missing, then a file error: exit status" "$RC" 1
+expect_eq "missing, then a file error: first line" "$(sed -n 1p "$ERR")" \
+  "linesweep: no file matches NOPE.TXT"
+case "$(sed -n 2p "$ERR")" in
+  "linesweep: Illegal function call: reading LONG.TXT"*) ;;
+  *) fail "missing, then a file error: second line is [$(sed -n 2p "$ERR")]" ;;
+esac
+expect_empty "missing, then a file error: stdout" "$OUT"
+
 # `*.TXT` and `*.txt` expanded by a real shell: every name the shell passes is
 # converted, long ones included, and the summary shows the last.
 fresh_inputs
