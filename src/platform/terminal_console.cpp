@@ -94,13 +94,7 @@ std::unique_ptr<TerminalConsole> TerminalConsole::open(std::string& error) {
   ActiveTerminal = console.get();
   registerExitPaths();
 
-  // Raw: Ctrl-C, Ctrl-S, Ctrl-Q and Ctrl-Z arrive as keys; nonl: Enter as 13.
-  raw();
-  noecho();
-  nonl();
-  intrflush(stdscr, FALSE);
-  keypad(stdscr, TRUE);
-  set_escdelay(25);  // a lone ESC answers at once
+  console->keys_ = prepareTerminalKeys();
   console->monochrome_ = !has_colors();
   if (!console->monochrome_) {
     start_color();
@@ -112,7 +106,6 @@ std::unique_ptr<TerminalConsole> TerminalConsole::open(std::string& error) {
                 static_cast<short>(terminalColour(colours.background, console->mode_)));
     }
   }
-  console->keys_ = bindTerminalKeys();
   return console;
 }
 
@@ -219,8 +212,9 @@ void TerminalConsole::drawEnlargeRequest() {
 }
 
 void TerminalConsole::showCursorShape(const CursorState& cursor) {
-  // Scan lines from the top half give a block, the lower half an underline.
-  int shape = cursor.startLine < 4 ? 2 : 4;
+  // Scan lines from the top half give a block, the lower half an underline; both
+  // blink, as the PC cursor does.
+  int shape = cursor.startLine < 4 ? 1 : 3;
   if (shape == shapeSent_) return;
   const char* set = tigetstr("Ss");
   std::string sequence;
@@ -234,19 +228,21 @@ void TerminalConsole::showCursorShape(const CursorState& cursor) {
 }
 
 std::optional<KeyPress> TerminalConsole::readKey(const ScreenModel& model, int timeoutMs) {
-  wtimeout(stdscr, timeoutMs);
-  wint_t value = 0;
-  int kind = wget_wch(stdscr, &value);
-  if (kind == ERR) return std::nullopt;  // time-out, or a signal broke the wait
-  bool isKeyCode = kind == KEY_CODE_YES;
-  if (isKeyCode && value == KEY_RESIZE) {
+  bool resized = false;
+  std::optional<KeyPress> key = readTerminalKey(timeoutMs, keys_, resized);
+  if (resized) {
     // After a burst of resizes curses' idea of what the terminal shows can be stale,
     // so the whole screen is painted again, not just the cells it thinks changed.
     clearok(curscr, TRUE);
     draw(model);
     return std::nullopt;
   }
-  std::optional<KeyPress> key = decodeTerminalKey(static_cast<int>(value), isKeyCode, keys_);
+  if (key && (LINES < ScreenRows || COLS < ScreenColumns)) {
+    // The enlarge request hides the screen: a key now would answer a question the
+    // user cannot see.
+    beep();
+    return std::nullopt;
+  }
   if (key && key->charCode == 0 && key->scanCode == Scan::Insert) toggleInsert();
   return key;
 }

@@ -65,6 +65,7 @@ class TerminalConsole : public Console {
   int shownLines_ = 0;
   int shownColumns_ = 0;
   std::chrono::steady_clock::time_point lastDraw_;
-  // The DECSCUSR shape last sent (2 block, 4 underline), 0 while none was.
+  // The DECSCUSR shape last sent (1 blinking block, 3 blinking underline), 0 while
+  // none was.
   int shapeSent_ = 0;
 };
