@@ -9,7 +9,7 @@
 set -u
 probe=$1 term=$2 columns=$3 rows=$4
 
-command -v tmux >/dev/null 2>&1 || { echo "tmux is not installed: skipped"; exit 77; }
+command -v tmux >/dev/null 2>&1 || { echo "FAIL: tmux is not installed"; exit 1; }
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/console-probe.XXXXXX")
 socket="ls-console-$$-$RANDOM"
