@@ -16,6 +16,7 @@
 #include "platform/file_error.h"
 #include "platform/headless_console.h"
 #include "platform/stop_signal.h"
+#include "platform/terminal_cursor.h"
 #include "platform/terminal_final_screen.h"
 #include "toolkit/keys.h"
 
@@ -253,18 +254,9 @@ void TerminalConsole::drawEnlargeRequest() {
 }
 
 void TerminalConsole::showCursorShape(const CursorState& cursor) {
-  // Scan lines from the top half give a block, the lower half an underline; both
-  // blink, as the PC cursor does.
-  int shape = cursor.startLine < 4 ? 1 : 3;
+  int shape = cursorShapeFor(cursor.startLine);
   if (shape == shapeSent_) return;
-  const char* set = tigetstr("Ss");
-  std::string sequence;
-  if (set != nullptr && set != reinterpret_cast<char*>(-1)) {
-    const char* filled = tiparm(set, shape);
-    if (filled != nullptr) sequence = filled;
-  }
-  if (sequence.empty()) sequence = "\x1b[" + std::to_string(shape) + " q";
-  writeRaw(out_, sequence);
+  writeRaw(out_, cursorShapeSequence(shape, tigetstr("Ss")));
   shapeSent_ = shape;
 }
 

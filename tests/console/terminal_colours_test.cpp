@@ -1,4 +1,5 @@
 #include "platform/terminal_colours.h"
+#include "platform/terminal_cursor.h"
 
 #include <gtest/gtest.h>
 
@@ -193,4 +194,17 @@ TEST(TerminalFinalScreen, NarrowTerminalGetsTheTextRowsWithoutTheFrame) {
   // Still in colour: the title bar in black on grey.
   std::string coloured = narrowScreenText(model, ColourMode::Vga256, true, 60);
   EXPECT_EQ(coloured.substr(0, coloured.find('T')), sgrForAttribute(112, ColourMode::Vga256));
+}
+
+// The PC cursor blinks: the blinking DECSCUSR shapes, through the entry's own string
+// where it has one.
+TEST(TerminalCursor, BlinkingShapes) {
+  EXPECT_EQ(cursorShapeFor(0), BlinkingBlock);
+  EXPECT_EQ(cursorShapeFor(3), BlinkingBlock);
+  EXPECT_EQ(cursorShapeFor(4), BlinkingUnderline);
+  EXPECT_EQ(cursorShapeFor(6), BlinkingUnderline);
+  EXPECT_EQ(cursorShapeSequence(BlinkingBlock, nullptr), "\x1b[1 q");
+  EXPECT_EQ(cursorShapeSequence(BlinkingUnderline, nullptr), "\x1b[3 q");
+  EXPECT_EQ(cursorShapeSequence(BlinkingUnderline, "\x1b[%p1%d q"), "\x1b[3 q");
+  EXPECT_EQ(cursorShapeSequence(BlinkingBlock, reinterpret_cast<const char*>(-1)), "\x1b[1 q");
 }
