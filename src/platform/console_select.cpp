@@ -10,7 +10,9 @@
 
 ConsoleChoice selectConsole() {
   ConsoleChoice choice;
-  if (isatty(STDIN_FILENO) == 1 && isatty(STDOUT_FILENO) == 1) {
+  // Keys typed at a terminal are answered on a terminal, even when standard output
+  // is elsewhere: the screens then go to /dev/tty.
+  if (isatty(STDIN_FILENO) == 1) {
     // Before curses starts: it installs handlers of its own only where none is set.
     // The terminal reads Ctrl-C as a key, so SIGINT keeps its default here.
     installStopHandlers(false);

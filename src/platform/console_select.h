@@ -14,7 +14,8 @@ struct ConsoleChoice {
 };
 
 // Installs the stop handlers and picks the console: the terminal when standard input
-// and standard output are both terminals and the terminal can be used, else the
+// is a terminal and the terminal can be used (drawn on standard output, or on
+// /dev/tty when standard output is not a terminal), else the
 // headless console. A terminal that cannot be used (TERM unset, dumb or unknown)
 // gets a one-line notice on standard error, and the run goes on headless.
 ConsoleChoice selectConsole();

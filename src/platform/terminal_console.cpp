@@ -2,7 +2,10 @@
 
 #include <curses.h>
 #include <langinfo.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
@@ -10,7 +13,10 @@
 #include <exception>
 
 #include "platform/cp437_glyphs.h"
+#include "platform/file_error.h"
+#include "platform/headless_console.h"
 #include "platform/stop_signal.h"
+#include "platform/terminal_cursor.h"
 #include "platform/terminal_final_screen.h"
 #include "toolkit/keys.h"
 
@@ -51,9 +57,29 @@ bool capabilityPresent(const char* name) {
   return value != nullptr && value != reinterpret_cast<char*>(-1);
 }
 
-void writeRaw(const std::string& text) {
-  std::fwrite(text.data(), 1, text.size(), stdout);
-  std::fflush(stdout);
+void writeRaw(std::FILE* out, const std::string& text) {
+  std::fwrite(text.data(), 1, text.size(), out);
+  std::fflush(out);
+}
+
+// The terminal's width now, which may have changed since curses last looked; 0 when
+// it cannot be told.
+int terminalColumns(std::FILE* out) {
+  winsize size{};
+  if (ioctl(fileno(out), TIOCGWINSZ, &size) != 0) return 0;
+  return size.ws_col;
+}
+
+// Writes all of `text` to standard output; false with errno set when it cannot.
+bool writeAllToStandardOutput(const std::string& text) {
+  size_t written = 0;
+  while (written < text.size()) {
+    ssize_t n = write(STDOUT_FILENO, text.data() + written, text.size() - written);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    written += static_cast<size_t>(n);
+  }
+  return true;
 }
 
 std::string keyText(const KeyPress& key) {
@@ -80,7 +106,20 @@ std::unique_ptr<TerminalConsole> TerminalConsole::open(std::string& error) {
   std::setlocale(LC_CTYPE, "");
   std::unique_ptr<TerminalConsole> console(new TerminalConsole());
   console->utf8_ = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
-  console->screen_ = newterm(nullptr, stdout, stdin);
+  if (isatty(STDOUT_FILENO) == 1) {
+    console->out_ = stdout;
+  } else {
+    // Standard output goes elsewhere (linesweep A.TXT > log): the screens are drawn
+    // on the terminal itself, so that no question waits unseen, and the final screen
+    // also goes to standard output as text.
+    console->out_ = std::fopen("/dev/tty", "w");
+    if (console->out_ == nullptr) {
+      error = "standard output is not a terminal and /dev/tty cannot be opened";
+      return nullptr;
+    }
+    console->ownOut_ = true;
+  }
+  console->screen_ = newterm(nullptr, console->out_, stdin);
   if (console->screen_ == nullptr) {
     error = std::string("the terminal type \"") + term + "\" is not known here";
     return nullptr;
@@ -94,13 +133,7 @@ std::unique_ptr<TerminalConsole> TerminalConsole::open(std::string& error) {
   ActiveTerminal = console.get();
   registerExitPaths();
 
-  // Raw: Ctrl-C, Ctrl-S, Ctrl-Q and Ctrl-Z arrive as keys; nonl: Enter as 13.
-  raw();
-  noecho();
-  nonl();
-  intrflush(stdscr, FALSE);
-  keypad(stdscr, TRUE);
-  set_escdelay(25);  // a lone ESC answers at once
+  console->keys_ = prepareTerminalKeys();
   console->monochrome_ = !has_colors();
   if (!console->monochrome_) {
     start_color();
@@ -112,11 +145,13 @@ std::unique_ptr<TerminalConsole> TerminalConsole::open(std::string& error) {
                 static_cast<short>(terminalColour(colours.background, console->mode_)));
     }
   }
-  console->keys_ = bindTerminalKeys();
   return console;
 }
 
-TerminalConsole::~TerminalConsole() { restore(); }
+TerminalConsole::~TerminalConsole() {
+  restore();
+  if (ownOut_ && out_ != nullptr) std::fclose(out_);
+}
 
 void TerminalConsole::restore() {
   if (!active_) return;
@@ -125,8 +160,8 @@ void TerminalConsole::restore() {
   curs_set(1);
   endwin();
   // Back to the user's own cursor shape ("Se" is a block in some entries).
-  if (shapeSent_ != 0) writeRaw("\x1b[0 q");
-  std::fflush(stdout);
+  if (shapeSent_ != 0) writeRaw(out_, "\x1b[0 q");
+  std::fflush(out_);
   delscreen(screen_);
   screen_ = nullptr;
 }
@@ -219,34 +254,28 @@ void TerminalConsole::drawEnlargeRequest() {
 }
 
 void TerminalConsole::showCursorShape(const CursorState& cursor) {
-  // Scan lines from the top half give a block, the lower half an underline.
-  int shape = cursor.startLine < 4 ? 2 : 4;
+  int shape = cursorShapeFor(cursor.startLine);
   if (shape == shapeSent_) return;
-  const char* set = tigetstr("Ss");
-  std::string sequence;
-  if (set != nullptr && set != reinterpret_cast<char*>(-1)) {
-    const char* filled = tiparm(set, shape);
-    if (filled != nullptr) sequence = filled;
-  }
-  if (sequence.empty()) sequence = "\x1b[" + std::to_string(shape) + " q";
-  writeRaw(sequence);
+  writeRaw(out_, cursorShapeSequence(shape, tigetstr("Ss")));
   shapeSent_ = shape;
 }
 
 std::optional<KeyPress> TerminalConsole::readKey(const ScreenModel& model, int timeoutMs) {
-  wtimeout(stdscr, timeoutMs);
-  wint_t value = 0;
-  int kind = wget_wch(stdscr, &value);
-  if (kind == ERR) return std::nullopt;  // time-out, or a signal broke the wait
-  bool isKeyCode = kind == KEY_CODE_YES;
-  if (isKeyCode && value == KEY_RESIZE) {
+  bool resized = false;
+  std::optional<KeyPress> key = readTerminalKey(timeoutMs, keys_, resized);
+  if (resized) {
     // After a burst of resizes curses' idea of what the terminal shows can be stale,
     // so the whole screen is painted again, not just the cells it thinks changed.
     clearok(curscr, TRUE);
     draw(model);
     return std::nullopt;
   }
-  std::optional<KeyPress> key = decodeTerminalKey(static_cast<int>(value), isKeyCode, keys_);
+  if (key && (LINES < ScreenRows || COLS < ScreenColumns)) {
+    // The enlarge request hides the screen: a key now would answer a question the
+    // user cannot see.
+    beep();
+    return std::nullopt;
+  }
   if (key && key->charCode == 0 && key->scanCode == Scan::Insert) toggleInsert();
   return key;
 }
@@ -279,17 +308,29 @@ void TerminalConsole::bell() {
 void TerminalConsole::playTone(int, int) { bell(); }
 
 void TerminalConsole::finish(const ScreenModel& model) {
+  if (!active_) return;
+  // Read while the terminal description is still loaded.
+  auto capability = [](const char* name) {
+    char* value = tigetstr(const_cast<char*>(name));
+    return (value == nullptr || value == reinterpret_cast<char*>(-1)) ? std::string()
+                                                                      : std::string(value);
+  };
   LineDrawingSet drawing;
   if (!utf8_) {
-    // Read while the terminal description is still loaded; restore() keeps it.
-    auto capability = [](const char* name) {
-      char* value = tigetstr(const_cast<char*>(name));
-      return (value == nullptr || value == reinterpret_cast<char*>(-1)) ? std::string()
-                                                                        : std::string(value);
-    };
     drawing = {capability("enacs"), capability("smacs"), capability("rmacs"),
                capability("acsc")};
   }
+  std::string clear = capability("clear");
+  if (clear.empty()) clear = "\x1b[H\x1b[2J";
   restore();
-  writeRaw(finalScreenText(model, mode_, utf8_, &drawing));
+  // The final screen stands alone at the top of the normal screen, whatever was
+  // there before and whatever the size was when the run began.
+  int columns = terminalColumns(out_);
+  if (columns <= 0) columns = ScreenColumns;
+  writeRaw(out_, clear + (columns < ScreenColumns
+                              ? narrowScreenText(model, mode_, utf8_, columns)
+                              : finalScreenText(model, mode_, utf8_, &drawing)));
+  if (ownOut_ && !writeAllToStandardOutput(headlessScreenText(model))) {
+    throw fileErrorFromErrno(errno, "writing", "standard output");
+  }
 }

@@ -4,6 +4,7 @@
 // codes, the terminal bell, and the terminal put back on every way out.
 
 #include <chrono>
+#include <cstdio>
 #include <memory>
 #include <string>
 
@@ -15,7 +16,8 @@ struct screen;  // the curses SCREEN, kept out of this header
 
 class TerminalConsole : public Console {
  public:
-  // Takes over the terminal on standard input and output. Returns nullptr and sets
+  // Takes over the terminal on standard input, drawing on standard output, or on
+  // /dev/tty when standard output is not a terminal. Returns nullptr and sets
   // `error` to the reason (no TERM, an unknown or dumb terminal) when it cannot.
   // Install the stop handlers first, so that curses leaves them alone.
   static std::unique_ptr<TerminalConsole> open(std::string& error);
@@ -33,8 +35,10 @@ class TerminalConsole : public Console {
   void bell() override;
   // The tone queue is the toolkit's; a terminal can only ring its bell.
   void playTone(int frequency, int ticks) override;
-  // Restores the terminal, then prints the model's rows in colour on the normal
-  // screen with the cursor left on the model's cursor row.
+  // Restores the terminal, clears it and prints the model's rows in colour at its
+  // top, the cursor left on the model's cursor row (narrower than 80 columns, the
+  // text rows without the frame). Drawing on /dev/tty, it also writes the screen to
+  // standard output as text; a failed write there is a FileError.
   void finish(const ScreenModel& model) override;
 
   // Leaves full-screen mode and puts the terminal back as it was (modes, cursor
@@ -53,6 +57,10 @@ class TerminalConsole : public Console {
   std::optional<KeyPress> readKey(const ScreenModel& model, int timeoutMs);
 
   screen* screen_ = nullptr;
+  // Where the screens are drawn: standard output, or /dev/tty (owned) when standard
+  // output is not the terminal.
+  std::FILE* out_ = nullptr;
+  bool ownOut_ = false;
   bool active_ = false;
   bool monochrome_ = true;
   bool utf8_ = true;
@@ -65,6 +73,7 @@ class TerminalConsole : public Console {
   int shownLines_ = 0;
   int shownColumns_ = 0;
   std::chrono::steady_clock::time_point lastDraw_;
-  // The DECSCUSR shape last sent (2 block, 4 underline), 0 while none was.
+  // The DECSCUSR shape last sent (1 blinking block, 3 blinking underline), 0 while
+  // none was.
   int shapeSent_ = 0;
 };

@@ -27,6 +27,19 @@ char mappedDrawing(const LineDrawingSet& drawing, char letter) {
   return letter;
 }
 
+// The double and single line-drawing glyphs of code page 437 (179 to 218).
+bool boxGlyph(uint8_t code) { return code >= 179 && code <= 218; }
+
+bool blankGlyph(uint8_t code) { return code == 32 || code == 0 || code == 255; }
+
+void appendGlyph(std::string& out, uint8_t code, bool utf8) {
+  if (utf8) {
+    appendUtf8(out, cp437ToUnicode(code));
+  } else {
+    out += asciiLookalike(code);
+  }
+}
+
 }  // namespace
 
 std::string finalScreenText(const ScreenModel& model, ColourMode mode, bool utf8,
@@ -67,5 +80,34 @@ std::string finalScreenText(const ScreenModel& model, ColourMode mode, bool utf8
   }
   int cursorColumn = std::clamp(model.cursor.column, 1, ScreenColumns);
   if (cursorColumn > 1) out += "\x1b[" + std::to_string(cursorColumn - 1) + "C";
+  return out;
+}
+
+std::string narrowScreenText(const ScreenModel& model, ColourMode mode, bool utf8, int columns) {
+  std::string out;
+  for (int row = 1; row <= ScreenRows; ++row) {
+    // The text of the row: from its first cell that is neither blank nor frame to
+    // its last.
+    int first = 0;
+    int last = 0;
+    for (int column = 1; column <= ScreenColumns; ++column) {
+      uint8_t code = model.at(row, column).code;
+      if (blankGlyph(code) || boxGlyph(code)) continue;
+      if (first == 0) first = column;
+      last = column;
+    }
+    if (first == 0) continue;
+    last = std::min(last, first + std::max(columns, 1) - 1);
+    int current = -1;
+    for (int column = first; column <= last; ++column) {
+      const Cell& cell = model.at(row, column);
+      if (cell.attribute != current) {
+        out += sgrForAttribute(cell.attribute, mode);
+        current = cell.attribute;
+      }
+      appendGlyph(out, boxGlyph(cell.code) ? static_cast<uint8_t>(32) : cell.code, utf8);
+    }
+    out += "\x1b[0m\n";
+  }
   return out;
 }

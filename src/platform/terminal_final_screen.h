@@ -25,3 +25,8 @@ struct LineDrawingSet {
 // when it is given and can be entered, and plain ASCII look-alikes for the rest.
 std::string finalScreenText(const ScreenModel& model, ColourMode mode, bool utf8,
                             const LineDrawingSet* drawing = nullptr);
+
+// The same screen for a terminal narrower than 80 columns, where the framed rows
+// would wrap: each row that holds text, without the frame and the blanks around the
+// text, cut to `columns` characters, in its colours, one line each.
+std::string narrowScreenText(const ScreenModel& model, ColourMode mode, bool utf8, int columns);

@@ -76,20 +76,51 @@ std::optional<int> fixedScanCode(int code) {
   if (code >= KEY_F(49) && code <= KEY_F(58)) return 104 + (code - KEY_F(49));
   if (code == KEY_F(59) || code == KEY_F(60)) return 139 + (code - KEY_F(59));
   switch (code) {
-    case KEY_A1: case KEY_SHOME: case KEY_FIND: return Scan::Home;
+    case KEY_A1: case KEY_FIND: return Scan::Home;
     case KEY_A3: return Scan::PageUp;
     case KEY_B2: return 76;  // the keypad's centre key
-    case KEY_C1: case KEY_SEND: case KEY_SELECT: return Scan::End;
+    case KEY_C1: case KEY_SELECT: return Scan::End;
     case KEY_C3: return Scan::PageDown;
-    case KEY_SLEFT: return Scan::Left;
-    case KEY_SRIGHT: return Scan::Right;
-    case KEY_SIC: return Scan::Insert;
-    case KEY_SDC: return Scan::Delete;
-    case KEY_SPREVIOUS: return Scan::PageUp;
-    case KEY_SNEXT: return Scan::PageDown;
+    // Shift with a cursor key is a key of its own, which no screen uses: taken for
+    // the plain key, it would move where the user did not ask.
+    case KEY_SLEFT: case KEY_SRIGHT: case KEY_SR: case KEY_SF: case KEY_SIC: case KEY_SDC:
+    case KEY_SPREVIOUS: case KEY_SNEXT:
+    case KEY_SHOME: case KEY_SEND:
+      return Scan::Unnamed;
     default: return std::nullopt;
   }
 }
+
+// What the numeric keypad sends in application mode, which many terminal entries
+// (tmux, screen) do not list, and the character each key types.
+struct KeypadKey {
+  std::string_view sequence;
+  int character;
+};
+
+constexpr KeypadKey KeypadKeys[] = {
+    {"\x1bOM", Key::Enter}, {"\x1bOp", '0'}, {"\x1bOq", '1'}, {"\x1bOr", '2'},
+    {"\x1bOs", '3'},        {"\x1bOt", '4'}, {"\x1bOu", '5'}, {"\x1bOv", '6'},
+    {"\x1bOw", '7'},        {"\x1bOx", '8'}, {"\x1bOy", '9'}, {"\x1bOj", '*'},
+    {"\x1bOk", '+'},        {"\x1bOm", '-'}, {"\x1bOn", '.'}, {"\x1bOo", '/'},
+};
+
+// The keypad's codes of our own, apart from those of the special keys.
+constexpr int KeypadKeyBase = PrivateKeyBase + 0x100;
+
+std::optional<int> keypadCharacter(std::string_view sequence) {
+  for (const KeypadKey& key : KeypadKeys) {
+    if (key.sequence == sequence) return key.character;
+  }
+  return std::nullopt;
+}
+
+// Alt with the letters, in the order of their PC scan codes from 16, 30 and 44.
+constexpr std::string_view AltRows[] = {"qwertyuiop", "asdfghjkl", "zxcvbnm"};
+constexpr int AltRowStarts[] = {16, 30, 44};
+
+// The longest escape sequence read as one key; a longer one is cut there.
+constexpr int LongestSequence = 32;
 
 }  // namespace
 
@@ -137,7 +168,94 @@ RuntimeKeys bindTerminalKeys() {
       }
     }
   }
+  for (const KeypadKey& key : KeypadKeys) {
+    // Some entries name these as the keypad's corner keys (KEY_A1 is also Home);
+    // in application mode they are the digits, whatever the entry says.
+    std::string text(key.sequence);
+    int code = KeypadKeyBase + key.character;
+    define_key(text.c_str(), 0);
+    define_key(text.c_str(), code);
+    runtime.characters.emplace_back(code, key.character);
+  }
   return runtime;
+}
+
+RuntimeKeys prepareTerminalKeys() {
+  raw();
+  noecho();
+  nonl();
+  intrflush(stdscr, FALSE);
+  keypad(stdscr, TRUE);
+  set_escdelay(EscapeDelayMs);
+  return bindTerminalKeys();
+}
+
+std::optional<int> altScanCode(int character) {
+  if (character >= 'A' && character <= 'Z') character += 'a' - 'A';
+  for (size_t row = 0; row < std::size(AltRows); ++row) {
+    std::string_view::size_type at = AltRows[row].find(static_cast<char>(character));
+    if (character > 0 && character < 128 && at != std::string_view::npos) {
+      return AltRowStarts[row] + static_cast<int>(at);
+    }
+  }
+  if (character >= '1' && character <= '9') return 120 + (character - '1');
+  if (character == '0') return 129;
+  return std::nullopt;
+}
+
+KeyPress keyAfterEscape(const std::function<std::optional<KeyItem>()>& next) {
+  const KeyPress unnamed{0, Scan::Unnamed};
+  std::optional<KeyItem> item = next();
+  if (!item) return KeyPress{Key::Escape, 0};
+  if (item->isKeyCode) return unnamed;  // Alt with a key curses has decoded
+  int introducer = item->value;
+  if (introducer == Key::Escape) {
+    keyAfterEscape(next);  // Alt with ESC or with a whole sequence: one key
+    return unnamed;
+  }
+  if (introducer != '[' && introducer != 'O') {
+    if (auto scan = altScanCode(introducer)) return KeyPress{0, *scan};
+    return unnamed;
+  }
+  // CSI: parameter and intermediate bytes, then one final byte; SS3: one final byte.
+  std::string sequence{'\x1b', static_cast<char>(introducer)};
+  while (static_cast<int>(sequence.size()) < LongestSequence) {
+    std::optional<KeyItem> more = next();
+    if (!more) break;
+    if (more->isKeyCode || more->value < 0x20 || more->value > 0x7e) return unnamed;
+    sequence += static_cast<char>(more->value);
+    if (introducer == 'O' || more->value >= 0x40) break;
+  }
+  if (sequence.size() == 2) {
+    if (auto scan = altScanCode(introducer)) return KeyPress{0, *scan};  // Alt+O
+    return unnamed;
+  }
+  if (auto character = keypadCharacter(sequence)) return KeyPress{*character, 0};
+  if (auto scan = scanCodeForSpelling(sequence)) return KeyPress{0, *scan};
+  return unnamed;
+}
+
+std::optional<KeyPress> readTerminalKey(int timeoutMs, const RuntimeKeys& runtime, bool& resized) {
+  resized = false;
+  auto read = [](int waitMs) -> std::optional<KeyItem> {
+    wtimeout(stdscr, waitMs);
+    wint_t value = 0;
+    int kind = wget_wch(stdscr, &value);
+    if (kind == ERR) return std::nullopt;  // time-out, or a signal broke the wait
+    return KeyItem{static_cast<int>(value), kind == KEY_CODE_YES};
+  };
+  std::optional<KeyItem> first = read(timeoutMs);
+  if (!first) return std::nullopt;
+  if (first->isKeyCode && first->value == KEY_RESIZE) {
+    resized = true;
+    return std::nullopt;
+  }
+  if (!first->isKeyCode && first->value == Key::Escape) {
+    // Curses hands an ESC over alone when what follows names no key it knows (or
+    // after the ESC delay, when nothing follows): the rest is already waiting.
+    return keyAfterEscape([&read] { return read(0); });
+  }
+  return decodeTerminalKey(first->value, first->isKeyCode, runtime);
 }
 
 std::optional<KeyPress> decodeTerminalKey(int value, bool isKeyCode, const RuntimeKeys& runtime) {
@@ -148,7 +266,12 @@ std::optional<KeyPress> decodeTerminalKey(int value, bool isKeyCode, const Runti
     for (const auto& [code, scan] : runtime.scanCodes) {
       if (code == value) return KeyPress{0, scan};
     }
-    return std::nullopt;  // KEY_RESIZE, KEY_MOUSE and keys without a DOS code
+    for (const auto& [code, character] : runtime.characters) {
+      if (code == value) return KeyPress{character, 0};
+    }
+    if (value == KEY_RESIZE || value == KEY_MOUSE) return std::nullopt;
+    // A key the entry names but no table here does (Alt-Up is kUP3 in some entries).
+    return KeyPress{0, Scan::Unnamed};
   }
   if (value <= 0) return std::nullopt;  // NUL would read as the start of an extended key
   if (auto byte = inputByteFor(static_cast<char32_t>(value))) return KeyPress{*byte, 0};

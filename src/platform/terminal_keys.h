@@ -3,6 +3,7 @@
 // spellings bound where the terminal's entry has gaps, and the decoding of what
 // the curses key reader returns.
 
+#include <functional>
 #include <optional>
 #include <string_view>
 #include <utility>
@@ -26,15 +27,50 @@ std::optional<int> scanCodeForSpelling(std::string_view sequence);
 // such as Ctrl-Left, and the sequences bound by bindTerminalKeys), with the scan
 // code each stands for.
 struct RuntimeKeys {
-  std::vector<std::pair<int, int>> scanCodes;  // curses key code, scan code
+  std::vector<std::pair<int, int>> scanCodes;   // curses key code, scan code
+  std::vector<std::pair<int, int>> characters;  // curses key code, character (the keypad)
 };
 
+// How long curses waits after an ESC for the rest of a sequence: short, so that a
+// lone ESC answers at once.
+constexpr int EscapeDelayMs = 25;
+
 // Looks the extended keys up in the terminal's entry and binds the xterm spellings
-// where nothing is bound yet. Needs the terminal set up and keypad on; returns the
+// where nothing is bound yet, and the keypad's application-mode spellings to the
+// characters they type. Needs the terminal set up and keypad on; returns the
 // run-time codes it found or assigned.
 RuntimeKeys bindTerminalKeys();
 
+// Sets the current curses terminal up for reading keys as the program does: raw
+// (Ctrl-C, Ctrl-S, Ctrl-Q and Ctrl-Z are keys), Enter as 13, keypad on, the short
+// ESC delay, and the key table bound. Returns the run-time codes.
+RuntimeKeys prepareTerminalKeys();
+
+// One thing the curses wide-character key reader returned: a key code when
+// `isKeyCode` (KEY_CODE_YES), else a character.
+struct KeyItem {
+  int value = 0;
+  bool isKeyCode = false;
+};
+
+// The PC scan code of Alt with a letter (either case) or a digit, if `character` is one.
+std::optional<int> altScanCode(int character);
+
+// The one key an ESC begins, given what followed it at once: `next` returns the next
+// item already read from the terminal, or nothing when none is there. A lone ESC is
+// ESC; ESC and a letter or digit is Alt with it; the keypad's application spellings
+// are their characters; a named spelling is its key; anything else (Alt with any
+// other key, a sequence no table names) is the one key no screen uses. Takes only
+// the items of that one sequence.
+KeyPress keyAfterEscape(const std::function<std::optional<KeyItem>()>& next);
+
+// Reads one key from the current curses terminal, waiting at most `timeoutMs`, an ESC
+// and the bytes that came with it as one key. Nothing on a time-out, a resize (then
+// `resized` is set) or a key without a DOS code.
+std::optional<KeyPress> readTerminalKey(int timeoutMs, const RuntimeKeys& runtime, bool& resized);
+
 // The DOS key for what the curses wide-character key reader returned: `value` is a
-// key code when `isKeyCode` (KEY_CODE_YES), else a character. Nothing for keys with
-// no DOS code (mouse events, characters outside code page 437, NUL).
+// key code when `isKeyCode` (KEY_CODE_YES), else a character. Nothing for events that
+// are not keys (resize, mouse), characters outside code page 437 and NUL; a key code
+// no table names is the one key no screen uses.
 std::optional<KeyPress> decodeTerminalKey(int value, bool isKeyCode, const RuntimeKeys& runtime);

@@ -36,6 +36,9 @@ std::string namesRow(const std::string& fileSpec, const std::string& outputName)
   return before + shown + middle + outputName + after;
 }
 
+// Row 9 centred stays off the frame (columns 2 to 78) up to this length.
+constexpr std::string::size_type SizesRowRoom = 77;
+
 }  // namespace
 
 std::string numberText(int64_t value) {
@@ -85,10 +88,17 @@ int showClosingSummary(Toolkit& tk, RunState& run) {
     int64_t difference = run.InputBytes - run.OutputBytes;
     // Shown without a sign: a grown file and a shrunk one read the same.
     if (difference < 0) difference = -difference;
-    printAt(tk,
-            "Input Bytes =" + numberText(run.InputBytes) + "   Output Bytes =" +
-                numberText(run.OutputBytes) + "   Difference =" + numberText(difference),
-            9, 0, 14, 0);
+    const std::string sizes =
+        "Input Bytes =" + numberText(run.InputBytes) + "   Output Bytes =" + numberText(run.OutputBytes);
+    const std::string differenceText = "Difference =" + numberText(difference);
+    const std::string oneRow = sizes + "   " + differenceText;
+    if (oneRow.size() <= SizesRowRoom) {
+      printAt(tk, oneRow, 9, 0, 14, 0);
+    } else {
+      // Sizes of many gigabytes: centred on one row they would cover the frame.
+      printAt(tk, sizes, 9, 0, 14, 0);
+      printAt(tk, differenceText, 10, 0, 14, 0);
+    }
   }
   printAt(tk, divider, 11, 1, 79, 0);
   printAt(tk, std::string(75, ' '), 12, 3, 112, 0);

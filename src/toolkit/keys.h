@@ -30,4 +30,8 @@ constexpr int CtrlRight = 116;
 constexpr int CtrlEnd = 117;
 constexpr int F11 = 133;
 constexpr int F12 = 134;
+// A key that no screen uses: Alt or Shift with a cursor key, and any escape sequence
+// the terminal sends that no table names. It ends a field edit and a Y/N question
+// beeps at it, as at any other unused key.
+constexpr int Unnamed = 255;
 }  // namespace Scan

@@ -1,4 +1,5 @@
 #include "platform/terminal_colours.h"
+#include "platform/terminal_cursor.h"
 
 #include <gtest/gtest.h>
 
@@ -150,4 +151,60 @@ TEST(TerminalFinalScreen, FrameThroughTheLineDrawingSetOutsideUtf8) {
   LineDrawingSet none;  // a terminal without smacs: ASCII look-alikes as before
   EXPECT_EQ(finalScreenText(summaryLikeScreen(), ColourMode::Ansi8, false, &none),
             finalScreenText(summaryLikeScreen(), ColourMode::Ansi8, false));
+}
+
+// Narrower than 80 columns the frame would wrap: each text row alone, without the
+// frame or the blanks around it, and never longer than the terminal is wide.
+TEST(TerminalFinalScreen, NarrowTerminalGetsTheTextRowsWithoutTheFrame) {
+  ScreenModel model;
+  for (Cell& cell : model.cells) cell = {32, 7};
+  for (int column = 1; column <= 79; ++column) {
+    model.at(1, column) = {205, 79};
+    model.at(3, column) = {205, 79};
+    model.at(14, column) = {205, 79};
+  }
+  for (int row = 2; row <= 13; ++row) {
+    if (row == 3) continue;
+    model.at(row, 1) = {186, 79};
+    model.at(row, 79) = {186, 79};
+  }
+  auto write = [&model](int row, int column, std::string_view text, uint8_t attribute) {
+    for (char c : text) model.at(row, column++) = {static_cast<uint8_t>(c), attribute};
+  };
+  write(2, 30, "TITLE BAR", 112);
+  write(5, 20, "Converted  \"A.TXT\"  To  \"A.TX@\"", 15);
+  write(9, 5, std::string(60, '9'), 14);
+  model.cursor.row = 16;
+
+  auto plain = [](const std::string& text) {
+    std::string out;
+    for (size_t i = 0; i < text.size(); ++i) {
+      if (text[i] == '\x1b') {
+        while (i < text.size() && text[i] != 'm') ++i;
+        continue;
+      }
+      out += text[i];
+    }
+    return out;
+  };
+  EXPECT_EQ(plain(narrowScreenText(model, ColourMode::Vga256, true, 60)),
+            "TITLE BAR\nConverted  \"A.TXT\"  To  \"A.TX@\"\n" + std::string(60, '9') + "\n");
+  EXPECT_EQ(plain(narrowScreenText(model, ColourMode::Ansi8, false, 40)),
+            "TITLE BAR\nConverted  \"A.TXT\"  To  \"A.TX@\"\n" + std::string(40, '9') + "\n");
+  // Still in colour: the title bar in black on grey.
+  std::string coloured = narrowScreenText(model, ColourMode::Vga256, true, 60);
+  EXPECT_EQ(coloured.substr(0, coloured.find('T')), sgrForAttribute(112, ColourMode::Vga256));
+}
+
+// The PC cursor blinks: the blinking DECSCUSR shapes, through the entry's own string
+// where it has one.
+TEST(TerminalCursor, BlinkingShapes) {
+  EXPECT_EQ(cursorShapeFor(0), BlinkingBlock);
+  EXPECT_EQ(cursorShapeFor(3), BlinkingBlock);
+  EXPECT_EQ(cursorShapeFor(4), BlinkingUnderline);
+  EXPECT_EQ(cursorShapeFor(6), BlinkingUnderline);
+  EXPECT_EQ(cursorShapeSequence(BlinkingBlock, nullptr), "\x1b[1 q");
+  EXPECT_EQ(cursorShapeSequence(BlinkingUnderline, nullptr), "\x1b[3 q");
+  EXPECT_EQ(cursorShapeSequence(BlinkingUnderline, "\x1b[%p1%d q"), "\x1b[3 q");
+  EXPECT_EQ(cursorShapeSequence(BlinkingBlock, reinterpret_cast<const char*>(-1)), "\x1b[1 q");
 }

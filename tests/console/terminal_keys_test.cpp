@@ -68,8 +68,8 @@ TEST(TerminalKeys, KeysWithoutDosCodeAreDropped) {
     int value;
     bool isKeyCode;
   } cases[] = {
-      {"resize", KEY_RESIZE, true}, {"mouse", KEY_MOUSE, true}, {"unknown code", 0x1FFF, true},
-      {"NUL", 0, false},            {"euro", 0x20AC, false},    {"emoji", 0x1F600, false},
+      {"resize", KEY_RESIZE, true}, {"mouse", KEY_MOUSE, true}, {"NUL", 0, false},
+      {"euro", 0x20AC, false},      {"emoji", 0x1F600, false},
   };
   RuntimeKeys none;
   for (const auto& c : cases) {
@@ -77,15 +77,36 @@ TEST(TerminalKeys, KeysWithoutDosCodeAreDropped) {
   }
 }
 
+// A key the terminal names but no table here does is still a key: the one no screen
+// uses, so that a field edit ends on it rather than the press being lost.
+TEST(TerminalKeys, UnknownKeyCodesAreTheUnnamedKey) {
+  struct Case {
+    const char* name;
+    int value;
+  } cases[] = {
+      {"unknown code", 0x1FFF}, {"Shift-Left", KEY_SLEFT}, {"Shift-Right", KEY_SRIGHT},
+      {"Shift-Home", KEY_SHOME}, {"Shift-End", KEY_SEND}, {"Shift-Delete", KEY_SDC},
+  };
+  RuntimeKeys none;
+  for (const auto& c : cases) {
+    std::optional<KeyPress> key = decodeTerminalKey(c.value, true, none);
+    ASSERT_TRUE(key.has_value()) << c.name;
+    EXPECT_EQ(key->charCode, 0) << c.name;
+    EXPECT_EQ(key->scanCode, Scan::Unnamed) << c.name;
+  }
+}
+
 TEST(TerminalKeys, RuntimeCodesGiveTheirScanCodes) {
-  RuntimeKeys runtime{{{600, Scan::CtrlLeft}, {601, Scan::CtrlRight}, {0x2075, Scan::CtrlEnd}}};
+  RuntimeKeys runtime{{{600, Scan::CtrlLeft}, {601, Scan::CtrlRight}, {0x2075, Scan::CtrlEnd}}, {}};
   for (const auto& [code, scan] : runtime.scanCodes) {
     std::optional<KeyPress> key = decodeTerminalKey(code, true, runtime);
     ASSERT_TRUE(key.has_value());
     EXPECT_EQ(key->charCode, 0);
     EXPECT_EQ(key->scanCode, scan);
   }
-  EXPECT_FALSE(decodeTerminalKey(602, true, runtime).has_value());
+  std::optional<KeyPress> other = decodeTerminalKey(602, true, runtime);
+  ASSERT_TRUE(other.has_value());
+  EXPECT_EQ(other->scanCode, Scan::Unnamed);
 }
 
 TEST(TerminalKeys, XtermSpellings) {

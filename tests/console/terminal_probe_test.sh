@@ -9,7 +9,7 @@
 set -u
 probe=$1 term=$2 columns=$3 rows=$4
 
-command -v tmux >/dev/null 2>&1 || { echo "tmux is not installed: skipped"; exit 77; }
+command -v tmux >/dev/null 2>&1 || { echo "FAIL: tmux is not installed"; exit 1; }
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/console-probe.XXXXXX")
 socket="ls-console-$$-$RANDOM"
@@ -107,6 +107,10 @@ keys=(
   "Up:0 72" "Down:0 80" "Left:0 75" "Right:0 77" "PPage:0 73" "NPage:0 81"
   "C-c:3 0" "C-q:17 0" "C-s:19 0" "C-z:26 0" "Escape:27 0" "Enter:13 0"
   "BSpace:8 0" "Tab:9 0" "y:121 0" "IC:0 82"
+  "M-y:0 21" "M-Y:0 21" "M-q:0 16" "M-m:0 50" "M-1:0 120" "M-0:0 129" "M-x:0 45"
+  "M-Left:0 255" "M-Up:0 255" "S-Up:0 255" "M-Home:0 255" "M-,:0 255" "y:121 0"
+  "KPEnter:13 0" "KP0:48 0" "KP7:55 0" "KP9:57 0" "KP*:42 0" "KP+:43 0" "KP-:45 0"
+  "KP.:46 0" "KP/:47 0"
 )
 lines=1
 for entry in "${keys[@]}"; do
@@ -133,6 +137,12 @@ grep -q '^0 82 1$' "$work/keys.out" || fail "the first Insert did not switch ins
 tmx resize-window -t probe -x 70 -y 20
 await "tmx capture-pane -p -t probe | head -1 | grep -q 'enlarge the terminal to 80 x 25'" ||
   fail "no enlarge request in a 70 x 20 window: $(tmx capture-pane -p -t probe | head -1)"
+# Keys pressed while the request hides the screen answer nothing.
+before=$(wc -l <"$work/keys.out")
+tmx send-keys -t probe y Enter
+sleep 0.5
+[[ $(wc -l <"$work/keys.out") == "$before" ]] ||
+  fail "keys reached the program behind the enlarge request: $(tail -n +$((before + 1)) "$work/keys.out")"
 tmx resize-window -t probe -x "$columns" -y "$rows"
 await "[[ \$(tmx capture-pane -p -t probe | sed -n 5p) == '$expected_top'* ]]" ||
   fail "the screen did not come back after the resize"

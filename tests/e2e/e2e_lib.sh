@@ -69,20 +69,27 @@ run_linesweep() {
 }
 
 # Permission checks mean nothing to root, so root runs the program as nobody.
-# Sets AS_USER (a command prefix) or skips the script.
+# Sets AS_USER (a command prefix); a checkout nobody cannot reach (under /root, say)
+# gets the program copied into the scratch folder, which is open to all.
 need_unprivileged_user() {
   AS_USER=()
   if [ "$(id -u)" -ne 0 ]; then return; fi
   if ! command -v setpriv >/dev/null 2>&1 ||
      ! setpriv --reuid=nobody --regid=nogroup --clear-groups true 2>/dev/null; then
-    echo "SKIP: running as root and cannot drop to nobody with setpriv"
-    exit 77
-  fi
-  if ! setpriv --reuid=nobody --regid=nogroup --clear-groups test -x "$BIN"; then
-    echo "SKIP: nobody cannot run $BIN (a directory on its path is closed to others)"
-    exit 77
+    echo "FAIL: running as root and cannot drop to nobody with setpriv"
+    exit 1
   fi
   AS_USER=(setpriv --reuid=nobody --regid=nogroup --clear-groups)
+  if ! "${AS_USER[@]}" test -x "$BIN"; then
+    mkdir -p "$SCRATCH/bin"
+    cp "$BIN" "$SCRATCH/bin/linesweep"
+    chmod 755 "$SCRATCH/bin" "$SCRATCH/bin/linesweep"
+    BIN=$SCRATCH/bin/linesweep
+  fi
+  if ! "${AS_USER[@]}" test -x "$BIN"; then
+    echo "FAIL: nobody cannot run $BIN (the scratch folder's parents are closed to others)"
+    exit 1
+  fi
 }
 
 # run_linesweep_as_user DIR STDIN-FILE ARGS...: as run_linesweep, as that user.

@@ -6,8 +6,8 @@ BIN=${1:-}
 . "$(dirname "$0")/e2e_lib.sh"
 
 if ! command -v tmux >/dev/null 2>&1; then
-  echo "SKIP: tmux is not installed"
-  exit 77
+  echo "FAIL: tmux is not installed"
+  exit 1
 fi
 socket=linesweep-e2e-$$-$RANDOM
 tmx() { tmux -L "$socket" -f /dev/null "$@"; }
@@ -22,7 +22,27 @@ rm -f "$work/part"
 printf 'b   \r\n' >"$work/B.TXT"
 printf 'old' >"$work/B.TX@"
 
-tmx new-session -d -x 80 -y 25 -s run "env -i PATH=/usr/bin:/bin HOME=/ TERM=screen-256color LC_ALL=C.UTF-8 PS1='prompt$ ' sh"
+# The commands typed into the pane hold no path of this checkout, which may be long
+# enough to wrap: the shell starts in the work folder and runs scripts kept there.
+# Each script ends by printing a marker no key can type: a black square and the exit
+# status.
+marker=$'\u25a0'
+write_script() {
+  local name=$1
+  shift
+  {
+    echo 'echo $$ >pid'
+    printf 'exec %q' "$BIN"
+    for arg in "$@"; do printf ' %q' "$arg"; done
+    echo
+  } >"$work/$name.run"
+  printf '%s\n' "sh ./$name.run" 'status=$?' "printf '\\342\\226\\240 EXIT=%s\\n' \"\$status\"" \
+    >"$work/$name"
+}
+write_script convert '*.TXT/E'
+write_script same 'SAME.TX@'
+
+tmx new-session -d -x 80 -y 25 -s run -c "$work" "env -i PATH=/usr/bin:/bin HOME=/ TERM=screen-256color LC_ALL=C.UTF-8 PS1='prompt$ ' sh"
 screen=$SCRATCH/screen.txt
 
 # wait_for SECONDS EXTENDED-REGEX: polls the pane until a line matches.
@@ -41,7 +61,7 @@ wait_for() {
 row() { sed -n "${1}p" "$screen"; }
 
 wait_for 10 'prompt\$' || exit 1
-tmx send-keys -t run "set +m; cd '$work' && sh -c 'echo \$\$ >pid; exec \"\$0\" \"*.TXT/E\"' '$BIN'; echo EXIT=\$?" Enter
+tmx send-keys -t run "set +m; . ./convert" Enter
 
 # The conversion is too quick to be watched, so it is held still once A.TX@ has
 # output (the screen has been shown with a count by then) and let go afterwards.
@@ -74,16 +94,17 @@ if wait_for 30 'OUTPUT FILE ALREADY EXISTS - OVERWRITE\? \(Y/N\):'; then
 fi
 
 # The summary stays on the terminal, in colour, with the prompt below it.
-if wait_for 20 '^EXIT='; then
-  expect_contains "exit code" "$screen" 'EXIT=0'
+if wait_for 20 "^$marker EXIT="; then
+  expect_contains "exit code" "$screen" "$marker EXIT=0"
   top=$(grep -n '╔' "$screen" | head -1 | cut -d: -f1)
   names=$(grep -n 'Converted  "\*.TXT"  To  "B.TX@"' "$screen" | head -1 | cut -d: -f1)
   bottom=$(grep -n '╚' "$screen" | tail -1 | cut -d: -f1)
-  done_at=$(grep -n '^EXIT=' "$screen" | head -1 | cut -d: -f1)
+  done_at=$(grep -n "^$marker EXIT=" "$screen" | head -1 | cut -d: -f1)
   if [ -z "$top" ] || [ -z "$names" ] || [ -z "$bottom" ]; then
     fail "no summary left on the terminal:"
     cat "$screen"
   else
+    expect_eq "box top row" "$top" 1
     expect_eq "names row" "$((names - top))" 4
     expect_eq "box height" "$((bottom - top))" 13
     expect_eq "prompt row" "$((done_at - top))" 15  # the cursor's row 16
@@ -99,11 +120,11 @@ expect_bytes "$work/B.TX@" 'b\r\n'
 
 # A file error in the terminal: the screen is given back first, then the message.
 printf 'precious  \r\n' >"$work/SAME.TX@"
-tmx send-keys -t run "clear; '$BIN' 'SAME.TX@'; echo EXIT=\$?" Enter
+tmx send-keys -t run "clear; . ./same" Enter
 if wait_for 20 'OUTPUT FILE ALREADY EXISTS - OVERWRITE\? \(Y/N\):'; then
   tmx send-keys -t run Y
-  if wait_for 20 '^EXIT='; then
-    expect_contains "error exit code" "$screen" 'EXIT=1'
+  if wait_for 20 "^$marker EXIT="; then
+    expect_contains "error exit code" "$screen" "$marker EXIT=1"
     expect_contains "error message" "$screen" 'linesweep: File already open: creating SAME.TX@'
     grep -q 'READING' "$screen" && fail "the per-file screen was left on the terminal"
   fi

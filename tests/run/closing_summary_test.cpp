@@ -108,6 +108,67 @@ TEST_F(ClosingSummary, GrownFileShowsTheDifferenceWithoutSign) {
   EXPECT_EQ(inside(9), "Input Bytes = 1000   Output Bytes = 1200   Difference = 200");
 }
 
+// Sizes of many gigabytes: the three numbers stay on row 9 while they fit inside the
+// frame, else the difference goes to row 10; either way the frame is whole.
+TEST_F(ClosingSummary, HugeSizesKeepTheFrameWhole) {
+  const struct {
+    int64_t input, output;
+    const char* row9;
+    const char* row10;
+  } cases[] = {
+      {10'000'000'000LL, 9'999'999'000LL,
+       "Input Bytes = 10000000000   Output Bytes = 9999999000   Difference = 1000", ""},
+      {99'999'999'999'999LL, 99'999'999'999'998LL,
+       "Input Bytes = 99999999999999   Output Bytes = 99999999999998   Difference = 1", ""},
+      // 77 characters, the most that fits; 78 would cover the left side.
+      {10'000'000'000'001LL, 1LL,
+       "Input Bytes = 10000000000001   Output Bytes = 1   Difference = 10000000000000", ""},
+      {100'000'000'000'000LL, 1LL, "Input Bytes = 100000000000000   Output Bytes = 1",
+       "Difference = 99999999999999"},
+      {1'000'000'000'000'000'000LL, 999'999'999'999'999'000LL,
+       "Input Bytes = 1000000000000000000   Output Bytes = 999999999999999000",
+       "Difference = 1000"},
+      {std::numeric_limits<int64_t>::max(), std::numeric_limits<int64_t>::max() - 7,
+       "Input Bytes = 9223372036854775807   Output Bytes = 9223372036854775800",
+       "Difference = 7"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.row9);
+    MemoryConsole fresh;
+    Toolkit freshTk{fresh};
+    RunState state;
+    state.settings.FileSpec = "BIG.TXT";
+    state.settings.OutputName = "BIG.TX@";
+    state.InputBytes = c.input;
+    state.OutputBytes = c.output;
+    showClosingSummary(freshTk, state);
+    console.finalScreen = fresh.finalScreen;
+    const ScreenModel& screen = *console.finalScreen;
+    // Everything between the sides (columns 2 to 78), blanks trimmed.
+    auto between = [&screen](int row) {
+      std::string text = textAt(screen, row, 2, 77);
+      text.erase(text.find_last_not_of(' ') + 1);
+      return text.substr(std::min(text.size(), text.find_first_not_of(' ')));
+    };
+    EXPECT_EQ(between(9), c.row9);
+    EXPECT_EQ(between(10), c.row10);
+    for (int row : {9, 10}) {
+      const std::string text = between(row);
+      if (text.empty()) continue;
+      const int column = centredColumn(static_cast<int>(text.size()));
+      EXPECT_EQ(textAt(screen, row, column, static_cast<int>(text.size())), text) << row;
+      EXPECT_EQ(attribute(row, column), 14) << row;
+    }
+    for (int row = 2; row <= 13; ++row) {
+      if (row == 3 || row == 11) continue;  // the dividers
+      EXPECT_EQ(screen.at(row, 1).code, 186) << row;
+      EXPECT_EQ(screen.at(row, 79).code, 186) << row;
+      EXPECT_EQ(attribute(row, 1), 79) << row;
+      EXPECT_EQ(attribute(row, 79), 79) << row;
+    }
+  }
+}
+
 TEST_F(ClosingSummary, EmptyOrBlankNamesShowNoFileAndNoSizes) {
   const struct {
     const char* fileSpec;

@@ -38,6 +38,8 @@ TEST_F(Choice, AnswersForEachAllowedSet) {
        special(Scan::F2) + special(Scan::Up) + special(Scan::Left) + special(Scan::Delete) + "Y",
        "Y", 0, 4, "Yes "},
       {"ESC after a refused key", "YN", "x" + Esc, Esc, 27, 1, "...."},
+      {"Alt+Y and the unnamed key beep", "YN\r",
+       special(21) + special(Scan::Unnamed) + "n", "N", 0, 2, "No  "},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

@@ -137,6 +137,8 @@ const std::vector<EditCase>& editCases() {
       {"PgUp", false, sp(Scan::PageUp), "", 0, -73, 0},
       {"PgDn", false, sp(Scan::PageDown), "", 0, -81, 0},
       {"Shift-Tab", false, sp(Scan::ShiftTab), "", 0, -15, 0},
+      {"Alt+X ends with the text", false, "AB" + sp(45), "AB", 2, -45, 0},
+      {"the unnamed key (Alt-Left) ends", false, "AB" + sp(Scan::Unnamed), "AB", 2, -255, 0},
       {"Ctrl-E stands for Up", false, "\x05", "", 0, -72, 0},
       {"Ctrl-X stands for Down", false, "AB\x18", "AB", 2, -80, 0},
       {"Ctrl-R stands for PgUp", false, "\x12", "", 0, -73, 0},
