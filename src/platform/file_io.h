@@ -24,7 +24,9 @@ std::string resolveDosName(const std::string& dosName);
 // True when the name starts with a drive prefix such as "C:".
 bool hasDrivePrefix(const std::string& dosName);
 
-// Opens an existing file for reading. Throws FileError ("File not found", ...).
+// Opens an existing regular file for reading, without blocking on the open. Throws
+// FileError ("File not found", ...; "Path/File access error" for anything but a
+// regular file: a directory, a fifo, a device).
 FileHandle openForReading(const std::string& dosName);
 
 // Creates the file, or empties it when it exists; mode 0666 less the umask.

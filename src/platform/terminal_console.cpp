@@ -2,6 +2,8 @@
 
 #include <curses.h>
 #include <langinfo.h>
+#include <poll.h>
+#include <unistd.h>
 
 #include <clocale>
 #include <cstdio>
@@ -237,7 +239,14 @@ std::optional<KeyPress> TerminalConsole::readKey(const ScreenModel& model, int t
   wtimeout(stdscr, timeoutMs);
   wint_t value = 0;
   int kind = wget_wch(stdscr, &value);
-  if (kind == ERR) return std::nullopt;  // time-out, or a signal broke the wait
+  if (kind == ERR) {
+    // A time-out, a signal that broke the wait, or a terminal that has gone away: with
+    // SIGHUP ignored nothing else tells of that, and every later read fails at once.
+    pollfd watch{STDIN_FILENO, POLLIN, 0};
+    if (poll(&watch, 1, 0) == 1 && (watch.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0)
+      StopSignal = SIGHUP;
+    return std::nullopt;
+  }
   bool isKeyCode = kind == KEY_CODE_YES;
   if (isKeyCode && value == KEY_RESIZE) {
     // After a burst of resizes curses' idea of what the terminal shows can be stale,
