@@ -121,6 +121,7 @@ void settleOutput(OutputAside& aside) {
                               : renameNoReplace(aside.asidePath.c_str(), aside.finalPath.c_str());
   if (result == 0) {
     aside.asidePath.clear();
+    noteCreatedName(aside.finalPath);
     return;
   }
   int err = errno;
@@ -136,5 +137,7 @@ void abandonOutput(OutputAside& aside) {
   if (aside.asidePath.empty()) return;
   if (aside.replaces || renameNoReplace(aside.asidePath.c_str(), aside.finalPath.c_str()) != 0)
     ::unlink(aside.asidePath.c_str());
+  else
+    noteCreatedName(aside.finalPath);
   aside.asidePath.clear();
 }
