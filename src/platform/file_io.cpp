@@ -110,7 +110,8 @@ size_t writeBytes(FileHandle& file, const char* buffer, size_t size) {
       throwIfStopped();
       continue;
     }
-    if (put == 0 || errno == ENOSPC || errno == EDQUOT || errno == EFBIG) return done;
+    if (put == 0 || errno == ENOSPC || errno == EDQUOT) return done;
+    // A file-size limit is told with its own words: "Disk full ... (File too large)".
     throw fileErrorFromErrno(errno, "writing", file.name);
   }
   return done;

@@ -62,8 +62,8 @@ size_t readBytes(FileHandle& file, char* buffer, size_t size);
 
 // Writes up to `size` bytes, looping over short writes; returns how many the file
 // took. Stops early and returns the count taken when the disk is full (ENOSPC,
-// EDQUOT, EFBIG); the caller turns a short count into "Disk full". Throws FileError
-// on other failures.
+// EDQUOT); the caller turns a short count into "Disk full". Throws FileError on other
+// failures, a file-size limit (EFBIG) among them ("Disk full", "File too large").
 size_t writeBytes(FileHandle& file, const char* buffer, size_t size);
 
 // Size in bytes of the open file. Throws FileError on failure.
