@@ -270,6 +270,50 @@ case_dumb_terminal() {
   expect_eq "replaced" "$(cat "$dir/D.TX@")" $'x\r'
 }
 
+case_hostile_term() {
+  if [ "$HAVE_TMUX" -eq 0 ]; then
+    skip_case "a TERM holding ESC" "no tmux"
+    return
+  fi
+  begin_case "a TERM holding ESC is shown escaped"
+  local dir
+  dir=$(fresh hostile-term)
+  printf 'x\r\n' >"$dir/T.TXT"
+  start_pane hostile-term 80 25 "$dir" "TERM=x"$'\e]2;PWN\a' -- "$BIN" T.TXT
+  pane_finish 10
+  expect_eq "exit code" "$PANE_RC" 0
+  expect_grep "notice" "$STATE.err" 'the terminal type "x\033]2;PWN\007" is not known here'
+  expect_no_control_bytes "standard error" "$STATE.err"
+}
+
+# With SIGHUP ignored, a terminal that goes away is seen at the next read: the run
+# ends instead of waiting on a terminal that is no longer there.
+case_terminal_gone() {
+  if [ "$HAVE_TMUX" -eq 0 ]; then
+    skip_case "a terminal that goes away" "no tmux"
+    return
+  fi
+  begin_case "a terminal that goes away with SIGHUP ignored ends the run"
+  local dir pid tries=250
+  dir=$(fresh gone)
+  printf 'x\r\n' >"$dir/G.TXT"
+  printf 'old' >"$dir/G.TX@"
+  start_pane gone 80 25 "$dir" -- perl -e '$SIG{HUP} = "IGNORE"; exec { $ARGV[0] } @ARGV' "$BIN" G.TXT
+  wait_for_file "$STATE.pid" 10 || { fail "the program did not start"; return; }
+  pid=$(cat "$STATE.pid")
+  pane_wait_text 10 'OVERWRITE? (Y/N):' || fail "never saw the question: $(pane_screen)"
+  tmx kill-session -t gone
+  while kill -0 "$pid" 2>/dev/null && [ "$tries" -gt 0 ]; do
+    sleep 0.04
+    tries=$((tries - 1))
+  done
+  if kill -0 "$pid" 2>/dev/null; then
+    fail "still running after its terminal went away ($(ps -o pcpu= -p "$pid") % CPU)"
+    kill -KILL "$pid"
+  fi
+  expect_eq "old output" "$(cat "$dir/G.TX@")" old
+}
+
 if [ -n "${FAULTS_ONLY:-}" ]; then
   for only in $FAULTS_ONLY; do "case_$only"; done
   exit
@@ -284,3 +328,5 @@ case_long_names
 case_escaped_names
 case_final_screen
 case_dumb_terminal
+case_hostile_term
+case_terminal_gone
