@@ -32,10 +32,13 @@ void showFileScreen(Toolkit& tk, const std::string& foundName, const std::string
   tk.console.present(tk.model, false);
 }
 
-// True when the user agrees to replace the existing output: Y, or Enter.
+// True when the user agrees to replace the existing output: Y, or Enter where Enter
+// is a key the user pressed.
 bool askOverwrite(Toolkit& tk) {
   alertBeep(tk);
+  tk.console.askingConsent(true);
   questionPopup(tk, " OUTPUT FILE ALREADY EXISTS - OVERWRITE? (Y/N): ", 17, 0);
+  tk.console.askingConsent(false);
   return tk.LastKey == 0 && tk.KeyText == "Y";
 }
 
@@ -104,6 +107,7 @@ void convertFileSet(Toolkit& tk, RunState& run) {
       ProgressDisplay display{tk};
       convertLines(*run.pair.input, *run.pair.output, settings, run.pipeline,
                    progressHookFor(display));
+      finishOutput(run.pair);
     }
     tk.LastKey = findNext(run.search);
   } while (tk.LastKey == 0);

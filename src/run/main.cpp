@@ -14,6 +14,7 @@
 #include "run/usage.h"
 
 int main(int argc, char** argv) {
+  openClosedStandardFiles();
   const std::string tail = joinCommandTail(std::vector<std::string>(argv + 1, argv + argc));
   if (tail == "--help") {
     std::cout << helpText();
@@ -31,6 +32,10 @@ int main(int argc, char** argv) {
     Toolkit tk(*choice.console);
     try {
       exitCode = runLineSweep(tk, tail);
+      if (int error = choice.console->finishError(); error != 0) {
+        message = fileErrorFromErrno(error, "writing", "standard output").message();
+        exitCode = 1;
+      }
     } catch (const FileError& error) {
       // The open pair has been flushed and closed by the unwinding: every line
       // converted before the failure is in the output.

@@ -6,12 +6,14 @@
 #include <string>
 
 #include "platform/dos_search.h"
+#include "platform/file_io.h"
 #include "run/open_pair.h"
 #include "text/run_settings.h"
 #include "toolkit/screen_toolkit.h"
 
 // Everything one run carries from the command line to the closing summary.
 struct RunState {
+  DirectoryListings listings;  // first, so that it outlasts the pair
   RunSettings settings;
   PipelineState pipeline;
   SearchRecord search;

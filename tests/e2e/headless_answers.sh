@@ -55,7 +55,11 @@ while IFS='|' read -r label keys replaced; do
 done <<'CASES'
 Y|Y|yes
 y and LF|y\n|yes
-Enter|\r|yes
+Enter, a line end that is no consent|\r|no
+LF alone|\n|no
+CR LF, then y|\r\ny|yes
+LF, then Y|\nY|yes
+n and LF, over and over|n\nn\nn\n|no
 N|N|no
 end of input||no
 ESC|\033|no
@@ -75,6 +79,19 @@ expect_bytes "$work/A.TX@" 'a\r\n'
 expect_bytes "$work/B.TX@" 'b\r\nb2\r\n'
 expect_contains "yes: last file" "$SCRATCH/yes.out" 'Converted  "?.TXT"  To  "B.TX@"'
 expect_contains "yes: last counts" "$SCRATCH/yes.out" 'Lines Of Text Input = 2     Lines Of Text Output = 2'
+
+# `yes n` and `echo N` keep every output: the line end after each answer answers
+# nothing.
+for feed in 'yes n' 'echo N'; do
+  for name in A B C D; do
+    printf '%s  \r\n' "$name" >"$work/$name.TXT"
+    printf 'old' >"$work/$name.TX@"
+  done
+  (cd "$work" && $feed | "$BIN" '?.TXT' >"$SCRATCH/no.out" 2>"$SCRATCH/no.err")
+  expect_eq "$feed: exit code" "$?" 0
+  for name in A B C D; do expect_bytes "$work/$name.TX@" 'old'; done
+  rm -f "$work"/[ABCD].TX[T@]
+done
 
 # A pattern that matches nothing, in a directory that does not exist either.
 printf '' >"$answers"

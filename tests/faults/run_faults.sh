@@ -178,7 +178,8 @@ case_signal_headless() {
   big_input
   local dir=$SCRATCH/sigint attempt caught sig number
   mkdir -p "$dir"
-  for sig in "INT 2" "QUIT 3"; do
+  # Every signal whose default ends the process ends the run the same way.
+  for sig in "INT 2" "QUIT 3" "USR1 10" "ALRM 14" "XCPU 24"; do
     read -r sig number <<<"$sig"
     begin_case "SIG$sig headless"
     caught=0
@@ -766,6 +767,8 @@ fi
 case_full_disk
 case_signal_terminal TERM 15
 case_signal_terminal HUP 1
+case_signal_terminal INT 2
+case_signal_terminal USR1 10
 case_signal_headless
 case_permissions
 case_no_threads
