@@ -127,9 +127,10 @@ REFERENCE_MODEL Expected slowConvert(const std::vector<std::string>& lines, cons
       out.tooLong = true;
       break;
     }
+    // With the high bit cleared each 138 becomes CR LF; without it, 138 is text.
     std::string mended;
     for (char c : line) {
-      if (static_cast<unsigned char>(c) == 138)
+      if (s.ClearHighBit && static_cast<unsigned char>(c) == 138)
         mended += "\r\n";
       else
         mended += c;
@@ -275,22 +276,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   check(progress.calls == finished);
   if (finished > 0) check(progress.last == " " + std::to_string(finished));
 
-  // Lines written are lines read less lines dropped. Without LF in the data (138 gives
-  // one too) every line written ends the output's only LFs.
+  // Lines written are lines read less lines dropped. Without LF in the data (with the
+  // high bit cleared 138 gives one too) every line written ends the output's only LFs.
   const std::string dataBytes = file.substr(0, file.find('\x1a'));
-  if (!tooLong && dataBytes.find_first_of("\n\x8a") == std::string::npos) {
+  const char* newLines = settings.ClearHighBit ? "\n\x8a" : "\n";
+  if (!tooLong && dataBytes.find_first_of(newLines) == std::string::npos) {
     int64_t breaks = 0;
     for (char c : output) breaks += c == '\n';
     check(breaks == state.LineCount - state.DroppedCount);
   }
 
   // No byte out of nowhere: each output byte is an input data byte, CR, LF, a space, or
-  // with the high-bit option an input byte with bit 7 cleared. Byte 138 never survives.
+  // with the high-bit option an input byte with bit 7 cleared; there 138 never survives.
   std::array<bool, 256> allowed{};
   allowed['\r'] = allowed['\n'] = allowed[' '] = true;
   for (char c : dataBytes) {
     const unsigned char b = static_cast<unsigned char>(c);
-    if (b == 0 || b == 138) continue;
+    if (b == 0 || (settings.ClearHighBit && b == 138)) continue;
     if (settings.ClearHighBit)
       allowed[b & 0x7F] = true;
     else

@@ -7,13 +7,23 @@
 #include "text/line_loop.h"
 #include "text/text_ops.h"
 
-namespace {
-
-[[noreturn]] void throwTooLong(const LineReader& reader) {
-  throw FileError{"Illegal function call", "reading", reader.name(), ""};
+void throwLineTooLong(const std::string& fileName) {
+  throw FileError{"Illegal function call", "reading", fileName,
+                  "a line is longer than 32,767 bytes; only CR ends a line, so the file's "
+                  "lines may end in LF alone"};
 }
 
-// Each byte 138 becomes CR LF and the rest of the line is kept; the result goes into
+void throwLineGrownTooLong(const std::string& fileName) {
+  throw FileError{"Illegal function call", "reading", fileName,
+                  "a converted line would be longer than 32,767 bytes"};
+}
+
+namespace {
+
+[[noreturn]] void throwTooLong(const LineReader& reader) { throwLineGrownTooLong(reader.name()); }
+
+// With the high bit cleared (WordStar text), each byte 138 becomes CR LF and the rest
+// of the line is kept; the result goes into
 // work, which was reserved for the longest line.
 void mendByte138(const LineReader& reader, char*& data, size_t& length, std::string& work) {
   size_t marks = 0;
@@ -54,7 +64,7 @@ void convertOneLine(LineReader& reader, LineWriter& writer, const LoopSettings& 
   char* data = line.data;
   size_t length = line.size;
 
-  if (line.held138) {
+  if (line.held138 && settings.clearHighBit) {
     if (work.capacity() < MaxLineLength + 16) work.reserve(MaxLineLength + 16);
     mendByte138(reader, data, length, work);
   }

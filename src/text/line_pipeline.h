@@ -17,6 +17,12 @@
 
 constexpr size_t MaxLineLength = 32767;
 
+// The error for a line longer than MaxLineLength as read. Only CR ends a line, so a
+// file whose lines end in LF alone reads as one long line: the detail says so.
+[[noreturn]] void throwLineTooLong(const std::string& fileName);
+// The same for a line that the steps would grow past MaxLineLength.
+[[noreturn]] void throwLineGrownTooLong(const std::string& fileName);
+
 // Bytes asked of the system, or handed to it, at a time.
 constexpr size_t DefaultBlockSize = 256 * 1024;
 

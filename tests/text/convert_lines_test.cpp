@@ -78,22 +78,33 @@ TEST(ConvertLines, BlankLineLimiterAcrossFiles) {
   EXPECT_FALSE(state.History.newerEmpty);
 }
 
-// Each byte 138 becomes CR LF and the rest of the line is kept; the later steps see
-// the mended line (the trim, the limiter, the offsets), and the high-bit step never
-// sees a 138.
-TEST(ConvertLines, Byte138BecomesCRLF) {
+// With the high bit cleared, each byte 138 becomes CR LF and the rest of the line is
+// kept; the later steps see the mended line (the trim, the limiter, the offsets), and
+// the high-bit step never sees a 138. Without it a 138 is text, written unchanged.
+TEST(ConvertLines, Byte138BecomesCRLFWithHighBitCleared) {
   expectCases({
-      {"", "one\x8atwo"s, "one\r\ntwo\r\n"s, 1, 0},
-      {"", "a\x8a" "b\x8a" "c\r\nd"s, "a\r\nb\r\nc\r\nd\r\n"s, 2, 0},
-      {"", "one\x8a"s, "one\r\n\r\n"s, 1, 0},
-      {"E", "one\x8a"s, "one\r\n"s, 1, 0},
-      {"E", "one\x8atwo  "s, "one\r\ntwo\r\n"s, 1, 0},
-      {"", "\x8a"s, "\r\n\r\n"s, 1, 0},
-      {"E", "\x8a"s, "\r\n"s, 1, 0},
-      {"I3", "\x8a"s, "   \r\n\r\n"s, 1, 0},
-      {"R1", "\x8a"s, "\n\r\n"s, 1, 0},
-      {"LE", "\r\n\r\n\x8a\r\nx"s, "\r\n\r\nx\r\n"s, 4, 1},
+      {"H", "one\x8atwo"s, "one\r\ntwo\r\n"s, 1, 0},
+      {"H", "a\x8a" "b\x8a" "c\r\nd"s, "a\r\nb\r\nc\r\nd\r\n"s, 2, 0},
+      {"H", "one\x8a"s, "one\r\n\r\n"s, 1, 0},
+      {"EH", "one\x8a"s, "one\r\n"s, 1, 0},
+      {"EH", "one\x8atwo  "s, "one\r\ntwo\r\n"s, 1, 0},
+      {"H", "\x8a"s, "\r\n\r\n"s, 1, 0},
+      {"EH", "\x8a"s, "\r\n"s, 1, 0},
+      {"I3H", "\x8a"s, "   \r\n\r\n"s, 1, 0},
+      {"R1H", "\x8a"s, "\n\r\n"s, 1, 0},
+      {"LEH", "\r\n\r\n\x8a\r\nx"s, "\r\n\r\nx\r\n"s, 4, 1},
       {"H", "x\x8ay\xe5"s, "x\r\nye\r\n"s, 1, 0},
+  });
+}
+
+TEST(ConvertLines, Byte138IsTextWithoutHighBitCleared) {
+  expectCases({
+      {"", "one\x8atwo"s, "one\x8atwo\r\n"s, 1, 0},
+      {"", "\x8a"s, "\x8a\r\n"s, 1, 0},
+      {"E", "one\x8a  "s, "one\x8a\r\n"s, 1, 0},
+      {"J", "tr\x8as  bien"s, "tr\x8as bien\r\n"s, 1, 0},
+      {"I2", "\x8a"s, "  \x8a\r\n"s, 1, 0},
+      {"L", "\r\n\r\n\x8a\r\n"s, "\r\n\r\n\x8a\r\n"s, 3, 0},
   });
 }
 
@@ -128,8 +139,8 @@ TEST(ConvertLines, UnjustifyInTheLoop) {
       {"J", "a  b   \r\n"s, "a b\r\n"s, 1, 0},
       {"HJ", "a\xa0\xa0" "b"s, "a b\r\n"s, 1, 0},
       {"J", "a\xa0\xa0" "b"s, "a\xa0\xa0" "b\r\n"s, 1, 0},
-      {"J", "\x8a  x"s, "\r\n  x\r\n"s, 1, 0},
-      {"J", "one\x8atwo  three"s, "one\r\ntwo three\r\n"s, 1, 0},
+      {"JH", "\x8a  x"s, "\r\n  x\r\n"s, 1, 0},
+      {"JH", "one\x8atwo  three"s, "one\r\ntwo three\r\n"s, 1, 0},
   });
 }
 
@@ -149,8 +160,9 @@ TEST(ConvertLines, LineLengthLimit) {
       {"32,767 bytes", "", longest, true},
       {"32,768 bytes", "", longest + "y", false},
       {"32,768 bytes read, trailing blanks", "", longest + " ", false},
-      {"mended to 32,767", "", oneShort.substr(1) + "\x8a", true},
-      {"mended to 32,768", "", oneShort + "\x8a", false},
+      {"mended to 32,767", "H", oneShort.substr(1) + "\x8a", true},
+      {"mended to 32,768", "H", oneShort + "\x8a", false},
+      {"138 kept at 32,767", "", oneShort + "\x8a", true},
       {"offset to 32,767", "I1", oneShort, true},
       {"offset to 32,768", "I1", longest, false},
       {"offset in and out of 32,768", "I3R3", longest, false},
@@ -174,6 +186,7 @@ TEST(ConvertLines, LineLengthLimit) {
       } catch (const FileError& error) {
         EXPECT_EQ(error.failure, "Illegal function call") << c.what;
         EXPECT_EQ(error.action, "reading");
+        EXPECT_NE(error.systemText.find("32,767 bytes"), std::string::npos) << c.what;
         EXPECT_EQ(error.fileName, dir.path("in.txt"));
       }
       std::string offsetFirst = settings.InsertOffset && !settings.RemoveOffset
