@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -23,6 +24,7 @@
 #include "platform/file_error.h"
 #include "platform/file_io.h"
 #include "reference_text.h"
+#include "text/simd_level.h"
 #include "text/line_pipeline.h"
 #include "text/run_settings.h"
 #include "text/text_ops.h"
@@ -198,13 +200,21 @@ struct ProgressLog {
   std::string last;
 };
 
-void recordProgress(void* context, std::string_view text) {
+void recordProgress(void* context, int64_t lineCount) {
   auto* log = static_cast<ProgressLog*>(context);
   ++log->calls;
-  log->last = std::string(text);
+  log->last = " " + std::to_string(lineCount);
 }
 
 }  // namespace
+
+// The byte kernels' level comes from LINESWEEP_SIMD; it is named first, so that the
+// log shows which level a run covered.
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  std::fprintf(stderr, "%s: byte kernels %s\n", "fuzz_convert",
+               std::string(simdLevelName(activeSimdLevel())).c_str());
+  return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static ScratchFiles files;
@@ -222,7 +232,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   PipelineState state;
   state.History.olderEmpty = options & 64;
   state.History.newerEmpty = options & 128;
-  if (settings.ClearHighBit) buildHighBitTable(state.HighBitTable);
   const bool readerPass = extra & 16;
   const bool stretch = (extra & 0xC0) == 0xC0;  // one input in four: long lines are slow
   size_t readerBlock = BlockSizes[data[2] % BlockSizes.size()];

@@ -74,12 +74,7 @@ void convertOneLine(LineReader& reader, LineWriter& writer, const LoopSettings& 
 
   if (settings.limitBlankLines && !passesBlankLimiter(state, length)) return;
 
-  if (settings.clearHighBit) {
-    if (settings.highBitOnly)
-      clearHighBitInPlace(data, length);
-    else
-      translateInPlace(data, length, settings.table);
-  }
+  if (settings.clearHighBit) clearHighBitInPlace(data, length);
   if (settings.unjustify) length = unjustifyInPlace(data, length);
   size_t lead = 0;  // spaces the offset puts in front
   if (settings.insert && length > 0) {
@@ -102,10 +97,8 @@ void convertOneLine(LineReader& reader, LineWriter& writer, const LoopSettings& 
 
 }  // namespace
 
-LoopSettings loopSettingsFor(const RunSettings& settings, const PipelineState& state) {
+LoopSettings loopSettingsFor(const RunSettings& settings) {
   LoopSettings loop;
-  loop.table = expandTable(state.HighBitTable);
-  loop.highBitOnly = clearsHighBitOnly(loop.table);
   loop.offset = static_cast<size_t>(settings.OffsetAmount < 0 ? 0 : settings.OffsetAmount);
   loop.stripControls = settings.StripControls;
   loop.limitBlankLines = settings.LimitBlankLines;
@@ -120,7 +113,7 @@ LoopSettings loopSettingsFor(const RunSettings& settings, const PipelineState& s
 
 void convertLines(LineReader& reader, LineWriter& writer, const RunSettings& settings,
                   PipelineState& state, ProgressHook progress) {
-  const LoopSettings loop = loopSettingsFor(settings, state);
+  const LoopSettings loop = loopSettingsFor(settings);
   // The bulk path builds a line with its offset in one piece; an offset beyond the
   // settings' range goes the careful way only.
   const bool bulk = loop.offset <= 16;
