@@ -108,7 +108,13 @@ expect_contains "bad wildcard: names" "$OUT" 'Converted  "*.*"  To  "NO FILE"'
 # --help and --version print and touch nothing else.
 run_linesweep "$work" "$answers" --version
 expect_eq "--version: exit code" "$RC" 0
-expect_eq "--version" "$(cat "$OUT")" "linesweep 1.0.0"
+case $(cat "$OUT") in
+  "linesweep 1.0.0 (byte kernels: "*")") ;;
+  *) fail "--version: $(cat "$OUT")" ;;
+esac
+# LINESWEEP_SIMD asks for a level; the plain one every processor has.
+LINESWEEP_SIMD=scalar run_linesweep "$work" "$answers" --version
+expect_eq "--version, scalar" "$(cat "$OUT")" "linesweep 1.0.0 (byte kernels: scalar)"
 run_linesweep "$work" "$answers" --help
 expect_eq "--help: exit code" "$RC" 0
 expect_contains "--help" "$OUT" "Usage: linesweep"
