@@ -3,6 +3,7 @@
 // SWITCHES is a run of E (strip controls), H (high-bit), J (un-justify), L (limit blank
 // lines), I<n> and R<n> (insert / remove an offset of n). The counts go to stderr.
 
+#include <cstdint>
 #include <cstdio>
 #include <exception>
 #include <string>
@@ -14,12 +15,13 @@
 
 namespace {
 
-// Stands in for the per-file screen: two-byte cells that the engine writes the count's
-// digits into, and that the hook draws in full when told, as the run control's are.
+// Stands in for the per-file screen: the count drawn as text into two-byte cells when
+// the engine tells it, as the run control draws it.
 struct FakeCells {
   uint8_t cells[2 * 30] = {};
-  static void show(void* context, std::string_view text) {
+  static void show(void* context, int64_t lineCount) {
     FakeCells& screen = *static_cast<FakeCells*>(context);
+    const std::string text = " " + std::to_string(lineCount);
     for (size_t i = 0; i < text.size() && i < 30; ++i) {
       screen.cells[2 * i] = static_cast<uint8_t>(text[i]);
       screen.cells[2 * i + 1] = 15;
@@ -40,10 +42,7 @@ int main(int argc, char** argv) {
   for (size_t i = 0; i < switches.size(); ++i) {
     char s = switches[i];
     if (s == 'E') settings.StripControls = true;
-    if (s == 'H') {
-      settings.ClearHighBit = true;
-      buildHighBitTable(state.HighBitTable);
-    }
+    if (s == 'H') settings.ClearHighBit = true;
     if (s == 'J') settings.Unjustify = true;
     if (s == 'L') settings.LimitBlankLines = true;
     if ((s == 'I' || s == 'R') && i + 1 < switches.size()) {
@@ -55,10 +54,7 @@ int main(int argc, char** argv) {
     LineReader reader(openForReading(argv[1]));
     LineWriter writer(createForWriting(argv[2]));
     FakeCells screen;
-    ProgressHook hook{&screen, nullptr, FakeCells::show};
-    hook.countCells = screen.cells;
-    hook.cellStride = 2;
-    hook.cellRoom = 30;
+    const ProgressHook hook{&screen, nullptr, FakeCells::show};
     convertLines(reader, writer, settings, state, hook);
     std::fprintf(stderr, "lines %lld dropped %lld in %lld out %lld\n",
                  static_cast<long long>(state.LineCount), static_cast<long long>(state.DroppedCount),

@@ -1,15 +1,19 @@
 #!/usr/bin/env bash
 # Throughput against peers, all on the same corpus in the same run:
-#   bench/throughput.sh            (BUILD=build/bench RUNS=5 SIZE_MB=256 to change)
+#   bench/throughput.sh            (BUILD=build/bench RUNS=7 SIZE_MB=256 to change)
 # The engine driver and the real linesweep binary headless (options off and all of
-# /E /H /J /L), cat, sed, perl and dos2unix -n (installed when missing and we are root).
-# The commands take turns, round after round, so that a busy machine slows them alike;
-# the median of each and the ratios are printed, then the peak RSS of each, and of the
-# engine for a 16 MB corpus too (it must not grow with the file).
+# /E /H /J /L), dd bs=1M (the user-space copy floor), cat, sed, perl and dos2unix -n
+# (installed when missing and we are root). Every command runs on all CPUs and again
+# under taskset -c 0. The commands take turns, round after round, so that a busy
+# machine slows them alike; the file system is synced before each timed run. The best
+# and the median of each, and the ratios of the best to dd's and cat's in the same CPU
+# setting, are printed (a single run can be several times slower than the best, so the
+# best is what is compared), then the peak RSS of each, and of the engine for a 16 MB
+# corpus too (it must not grow with the file).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${BUILD:-$root/build/bench}
-runs=${RUNS:-5}
+runs=${RUNS:-7}
 size_mb=${SIZE_MB:-256}
 generator=$(command -v ninja >/dev/null 2>&1 && echo "-G Ninja" || true)
 
@@ -41,23 +45,27 @@ have_dos2unix=$(command -v dos2unix >/dev/null 2>&1 && echo 1 || echo 0)
 # Every command writes a new file: the old output goes first, and the file system is
 # synced, so that no run pays for the write-back or the freeing of the one before, and
 # linesweep never asks before overwriting.
-run_cat() { cat "$corpus" >"$copy"; }
-run_sed() { LC_ALL=C sed 's/ *\r$/\r/' "$corpus" >"$copy"; }
-run_perl() { perl -pe 's/ *\r$/\r/' "$corpus" >"$copy"; }
-run_dos2unix() { dos2unix -q -n "$corpus" "$copy" 2>/dev/null; }
-run_off() { "$driver" "$corpus" "$copy" 2>/dev/null; }
-run_all() { "$driver" "$corpus" "$copy" EHJL 2>/dev/null; }
-run_bin_off() { (cd "$scratch/headless" && "$linesweep" 'BIG.TXT' </dev/null >/dev/null); }
-run_bin_all() { (cd "$scratch/headless" && "$linesweep" 'BIG.TXT/E/H/J/L' </dev/null >/dev/null); }
+# pin is empty (all CPUs) or taskset -c 0 (one CPU) while the rounds run.
+pin=()
+run_dd() { "${pin[@]}" dd if="$corpus" of="$copy" bs=1M status=none; }
+run_cat() { "${pin[@]}" cat "$corpus" >"$copy"; }
+run_sed() { LC_ALL=C "${pin[@]}" sed 's/ *\r$/\r/' "$corpus" >"$copy"; }
+run_perl() { "${pin[@]}" perl -pe 's/ *\r$/\r/' "$corpus" >"$copy"; }
+run_dos2unix() { "${pin[@]}" dos2unix -q -n "$corpus" "$copy" 2>/dev/null; }
+run_off() { "${pin[@]}" "$driver" "$corpus" "$copy" 2>/dev/null; }
+run_all() { "${pin[@]}" "$driver" "$corpus" "$copy" EHJL 2>/dev/null; }
+run_bin_off() { (cd "$scratch/headless" && "${pin[@]}" "$linesweep" 'BIG.TXT' </dev/null >/dev/null); }
+run_bin_all() { (cd "$scratch/headless" && "${pin[@]}" "$linesweep" 'BIG.TXT/E/H/J/L' </dev/null >/dev/null); }
 clear_outputs() {
   rm -f "$copy" "$bigout"
   sync -f "$scratch" 2>/dev/null || sync
 }
 
-names=(cat sed perl)
+names=(dd cat sed perl)
 [ "$have_dos2unix" -eq 1 ] && names+=(dos2unix)
 names+=(off all bin_off bin_all)
 declare -A label=(
+  [dd]="dd bs=1M"
   [cat]="cat corpus > copy"
   [sed]="sed 's/ *\\r\$/\\r/'"
   [perl]="perl -pe 's/ *\\r\$/\\r/'"
@@ -83,34 +91,48 @@ agree_bin_all=$(cmp -s "$bigout" "$scratch/engine.txt" && echo yes || echo NO)
 rm -f "$scratch/sed.txt" "$scratch/engine.txt"
 cat "$corpus" "$small" >/dev/null  # in the page cache for everyone
 
+pinned_to_one=(taskset -c 0)
+command -v taskset >/dev/null 2>&1 || { pinned_to_one=(); note+="${note:+; }taskset: missing, 'one CPU' runs on all"; }
 declare -A times
 for ((round = 0; round < runs; round++)); do
-  for name in "${names[@]}"; do
-    clear_outputs
-    start=$(date +%s%N)
-    "run_$name"
-    end=$(date +%s%N)
-    times[$name]+="$(((end - start) / 1000)) "
+  for setting in all one; do
+    if [ "$setting" = one ]; then pin=("${pinned_to_one[@]}"); else pin=(); fi
+    for name in "${names[@]}"; do
+      clear_outputs
+      start=$(date +%s%N)
+      "run_$name"
+      end=$(date +%s%N)
+      times[$name.$setting]+="$(((end - start) / 1000)) "
+    done
   done
 done
+pin=()
 clear_outputs
 
 median_ms() { printf '%s\n' $1 | sort -n | awk '{ t[NR] = $1 } END { printf "%.1f", t[int((NR + 1) / 2)] / 1000 }'; }
+best_ms() { printf '%s\n' $1 | sort -n | head -1 | awk '{ printf "%.1f", $1 / 1000 }'; }
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
-declare -A ms
-for name in "${names[@]}"; do ms[$name]=$(median_ms "${times[$name]}"); done
+declare -A ms best
+for key in "${!times[@]}"; do
+  ms[$key]=$(median_ms "${times[$key]}")
+  best[$key]=$(best_ms "${times[$key]}")
+done
 
-echo "corpus: ${size_mb} MB, $(wc -l <"$corpus") lines; median of $runs runs, the commands taking turns"
-for name in "${names[@]}"; do
-  case $name in
-    cat | sed | perl | dos2unix)
-      printf '%-34s %9s ms   %5s x cat\n' "${label[$name]}" "${ms[$name]}" "$(ratio "${ms[$name]}" "${ms[cat]}")" ;;
-    *)
-      extra=""
-      [ "$have_dos2unix" -eq 1 ] && extra="   $(ratio "${ms[dos2unix]}" "${ms[$name]}") x faster than dos2unix"
-      printf '%-34s %9s ms   %5s x cat   %5s x faster than sed%s\n' "${label[$name]}" "${ms[$name]}" \
-        "$(ratio "${ms[$name]}" "${ms[cat]}")" "$(ratio "${ms[sed]}" "${ms[$name]}")" "$extra" ;;
-  esac
+echo "corpus: ${size_mb} MB, $(wc -l <"$corpus") lines; $runs runs of each, the commands taking turns"
+for setting in all one; do
+  [ "$setting" = all ] && echo "== all CPUs (best ms, median ms, best against dd and cat)" ||
+    echo "== taskset -c 0 (best ms, median ms, best against dd and cat)"
+  for name in "${names[@]}"; do
+    key=$name.$setting
+    extra=""
+    case $name in
+      off | all | bin_off | bin_all)
+        [ "$have_dos2unix" -eq 1 ] &&
+          extra="   $(ratio "${best[dos2unix.$setting]}" "${best[$key]}") x faster than dos2unix" ;;
+    esac
+    printf '%-34s %8s %8s   %5s x dd   %5s x cat%s\n' "${label[$name]}" "${best[$key]}" "${ms[$key]}" \
+      "$(ratio "${best[$key]}" "${best[dd.$setting]}")" "$(ratio "${best[$key]}" "${best[cat.$setting]}")" "$extra"
+  done
 done
 [ -n "$note" ] && echo "$note"
 echo "options-off output equals sed's: $agree_sed; the binary's equals the engine's: off $agree_bin, /E/H/J/L $agree_bin_all"
@@ -125,6 +147,7 @@ if [ -x /usr/bin/time ]; then
     tail -1 "$scratch/rss"
   }
   declare -A rss=(
+    [dd]=$(peak_rss /dev/null dd if="$corpus" of="$copy" bs=1M status=none)
     [cat]=$(peak_rss "$copy" cat "$corpus")
     [sed]=$(LC_ALL=C peak_rss "$copy" sed 's/ *\r$/\r/' "$corpus")
     [perl]=$(peak_rss "$copy" perl -pe 's/ *\r$/\r/' "$corpus")

@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -23,6 +24,7 @@
 #include "platform/file_error.h"
 #include "platform/file_io.h"
 #include "reference_text.h"
+#include "text/simd_level.h"
 #include "text/line_pipeline.h"
 #include "text/run_settings.h"
 #include "text/text_ops.h"
@@ -127,9 +129,10 @@ REFERENCE_MODEL Expected slowConvert(const std::vector<std::string>& lines, cons
       out.tooLong = true;
       break;
     }
+    // With the high bit cleared each 138 becomes CR LF; without it, 138 is text.
     std::string mended;
     for (char c : line) {
-      if (static_cast<unsigned char>(c) == 138)
+      if (s.ClearHighBit && static_cast<unsigned char>(c) == 138)
         mended += "\r\n";
       else
         mended += c;
@@ -197,13 +200,21 @@ struct ProgressLog {
   std::string last;
 };
 
-void recordProgress(void* context, std::string_view text) {
+void recordProgress(void* context, int64_t lineCount) {
   auto* log = static_cast<ProgressLog*>(context);
   ++log->calls;
-  log->last = std::string(text);
+  log->last = " " + std::to_string(lineCount);
 }
 
 }  // namespace
+
+// The byte kernels' level comes from LINESWEEP_SIMD; it is named first, so that the
+// log shows which level a run covered.
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  std::fprintf(stderr, "%s: byte kernels %s\n", "fuzz_convert",
+               std::string(simdLevelName(activeSimdLevel())).c_str());
+  return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static ScratchFiles files;
@@ -221,7 +232,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   PipelineState state;
   state.History.olderEmpty = options & 64;
   state.History.newerEmpty = options & 128;
-  if (settings.ClearHighBit) buildHighBitTable(state.HighBitTable);
   const bool readerPass = extra & 16;
   const bool stretch = (extra & 0xC0) == 0xC0;  // one input in four: long lines are slow
   size_t readerBlock = BlockSizes[data[2] % BlockSizes.size()];
@@ -275,22 +285,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   check(progress.calls == finished);
   if (finished > 0) check(progress.last == " " + std::to_string(finished));
 
-  // Lines written are lines read less lines dropped. Without LF in the data (138 gives
-  // one too) every line written ends the output's only LFs.
+  // Lines written are lines read less lines dropped. Without LF in the data (with the
+  // high bit cleared 138 gives one too) every line written ends the output's only LFs.
   const std::string dataBytes = file.substr(0, file.find('\x1a'));
-  if (!tooLong && dataBytes.find_first_of("\n\x8a") == std::string::npos) {
+  const char* newLines = settings.ClearHighBit ? "\n\x8a" : "\n";
+  if (!tooLong && dataBytes.find_first_of(newLines) == std::string::npos) {
     int64_t breaks = 0;
     for (char c : output) breaks += c == '\n';
     check(breaks == state.LineCount - state.DroppedCount);
   }
 
   // No byte out of nowhere: each output byte is an input data byte, CR, LF, a space, or
-  // with the high-bit option an input byte with bit 7 cleared. Byte 138 never survives.
+  // with the high-bit option an input byte with bit 7 cleared; there 138 never survives.
   std::array<bool, 256> allowed{};
   allowed['\r'] = allowed['\n'] = allowed[' '] = true;
   for (char c : dataBytes) {
     const unsigned char b = static_cast<unsigned char>(c);
-    if (b == 0 || b == 138) continue;
+    if (b == 0 || (settings.ClearHighBit && b == 138)) continue;
     if (settings.ClearHighBit)
       allowed[b & 0x7F] = true;
     else

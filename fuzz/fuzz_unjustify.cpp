@@ -3,11 +3,13 @@
 // The string, in-place and one-pass copy forms must agree.
 
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 
 #include "reference_text.h"
+#include "text/simd_level.h"
 #include "text/text_ops.h"
 
 namespace {
@@ -30,6 +32,14 @@ void check(bool ok) {
 }
 
 }  // namespace
+
+// The byte kernels' level comes from LINESWEEP_SIMD; it is named first, so that the
+// log shows which level a run covered.
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  std::fprintf(stderr, "%s: byte kernels %s\n", "fuzz_unjustify",
+               std::string(simdLevelName(activeSimdLevel())).c_str());
+  return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string input(reinterpret_cast<const char*>(data), size);

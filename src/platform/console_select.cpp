@@ -1,32 +1,45 @@
 #include "platform/console_select.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cstdio>
 
+#include "platform/file_error.h"
 #include "platform/headless_console.h"
 #include "platform/stop_signal.h"
 #include "platform/terminal_console.h"
 
+void openClosedStandardFiles() {
+  for (int fd = 0; fd <= 2; ++fd) {
+    if (fcntl(fd, F_GETFD) != -1) continue;
+    // open() gives the lowest free descriptor, which is this one.
+    int opened = ::open("/dev/null", fd == 0 ? O_RDONLY : O_WRONLY);
+    if (opened > 2) ::close(opened);
+  }
+}
+
 ConsoleChoice selectConsole() {
   ConsoleChoice choice;
+  // Before curses starts: it installs handlers of its own only where none is set.
+  installStopHandlers();
   // Keys typed at a terminal are answered on a terminal, even when standard output
   // is elsewhere: the screens then go to /dev/tty.
-  if (isatty(STDIN_FILENO) == 1) {
-    // Before curses starts: it installs handlers of its own only where none is set.
-    // The terminal reads Ctrl-C as a key, so SIGINT keeps its default here.
-    installStopHandlers(false);
+  bool keysFromTerminal = isatty(STDIN_FILENO) == 1;
+  if (keysFromTerminal) {
     std::string error;
     if (auto terminal = TerminalConsole::open(error)) {
       choice.console = std::move(terminal);
       choice.terminal = true;
       return choice;
     }
-    choice.notice = "linesweep: cannot use the terminal (" + error +
+    choice.notice = "linesweep: cannot use the terminal (" + shownEscaped(error) +
                     "); reading keys from standard input";
     std::fprintf(stderr, "%s\n", choice.notice.c_str());
   }
-  installStopHandlers(true);
-  choice.console = std::make_unique<HeadlessConsole>(STDIN_FILENO, STDOUT_FILENO);
+  auto headless = std::make_unique<HeadlessConsole>(STDIN_FILENO, STDOUT_FILENO);
+  // Someone at a terminal that cannot be drawn on is still shown what is asked.
+  if (keysFromTerminal) headless->tellQuestionsTo(STDERR_FILENO);
+  choice.console = std::move(headless);
   return choice;
 }

@@ -13,6 +13,10 @@ struct ConsoleChoice {
   std::string notice;
 };
 
+// Opens /dev/null on each of the standard descriptors 0-2 that is closed, so that no
+// file the program opens later can be taken for standard input or output.
+void openClosedStandardFiles();
+
 // Installs the stop handlers and picks the console: the terminal when standard input
 // is a terminal and the terminal can be used (drawn on standard output, or on
 // /dev/tty when standard output is not a terminal), else the

@@ -5,7 +5,9 @@
 #include <dirent.h>
 #include <sys/stat.h>
 
+#include <unordered_map>
 #include <vector>
+#include <algorithm>
 
 #include "platform/file_io.h"
 
@@ -40,12 +42,52 @@ std::string joinPath(const std::string& directory, const std::string& name) {
   return directory + "/" + name;
 }
 
+std::string upperAscii(std::string text) {
+  for (char& c : text)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  return text;
+}
+
+// A directory's names by their upper-cased form, each list in byte order.
+using NamesByLetters = std::unordered_map<std::string, std::vector<std::string>>;
+
+// The listings of this run (while a DirectoryListings scope lasts), by directory path.
+std::unordered_map<std::string, NamesByLetters>* RunListings = nullptr;
+
+const NamesByLetters* listingOf(const std::string& directory) {
+  auto found = RunListings->find(directory);
+  if (found != RunListings->end()) return &found->second;
+  DIR* listing = opendir(directory.empty() ? "." : directory.c_str());
+  if (listing == nullptr) return nullptr;
+  NamesByLetters names;
+  while (const dirent* entry = readdir(listing)) {
+    std::vector<std::string>& same = names[upperAscii(entry->d_name)];
+    same.emplace_back(entry->d_name);
+  }
+  closedir(listing);
+  for (auto& entry : names) std::sort(entry.second.begin(), entry.second.end());
+  return &RunListings->emplace(directory, std::move(names)).first->second;
+}
+
 // The entry of `directory` that `component` names without regard to case, or empty
 // when there is none (or the directory cannot be listed). On the way to the file
 // (wantDirectory) only directories count. Several candidates give the first in byte
 // order, so the choice is the same on every run.
 std::string findCaseBlind(const std::string& directory, const std::string& component,
                           bool wantDirectory) {
+  if (RunListings != nullptr) {
+    // Listed once for the run: a name known from the listing is checked to be there
+    // still, and the names the run creates are added as it creates them.
+    const NamesByLetters* names = listingOf(directory);
+    if (names == nullptr) return {};
+    auto found = names->find(upperAscii(component));
+    if (found == names->end()) return {};
+    for (const std::string& name : found->second) {
+      std::string path = joinPath(directory, name);
+      if (wantDirectory ? isDirectory(path) : entryExists(path)) return name;
+    }
+    return {};
+  }
   DIR* listing = opendir(directory.empty() ? "." : directory.c_str());
   if (listing == nullptr) return {};
   std::string best;
@@ -58,6 +100,12 @@ std::string findCaseBlind(const std::string& directory, const std::string& compo
   }
   closedir(listing);
   return best;
+}
+
+std::string directoryPartOf(const std::string& path) {
+  std::string::size_type slash = path.rfind('/');
+  if (slash == std::string::npos) return {};
+  return slash == 0 ? "/" : path.substr(0, slash);
 }
 
 }  // namespace
@@ -105,4 +153,28 @@ std::string resolveDosName(const std::string& dosName) {
   if (!written.empty() && written.back() == '/' && !path.empty() && path.back() != '/')
     path += '/';
   return path;
+}
+
+DirectoryListings::DirectoryListings() {
+  if (RunListings == nullptr) {
+    RunListings = new std::unordered_map<std::string, NamesByLetters>();
+    owner = true;
+  }
+}
+
+DirectoryListings::~DirectoryListings() {
+  if (!owner) return;
+  delete RunListings;
+  RunListings = nullptr;
+}
+
+void noteCreatedName(const std::string& path) {
+  if (RunListings == nullptr) return;
+  std::string::size_type slash = path.rfind('/');
+  std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+  auto listing = RunListings->find(directoryPartOf(path));
+  if (listing == RunListings->end()) return;  // listed when first needed, with it
+  std::vector<std::string>& same = listing->second[upperAscii(name)];
+  if (std::find(same.begin(), same.end(), name) != same.end()) return;
+  same.insert(std::upper_bound(same.begin(), same.end(), name), name);
 }

@@ -59,7 +59,8 @@ int findLongName(SearchRecord& search, const std::string& name) {
 
 int findFirst(SearchRecord& search, const std::string& pattern, int attribute) {
   search = SearchRecord{};
-  std::string cut = pattern.substr(0, DosNameLimit);
+  // The whole pattern: the name searched is the name opened.
+  const std::string& cut = pattern;
   if (cut.empty() || hasDrivePrefix(cut)) return SearchPathNotFound;
 
   std::string::size_type slash = cut.find_last_of("\\/");
@@ -99,7 +100,7 @@ int findNext(SearchRecord& search) {
 std::string getFoundName(const SearchRecord& search) { return search.foundName; }
 
 bool fileExists(const std::string& name) {
-  std::string cut = name.substr(0, DosNameLimit);
+  const std::string& cut = name;
   if (cut.empty() || hasDrivePrefix(cut)) return false;
   std::string path = resolveDosName(cut);
   struct stat info;

@@ -18,9 +18,6 @@ constexpr int SearchNoMoreFiles = 18;
 // Attribute bit that lets a search return directories as well as files.
 constexpr int SearchDirectoryAttribute = 0x10;
 
-// Names and patterns longer than this are cut before use.
-constexpr std::size_t DosNameLimit = 79;
-
 // The state of one search. The directory is listed once, at findFirst, so files made
 // while the run goes on are not found and other file activity cannot disturb it.
 struct SearchRecord {

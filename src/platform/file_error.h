@@ -3,6 +3,7 @@
 // the output being the input. It carries what the user is told.
 
 #include <string>
+#include <string_view>
 
 struct FileError {
   std::string failure;     // the program's name for it: "Disk full", "File not found", ...
@@ -13,6 +14,10 @@ struct FileError {
   // "linesweep: Disk full: writing REPORT.TX@ (No space left on device)"
   std::string message() const;
 };
+
+// The text with its control bytes (0-31, 127 and 128-159) shown as \ooo octal
+// escapes, so that a name written to the terminal cannot drive it.
+std::string shownEscaped(std::string_view text);
 
 // The program's failure name for an errno value: ENOENT "File not found", ENOSPC
 // "Disk full", EACCES "Permission denied", ... (directoryMissing picks "Path not found").

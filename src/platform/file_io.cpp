@@ -35,25 +35,26 @@ FileHandle openWith(const std::string& dosName, int flags, const char* action) {
     throw error;
   }
   std::string path = resolveDosName(dosName);
-  // An output name that is a fifo with no reader would block the open for ever;
-  // opened without blocking it fails at once instead ("Device I/O error").
+  // Opened without blocking: an output name that is a fifo with no reader fails at
+  // once ("Device I/O error"), and an input that became a fifo or a device after the
+  // search is refused below instead of holding the run.
   bool writing = (flags & O_ACCMODE) != O_RDONLY;
   int fd;
   for (;;) {
-    fd = ::open(path.c_str(), flags | O_CLOEXEC | O_NOCTTY | (writing ? O_NONBLOCK : 0), 0666);
+    fd = ::open(path.c_str(), flags | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0666);
     if (fd >= 0 || errno != EINTR) break;
     throwIfStopped();
   }
   if (fd < 0) throw openError(errno, action, dosName, path);
-  if (writing) {
-    int status = fcntl(fd, F_GETFL);
-    if (status != -1) fcntl(fd, F_SETFL, status & ~O_NONBLOCK);
-  }
-  if (flags == O_RDONLY) {
-    struct stat info;
-    if (fstat(fd, &info) == 0 && S_ISDIR(info.st_mode)) {
+  int status = fcntl(fd, F_GETFL);
+  if (status != -1) fcntl(fd, F_SETFL, status & ~O_NONBLOCK);
+  if (!writing) {
+    struct stat info {};
+    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+      bool directory = S_ISDIR(info.st_mode);
       ::close(fd);
-      throw fileErrorFromErrno(EISDIR, action, dosName);
+      if (directory) throw fileErrorFromErrno(EISDIR, action, dosName);
+      throw FileError{"Path/File access error", action, dosName, "not a regular file"};
     }
   }
   return FileHandle{fd, dosName};
@@ -109,7 +110,8 @@ size_t writeBytes(FileHandle& file, const char* buffer, size_t size) {
       throwIfStopped();
       continue;
     }
-    if (put == 0 || errno == ENOSPC || errno == EDQUOT || errno == EFBIG) return done;
+    if (put == 0 || errno == ENOSPC || errno == EDQUOT) return done;
+    // A file-size limit is told with its own words: "Disk full ... (File too large)".
     throw fileErrorFromErrno(errno, "writing", file.name);
   }
   return done;

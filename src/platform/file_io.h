@@ -21,10 +21,27 @@ struct FileHandle {
 // opens refuse with "Path not found" (see hasDrivePrefix).
 std::string resolveDosName(const std::string& dosName);
 
+// While one of these lasts (a run), the case-blind look-up lists each directory once
+// and keeps its names, so that the cost of a file does not grow with the size of its
+// directory; the run tells it of the names it creates (noteCreatedName). Without one,
+// every look-up lists the directory afresh. Scopes nest; the outermost one counts.
+struct DirectoryListings {
+  DirectoryListings();
+  ~DirectoryListings();
+  DirectoryListings(const DirectoryListings&) = delete;
+  DirectoryListings& operator=(const DirectoryListings&) = delete;
+  bool owner = false;  // this scope made the listings and forgets them at its end
+};
+
+// The run has made `path` (a POSIX path as resolveDosName gives it).
+void noteCreatedName(const std::string& path);
+
 // True when the name starts with a drive prefix such as "C:".
 bool hasDrivePrefix(const std::string& dosName);
 
-// Opens an existing file for reading. Throws FileError ("File not found", ...).
+// Opens an existing regular file for reading, without blocking on the open. Throws
+// FileError ("File not found", ...; "Path/File access error" for anything but a
+// regular file: a directory, a fifo, a device).
 FileHandle openForReading(const std::string& dosName);
 
 // Creates the file, or empties it when it exists; mode 0666 less the umask.
@@ -45,8 +62,8 @@ size_t readBytes(FileHandle& file, char* buffer, size_t size);
 
 // Writes up to `size` bytes, looping over short writes; returns how many the file
 // took. Stops early and returns the count taken when the disk is full (ENOSPC,
-// EDQUOT, EFBIG); the caller turns a short count into "Disk full". Throws FileError
-// on other failures.
+// EDQUOT); the caller turns a short count into "Disk full". Throws FileError on other
+// failures, a file-size limit (EFBIG) among them ("Disk full", "File too large").
 size_t writeBytes(FileHandle& file, const char* buffer, size_t size);
 
 // Size in bytes of the open file. Throws FileError on failure.

@@ -6,9 +6,24 @@ std::atomic<int> StopSignal{0};
 
 namespace {
 void recordStop(int signal) { StopSignal = signal; }
+
+// Every signal whose default is to end the process, SIGKILL and SIGSTOP aside (no
+// handler can hold them) and the two that are ignored instead.
+constexpr int StopSignals[] = {SIGTERM, SIGHUP,  SIGQUIT,   SIGINT,  SIGUSR1, SIGUSR2,
+                               SIGALRM, SIGXCPU, SIGVTALRM, SIGPROF, SIGABRT, SIGTRAP,
+#ifdef SIGPOLL
+                               SIGPOLL,
+#endif
+#ifdef SIGSTKFLT
+                               SIGSTKFLT,
+#endif
+#ifdef SIGPWR
+                               SIGPWR,
+#endif
+                               SIGSYS};
 }  // namespace
 
-void installStopHandlers(bool includeInterrupt) {
+void installStopHandlers() {
   struct sigaction action {};
   action.sa_handler = recordStop;
   sigemptyset(&action.sa_mask);
@@ -19,8 +34,11 @@ void installStopHandlers(bool includeInterrupt) {
     if (sigaction(signal, nullptr, &current) == 0 && current.sa_handler == SIG_IGN) return;
     sigaction(signal, &action, nullptr);
   };
-  install(SIGTERM);
-  install(SIGHUP);
-  install(SIGQUIT);
-  if (includeInterrupt) install(SIGINT);
+  for (int signal : StopSignals) install(signal);
+#ifdef SIGRTMIN
+  for (int signal = SIGRTMIN; signal <= SIGRTMAX; ++signal) install(signal);
+#endif
+  // A closed pipe and a file-size limit arrive as write errors, told with their text.
+  signal(SIGPIPE, SIG_IGN);
+  signal(SIGXFSZ, SIG_IGN);
 }

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 
 #include "platform/cp437_glyphs.h"
@@ -41,17 +42,46 @@ KeyPress HeadlessConsole::take(const KeyPress& key) {
   return key;
 }
 
-std::string HeadlessConsole::pollKey(const ScreenModel&) {
-  std::optional<KeyPress> key = readHeadlessKey(reader_, PollWaitMs);
-  if (!key) return {};
-  KeyPress taken = take(*key);
-  if (taken.charCode != 0) return std::string(1, static_cast<char>(taken.charCode));
-  return std::string{'\0', static_cast<char>(taken.scanCode)};
+// The question is the row the cursor waits on, without its frame.
+void HeadlessConsole::tellQuestion(const ScreenModel& model) {
+  if (questionFd_ < 0) return;
+  int row = std::clamp(model.cursor.row, 1, ScreenRows);
+  std::string text;
+  for (int column = 1; column <= ScreenColumns; ++column) {
+    uint8_t code = model.at(row, column).code;
+    bool frame = code >= 179 && code <= 218;
+    appendUtf8(text, cp437ToUnicode(frame || code == 0 ? 32 : code));
+  }
+  std::string::size_type first = text.find_first_not_of(' ');
+  if (first == std::string::npos) return;
+  text = text.substr(first, text.find_last_not_of(' ') - first + 1);
+  if (text == lastQuestion_) return;
+  lastQuestion_ = text;
+  text += '\n';
+  if (write(questionFd_, text.data(), text.size()) < 0) {
+    // Nothing to be done: the keys still answer.
+  }
 }
 
-KeyPress HeadlessConsole::waitKey(const ScreenModel&) {
-  return take(*readHeadlessKey(reader_, -1));
+std::optional<KeyPress> HeadlessConsole::next(const ScreenModel& model, int timeoutMs) {
+  tellQuestion(model);
+  for (;;) {
+    std::optional<KeyPress> key = readHeadlessKey(reader_, timeoutMs);
+    // A line end is no consent: `yes n` and `echo N` must keep every file.
+    if (key && consent_ && key->charCode == Key::Enter) continue;
+    if (key) return take(*key);
+    return key;
+  }
 }
+
+std::string HeadlessConsole::pollKey(const ScreenModel& model) {
+  std::optional<KeyPress> key = next(model, PollWaitMs);
+  if (!key) return {};
+  if (key->charCode != 0) return std::string(1, static_cast<char>(key->charCode));
+  return std::string{'\0', static_cast<char>(key->scanCode)};
+}
+
+KeyPress HeadlessConsole::waitKey(const ScreenModel& model) { return *next(model, -1); }
 
 void HeadlessConsole::finish(const ScreenModel& model) {
   std::string text = headlessScreenText(model);
@@ -60,7 +90,8 @@ void HeadlessConsole::finish(const ScreenModel& model) {
     ssize_t n = write(outputFd_, text.data() + written, text.size() - written);
     if (n < 0) {
       if (errno == EINTR) continue;
-      return;  // a closed or full standard output: the run has nothing left to say
+      finishError_ = errno;  // a closed or full standard output
+      return;
     }
     written += static_cast<size_t>(n);
   }

@@ -2,6 +2,7 @@
 // The console without a terminal (a pipe, a file, a script, CI): nothing is drawn,
 // keys are the bytes of standard input, and the final screen is printed as text.
 
+#include <optional>
 #include <string>
 
 #include "platform/headless_keys.h"
@@ -24,12 +25,24 @@ class HeadlessConsole : public Console {
   bool monochrome() const override { return false; }
   void bell() override {}
   void playTone(int, int) override {}
+  void askingConsent(bool asking) override { consent_ = asking; }
   void finish(const ScreenModel& model) override;
+
+  // Each question that waits for a key is also written to `fd` as one line (for a
+  // user at a terminal that cannot be drawn on).
+  void tellQuestionsTo(int fd) { questionFd_ = fd; }
+  int finishError() const override { return finishError_; }
 
  private:
   KeyPress take(const KeyPress& key);
+  std::optional<KeyPress> next(const ScreenModel& model, int timeoutMs);
+  void tellQuestion(const ScreenModel& model);
 
   HeadlessKeyReader reader_;
   int outputFd_ = 1;
+  int questionFd_ = -1;
+  std::string lastQuestion_;
   bool insert_ = false;
+  bool consent_ = false;
+  int finishError_ = 0;
 };

@@ -1,5 +1,6 @@
 #pragma once
-// SIGTERM, SIGHUP, SIGQUIT (and SIGINT where it can arrive) end the run at once.
+// SIGTERM, SIGHUP, SIGQUIT, SIGINT and every other signal whose default ends the
+// process end the run at once.
 // The handler only records the signal; the conversion loop and every wait for a key
 // look at it and throw RunStopped, so that unwinding flushes the output and the
 // console restores the terminal before the program exits with 128 + the signal.
@@ -17,9 +18,10 @@ struct RunStopped {
 extern std::atomic<int> StopSignal;
 static_assert(std::atomic<int>::is_always_lock_free);
 
-// Installs the handler for SIGTERM, SIGHUP and SIGQUIT, and for SIGINT when
-// `includeInterrupt` (the terminal reads Ctrl-C as a key, so it leaves SIGINT out).
-void installStopHandlers(bool includeInterrupt);
+// Installs the handler for every signal that ends the process by default (Ctrl-C
+// typed in the terminal is a key, but a SIGINT sent from outside is a stop), and
+// ignores SIGPIPE and SIGXFSZ, so that they arrive as write errors.
+void installStopHandlers();
 
 // Throws RunStopped when a stop signal has arrived.
 inline void throwIfStopped() {

@@ -2,6 +2,7 @@
 
 #include <curses.h>
 #include <langinfo.h>
+#include <poll.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
 
@@ -263,6 +264,14 @@ void TerminalConsole::showCursorShape(const CursorState& cursor) {
 std::optional<KeyPress> TerminalConsole::readKey(const ScreenModel& model, int timeoutMs) {
   bool resized = false;
   std::optional<KeyPress> key = readTerminalKey(timeoutMs, keys_, resized);
+  if (!key && !resized) {
+    // A time-out, a signal that broke the wait, or a terminal that has gone away: with
+    // SIGHUP ignored nothing else tells of that, and every later read fails at once.
+    pollfd watch{STDIN_FILENO, POLLIN, 0};
+    if (poll(&watch, 1, 0) == 1 && (watch.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0)
+      StopSignal = SIGHUP;
+    return std::nullopt;
+  }
   if (resized) {
     // After a burst of resizes curses' idea of what the terminal shows can be stale,
     // so the whole screen is painted again, not just the cells it thinks changed.

@@ -2,6 +2,7 @@
 #include <string_view>
 
 #include "run/output_name.h"
+#include "run/progress_cells.h"
 #include "run/run_control.h"
 
 namespace {
@@ -32,10 +33,13 @@ void showFileScreen(Toolkit& tk, const std::string& foundName, const std::string
   tk.console.present(tk.model, false);
 }
 
-// True when the user agrees to replace the existing output: Y, or Enter.
+// True when the user agrees to replace the existing output: Y, or Enter where Enter
+// is a key the user pressed.
 bool askOverwrite(Toolkit& tk) {
   alertBeep(tk);
+  tk.console.askingConsent(true);
   questionPopup(tk, " OUTPUT FILE ALREADY EXISTS - OVERWRITE? (Y/N): ", 17, 0);
+  tk.console.askingConsent(false);
   return tk.LastKey == 0 && tk.KeyText == "Y";
 }
 
@@ -46,41 +50,7 @@ std::string inputNameFor(const std::string& fileSpec, const std::string& foundNa
   return (end == std::string::npos ? std::string() : fileSpec.substr(0, end + 1)) + foundName;
 }
 
-void showProgress(void* context, std::string_view progressText) {
-  ProgressDisplay& display = *static_cast<ProgressDisplay*>(context);
-  printAt(display.tk, progressText, 12, 51, 15, 0);
-  // Even asking the clock whether a frame is due costs more than a short line takes,
-  // so the console is asked only every few lines; at 30 frames a second nobody sees
-  // the difference.
-  if (++display.linesSincePresent >= ProgressDisplay::LinesPerPresent) {
-    display.linesSincePresent = 0;
-    display.tk.console.present(display.tk.model, false);
-  }
-}
-
-// The engine's latest-only form: told after the first line, every thousand lines or so
-// and after the last one, so the screen is handed to the console each time (it draws
-// at most about 30 frames a second). The first count is drawn at once, whatever the
-// frame rate: a short file may be done before the next frame is due.
-void showLatestProgress(void* context, std::string_view progressText) {
-  ProgressDisplay& display = *static_cast<ProgressDisplay*>(context);
-  printAt(display.tk, progressText, 12, 51, 15, 0);
-  display.linesSincePresent = 0;
-  display.tk.console.present(display.tk.model, !display.countShown);
-  display.countShown = true;
-}
-
 }  // namespace
-
-ProgressHook progressHookFor(ProgressDisplay& display) {
-  ProgressHook hook{&display, showProgress, showLatestProgress};
-  // The count's cells: row 12 from column 51 to the end of the row, as printAt puts
-  // it there.
-  hook.countCells = &display.tk.model.at(12, 51).code;
-  hook.cellStride = static_cast<int>(sizeof(Cell));
-  hook.cellRoom = ScreenColumns - 51 + 1;
-  return hook;
-}
 
 bool convertFileSet(Toolkit& tk, RunState& run) {
   RunSettings& settings = run.settings;
@@ -104,6 +74,7 @@ bool convertFileSet(Toolkit& tk, RunState& run) {
       ProgressDisplay display{tk};
       convertLines(*run.pair.input, *run.pair.output, settings, run.pipeline,
                    progressHookFor(display));
+      finishOutput(run.pair);
     }
     tk.LastKey = findNext(run.search);
   } while (tk.LastKey == 0);

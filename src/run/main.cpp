@@ -48,6 +48,7 @@ int runGuarded(std::string& message, Body body) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  openClosedStandardFiles();
   const std::vector<std::string> arguments(argv + 1, argv + argc);
   if (isOneOf(arguments, {"--help", "-h", "/?"})) {
     std::cout << helpText();
@@ -69,7 +70,7 @@ int main(int argc, char** argv) {
       std::cerr << "linesweep: - (standard input) must be the only name of the run\n";
       return 1;
     }
-    installStopHandlers(true);
+    installStopHandlers();
     exitCode = runGuarded(message, [&] { return convertStandardStreams(switches); });
     if (!message.empty()) std::cerr << message << '\n';
     return exitCode;
@@ -81,7 +82,12 @@ int main(int argc, char** argv) {
     ConsoleChoice choice = selectConsole();
     terminal = choice.terminal;
     Toolkit tk(*choice.console);
-    exitCode = runGuarded(message, [&] { return runLineSweep(tk, arguments, &missedNames); });
+    exitCode = runGuarded(message, [&] {
+      int code = runLineSweep(tk, arguments, &missedNames);
+      if (int error = choice.console->finishError(); error != 0)
+        throw fileErrorFromErrno(error, "writing", "standard output");
+      return code;
+    });
   }  // the console goes here, and the terminal is restored with it
   // Without a terminal nobody saw the popups: each name that found nothing is told,
   // in the order met, before any failure that ended the run.

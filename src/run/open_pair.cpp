@@ -3,15 +3,27 @@
 #include "platform/file_error.h"
 #include "platform/file_io.h"
 
-void closePair(OpenPair& pair) {
-  pair.input.reset();
+OpenPair::~OpenPair() {
+  input.reset();
+  output.reset();  // flushes what the disk takes
+  abandonOutput(aside);
+}
+
+void finishOutput(OpenPair& pair) {
   if (!pair.output) return;
   try {
     pair.output->close();
+    settleOutput(pair.aside);
   } catch (...) {
     pair.output.reset();  // no half-closed pair is left behind
+    abandonOutput(pair.aside);
     throw;
   }
+}
+
+void closePair(OpenPair& pair) {
+  pair.input.reset();
+  finishOutput(pair);
   pair.output.reset();
 }
 
@@ -20,14 +32,8 @@ void openPair(OpenPair& pair, const std::string& inputName, const std::string& o
   FileHandle input = openForReading(inputName);
   FileHandle output;
   try {
-    // Opened without emptying, so that an output that is the input itself (NAME.TX@
-    // found as input, or a link to it) is caught before a byte of it is lost.
-    output = openForWritingNoTruncate(outputName);
-    if (sameFile(input, output))
-      throw FileError{"File already open", "creating", outputName, ""};
-    truncateFile(output);
+    output = createOutputAside(outputName, input, pair.aside);
   } catch (...) {
-    closeFile(output);
     closeFile(input);
     throw;
   }

@@ -6,20 +6,35 @@
 #include <optional>
 #include <string>
 
+#include "platform/file_output.h"
 #include "text/line_pipeline.h"
 
 struct OpenPair {
   std::optional<LineReader> input;
   std::optional<LineWriter> output;
+  OutputAside aside;  // where the output is written until it is complete
   bool isOpen() const { return input.has_value() && output.has_value(); }
+
+  OpenPair() = default;
+  OpenPair(const OpenPair&) = delete;
+  OpenPair& operator=(const OpenPair&) = delete;
+  // A run that unwinds (a file error, a signal) before the output is finished leaves
+  // a new output with the lines written so far, and an existing one as it was.
+  ~OpenPair();
 };
 
 // Closes the pair that is open (if any), then opens inputName for reading and creates
-// outputName (emptying it when it exists). When outputName is the input itself (the
-// same file, links included) nothing is emptied and FileError "File already open" is
+// the output aside (see createOutputAside). When outputName is the input itself (the
+// same file, links included) nothing is created and FileError "File already open" is
 // thrown. Throws FileError for every other failure, with no file left open.
 void openPair(OpenPair& pair, const std::string& inputName, const std::string& outputName);
 
-// Flushes and closes the output, then closes the input. Throws FileError when the
-// last flush fails (the disk is full); both files are closed either way.
+// Every line is written: flushes and closes the output and puts it in place under its
+// name, so that the next file's look-up sees it. The writer still tells its size.
+// Throws FileError as closePair does.
+void finishOutput(OpenPair& pair);
+
+// Flushes and closes the output and puts it in place under its name, then closes the
+// input. Throws FileError when the last flush or the close fails (the disk is full);
+// both files are closed either way, and the output settled as on an error.
 void closePair(OpenPair& pair);

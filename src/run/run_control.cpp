@@ -3,14 +3,14 @@
 #include "dialogue/run_dialogue.h"
 #include "run/closing_summary.h"
 #include "run/command_line.h"
-#include "run/message_text.h"
+#include "platform/file_error.h"
 #include "run/name_notices.h"
 #include "text/text_ops.h"
 
 namespace {
 
 void noteMissed(RunState& run, const std::string& what, const std::string& name) {
-  run.MissedNames.push_back("linesweep: " + what + escapeControlBytes(name));
+  run.MissedNames.push_back("linesweep: " + what + shownEscaped(name));
 }
 
 // The name checks and the search for one name. A refused name gets its notice and

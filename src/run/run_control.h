@@ -7,12 +7,14 @@
 #include <vector>
 
 #include "platform/dos_search.h"
+#include "platform/file_io.h"
 #include "run/open_pair.h"
 #include "text/run_settings.h"
 #include "toolkit/screen_toolkit.h"
 
 // Everything one run carries from the command line to the closing summary.
 struct RunState {
+  DirectoryListings listings;  // first, so that it outlasts the pair
   RunSettings settings;
   PipelineState pipeline;
   SearchRecord search;
@@ -46,22 +48,6 @@ int runLineSweep(Toolkit& tk, const std::string& commandTail);
 // pair open and the last search result in tk.LastKey. Returns false when nothing
 // matched (after the "UNABLE TO LOCATE" popup). Throws FileError.
 bool convertFileSet(Toolkit& tk, RunState& run);
-
-// The running line number on the per-file screen while one file is converted.
-struct ProgressDisplay {
-  static constexpr int LinesPerPresent = 64;
-  Toolkit& tk;
-  int linesSincePresent = LinesPerPresent - 1;  // the first line is shown at once
-  bool countShown = false;  // showLatest has drawn a count (the first one at once)
-};
-
-// Draws the engine's running line number (" 1234") on the per-file screen, row 12
-// from column 51, as printAt would after every line. Told every line (show), it hands
-// the screen to the console every LinesPerPresent lines; told only the latest count
-// (showLatest, what the engine uses), every time, the first count with a full present.
-// The terminal redraws at most about 30 times a second. Between the latest-only calls
-// the engine writes the count's changing digits straight into the model's cells.
-ProgressHook progressHookFor(ProgressDisplay& display);
 
 // The end of every run that reaches it: forgets the output name after a notice or
 // ESC (tk.LastKey 27), then the closing summary. Returns the exit code.

@@ -1,6 +1,7 @@
 #include "run/usage.h"
 
 #include "run/version.h"
+#include "text/simd_level.h"
 
 std::string helpText() {
   return "Usage: linesweep 'NAME.TXT/E/H/J/L/In/Rn'   convert one file or a pattern\n"
@@ -32,4 +33,7 @@ std::string helpText() {
          "Manual: man linesweep\n";
 }
 
-std::string versionText() { return "linesweep " + std::string(ProgramVersion) + "\n"; }
+std::string versionText() {
+  return "linesweep " + std::string(ProgramVersion) + " (byte kernels: " +
+         std::string(simdLevelName(activeSimdLevel())) + ")\n";
+}

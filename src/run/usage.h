@@ -7,5 +7,6 @@
 // A short usage summary, ending in a newline.
 std::string helpText();
 
-// "linesweep 1.0.0" and a newline.
+// "linesweep 1.0.0 (byte kernels: avx2)" and a newline: the version and the level of
+// the byte kernels in use (LINESWEEP_SIMD may ask for a lower one).
 std::string versionText();

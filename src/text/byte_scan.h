@@ -1,7 +1,8 @@
 #pragma once
-// Bulk byte searches for the line loop: the bytes the reader has to look at (CR, LF,
-// NUL, 26 and 138), the trailing blanks of a line and the pairs of spaces un-justify
-// looks for, each many bytes a step so that ordinary text costs next to nothing.
+// Byte searches for the careful path of the line loop: the bytes the reader has to
+// look at (CR, LF, NUL, 26 and 138), the trailing blanks of a line and the pairs of
+// spaces un-justify looks for, each many bytes a step so that ordinary text costs next
+// to nothing. (The bulk sweeps use the chunk kernels.)
 
 #include <bit>
 #include <cstddef>
@@ -44,91 +45,6 @@ inline const char* findLineByte(const char* begin, const char* end) {
   }
 #endif
   return findLineByteBytewise(begin, end);
-}
-
-// The number of bits set. Without the popcnt instruction (not in the x86-64 baseline)
-// std::popcount becomes a library call; a few shifts and adds are cheaper.
-inline int countBits(uint64_t mask) {
-#if defined(__POPCNT__) || !(defined(__x86_64__) || defined(__i386__))
-  return std::popcount(mask);
-#else
-  mask -= (mask >> 1) & 0x5555555555555555ULL;
-  mask = (mask & 0x3333333333333333ULL) + ((mask >> 2) & 0x3333333333333333ULL);
-  mask = (mask + (mask >> 4)) & 0x0F0F0F0F0F0F0F0FULL;
-  return static_cast<int>((mask * 0x0101010101010101ULL) >> 56);
-#endif
-}
-
-// The bytes of one 64-byte chunk that the conversion loop's bulk path looks at, one bit
-// a byte (bit i for byte i): CR, LF, the bytes that only the careful path handles
-// (NUL, 26, 138), and the bytes a trailing trim takes (spaces, or with blanks set every
-// byte 0 to 32).
-struct ChunkMasks {
-  uint64_t cr = 0;
-  uint64_t lf = 0;
-  uint64_t careful = 0;
-  uint64_t trimmed = 0;
-};
-
-template <bool Blanks>
-inline ChunkMasks chunkMasksBytewise(const char* at) {
-  ChunkMasks masks;
-  for (int i = 0; i < 64; ++i) {
-    unsigned char b = static_cast<unsigned char>(at[i]);
-    uint64_t bit = uint64_t{1} << i;
-    if (b == 13) masks.cr |= bit;
-    if (b == 10) masks.lf |= bit;
-    if (b == 0 || b == 26 || b == 138) masks.careful |= bit;
-    if (Blanks ? b <= 32 : b == 32) masks.trimmed |= bit;
-  }
-  return masks;
-}
-
-#if defined(__SSE2__)
-// One 64-bit mask from the byte masks of a chunk's four 16-byte parts.
-[[gnu::always_inline]] inline uint64_t joinMasks(__m128i a, __m128i b, __m128i c, __m128i d) {
-  uint64_t low = static_cast<unsigned>(_mm_movemask_epi8(a)) |
-                 (static_cast<unsigned>(_mm_movemask_epi8(b)) << 16);
-  uint64_t high = static_cast<unsigned>(_mm_movemask_epi8(c)) |
-                  (static_cast<unsigned>(_mm_movemask_epi8(d)) << 16);
-  return low | (high << 32);
-}
-
-[[gnu::always_inline]] inline __m128i carefulBytes(__m128i v) {
-  const __m128i sub = _mm_set1_epi8(26);
-  const __m128i mark = _mm_set1_epi8(static_cast<char>(138));
-  return _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, _mm_setzero_si128()), _mm_cmpeq_epi8(v, sub)),
-                      _mm_cmpeq_epi8(v, mark));
-}
-
-template <bool Blanks>
-[[gnu::always_inline]] inline __m128i trimmedBytes(__m128i v) {
-  const __m128i space = _mm_set1_epi8(32);
-  // Unsigned v <= 32 exactly when min(v, 32) == v.
-  return Blanks ? _mm_cmpeq_epi8(_mm_min_epu8(v, space), v) : _mm_cmpeq_epi8(v, space);
-}
-#endif
-
-template <bool Blanks>
-[[gnu::always_inline]] inline ChunkMasks chunkMasks(const char* at) {
-#if defined(__SSE2__)
-  const __m128i* from = reinterpret_cast<const __m128i*>(at);
-  const __m128i v0 = _mm_loadu_si128(from), v1 = _mm_loadu_si128(from + 1);
-  const __m128i v2 = _mm_loadu_si128(from + 2), v3 = _mm_loadu_si128(from + 3);
-  const __m128i cr = _mm_set1_epi8(13);
-  const __m128i lf = _mm_set1_epi8(10);
-  ChunkMasks masks;
-  masks.cr = joinMasks(_mm_cmpeq_epi8(v0, cr), _mm_cmpeq_epi8(v1, cr), _mm_cmpeq_epi8(v2, cr),
-                       _mm_cmpeq_epi8(v3, cr));
-  masks.lf = joinMasks(_mm_cmpeq_epi8(v0, lf), _mm_cmpeq_epi8(v1, lf), _mm_cmpeq_epi8(v2, lf),
-                       _mm_cmpeq_epi8(v3, lf));
-  masks.careful = joinMasks(carefulBytes(v0), carefulBytes(v1), carefulBytes(v2), carefulBytes(v3));
-  masks.trimmed = joinMasks(trimmedBytes<Blanks>(v0), trimmedBytes<Blanks>(v1),
-                            trimmedBytes<Blanks>(v2), trimmedBytes<Blanks>(v3));
-  return masks;
-#else
-  return chunkMasksBytewise<Blanks>(at);
-#endif
 }
 
 // The first of two spaces in a row in [begin, end), or end. The bytes from lineStart

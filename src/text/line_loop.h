@@ -8,7 +8,6 @@
 #include <string_view>
 
 #include "text/line_pipeline.h"
-#include "text/progress_text.h"
 #include "text/text_ops.h"
 
 // Bytes of room after the data in the reader's block and after each line built in the
@@ -21,11 +20,9 @@ constexpr size_t BulkLineLimit = MaxLineLength - 64;
 
 // The settings, read once: they do not change during a run.
 struct LoopSettings {
-  ByteTable table{};
-  bool highBitOnly = false;  // the table only clears bit 7
   bool stripControls = false;
   bool limitBlankLines = false;
-  bool clearHighBit = false;
+  bool clearHighBit = false;  // clears bit 7 of every byte (and 138 ends a line)
   bool unjustify = false;
   bool insert = false;  // an offset of at least one space goes in front
   bool remove = false;
@@ -35,7 +32,9 @@ struct LoopSettings {
   bool trimOnly = false;
 };
 
-LoopSettings loopSettingsFor(const RunSettings& settings, const PipelineState& state);
+// ClearHighBit clears bit 7 of every byte, as the high-bit table would: the loop needs
+// no table of its own, and no caller need build one for it.
+LoopSettings loopSettingsFor(const RunSettings& settings);
 
 // The blank-line limiter for one trimmed line of `length`: false when the line is
 // dropped (an empty line after two empty ones; counted in DroppedCount), else the
@@ -52,96 +51,56 @@ inline bool passesBlankLimiter(PipelineState& state, size_t length) {
 }
 
 // The running count, told to the hook after every line, or in its latest-only form.
+// Should the run end in an error, the count of the lines finished is still told as the
+// error passes (the screen then shows every line converted), once, here.
 struct LoopProgress {
   // The latest-only form hears the first line at once (as if LatestEvery lines had
-  // passed), then every LatestEvery lines or so, and whenever the count grows a digit.
+  // passed), then every LatestEvery lines or so.
   LoopProgress(ProgressHook hook, int64_t lineCount)
-      : hook(hook), text(lineCount), startCount(lineCount),
-        toldCount(lineCount - ProgressHook::LatestEvery) {
-    placeLastCell();
-  }
+      : hook(hook), startCount(lineCount), latest(lineCount),
+        toldCount(lineCount - ProgressHook::LatestEvery) {}
   LoopProgress(const LoopProgress&) = delete;
   LoopProgress& operator=(const LoopProgress&) = delete;
+  ~LoopProgress() {
+    try {
+      finish(latest);
+    } catch (...) {
+      // The error that ends the run is the one to report.
+    }
+  }
 
-  // lines more lines are done; lineCount is the count after them. In the latest-only
-  // form the odometer counts them and its last digit goes straight into the screen's
-  // cell; only a carry takes the longer way.
+  // lines more lines are done; lineCount is the count after them.
   void afterLines(int64_t lineCount, int64_t lines) {
     if (hook.showLatest != nullptr) {
-      char& last = text.text[sizeof text.text - 1];
-      const int64_t digit = last - '0' + lines;
-      if (digit < 10) [[likely]] {
-        last = static_cast<char>('0' + digit);
-        *lastCell = static_cast<uint8_t>(last);
-      } else if (carryInto(lines)) [[unlikely]] {
-        tellLatest(lineCount);
-        return;
-      }
+      latest = lineCount;
       if (lineCount - toldCount >= ProgressHook::LatestEvery) [[unlikely]]
         tellLatest(lineCount);
     } else if (hook.show != nullptr) {
-      tellEach(lines);
+      tellEach(lineCount, lines);
     }
   }
 
-  [[gnu::noinline]] void tellEach(int64_t lines) {
-    for (; lines > 0; --lines) {
-      text.increment();
-      hook.show(hook.context, text.view());
-    }
-  }
-
-  // After the last line: the latest-only form hears the final count.
+  // After the last line: the latest-only form hears the final count, unless it has.
   void finish(int64_t lineCount) {
+    latest = lineCount;
     if (hook.showLatest != nullptr && lineCount != startCount && lineCount != toldCount)
       tellLatest(lineCount);
   }
 
+ private:
+  [[gnu::noinline]] void tellEach(int64_t lineCount, int64_t lines) {
+    for (int64_t count = lineCount - lines + 1; count <= lineCount; ++count) hook.show(hook.context, count);
+  }
+
   [[gnu::noinline]] void tellLatest(int64_t lineCount) {
-    hook.showLatest(hook.context, text.view());
-    toldCount = lineCount;
-  }
-
-  // Adds lines to the odometer with its carries, writing the digits that change into
-  // the cells. True when the text grew a digit: the cells then wait for the hook.
-  [[gnu::noinline]] bool carryInto(int64_t lines) {
-    char* digits = text.text;
-    size_t at = sizeof text.text;
-    int64_t carry = lines;
-    while (carry > 0 && at-- > text.first) {
-      const int64_t sum = digits[at] - '0' + carry;
-      digits[at] = static_cast<char>('0' + sum % 10);
-      carry = sum / 10;
-      writeCell(at);
-    }
-    if (carry == 0) return false;
-    for (; carry > 0; carry /= 10) digits[--text.first] = static_cast<char>('0' + carry % 10);
-    digits[text.first - 1] = ' ';
-    placeLastCell();
-    return true;
-  }
-
-  // The cell of text[at] (the blank before the digits goes in the first cell).
-  void writeCell(size_t at) {
-    const size_t cell = at - text.first + 1;
-    if (hook.countCells != nullptr && cell < static_cast<size_t>(hook.cellRoom))
-      hook.countCells[cell * static_cast<size_t>(hook.cellStride)] = static_cast<uint8_t>(text.text[at]);
-  }
-
-  void placeLastCell() {
-    const size_t cell = sizeof text.text - text.first;
-    lastCell = hook.countCells != nullptr && hook.cellRoom > 0 &&
-                       cell < static_cast<size_t>(hook.cellRoom)
-                   ? hook.countCells + cell * static_cast<size_t>(hook.cellStride)
-                   : &spareCell;
+    toldCount = lineCount;  // first, should the hook throw
+    hook.showLatest(hook.context, lineCount);
   }
 
   ProgressHook hook;
-  ProgressText text;  // the count so far, counted up in place
   int64_t startCount;
+  int64_t latest;     // the count after the lines done so far
   int64_t toldCount;  // the count the latest-only form last heard
-  uint8_t* lastCell = nullptr;  // the screen cell of the last digit, or spareCell
-  uint8_t spareCell = 0;
 };
 
 // Converts the whole lines at the front of bytes that hold nothing for the careful

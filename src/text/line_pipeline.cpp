@@ -7,13 +7,23 @@
 #include "text/line_loop.h"
 #include "text/text_ops.h"
 
-namespace {
-
-[[noreturn]] void throwTooLong(const LineReader& reader) {
-  throw FileError{"Illegal function call", "reading", reader.name(), ""};
+void throwLineTooLong(const std::string& fileName) {
+  throw FileError{"Illegal function call", "reading", fileName,
+                  "a line is longer than 32,767 bytes; only CR ends a line, so the file's "
+                  "lines may end in LF alone"};
 }
 
-// Each byte 138 becomes CR LF and the rest of the line is kept; the result goes into
+void throwLineGrownTooLong(const std::string& fileName) {
+  throw FileError{"Illegal function call", "reading", fileName,
+                  "a converted line would be longer than 32,767 bytes"};
+}
+
+namespace {
+
+[[noreturn]] void throwTooLong(const LineReader& reader) { throwLineGrownTooLong(reader.name()); }
+
+// With the high bit cleared (WordStar text), each byte 138 becomes CR LF and the rest
+// of the line is kept; the result goes into
 // work, which was reserved for the longest line.
 void mendByte138(const LineReader& reader, char*& data, size_t& length, std::string& work) {
   size_t marks = 0;
@@ -54,7 +64,7 @@ void convertOneLine(LineReader& reader, LineWriter& writer, const LoopSettings& 
   char* data = line.data;
   size_t length = line.size;
 
-  if (line.held138) {
+  if (line.held138 && settings.clearHighBit) {
     if (work.capacity() < MaxLineLength + 16) work.reserve(MaxLineLength + 16);
     mendByte138(reader, data, length, work);
   }
@@ -64,12 +74,7 @@ void convertOneLine(LineReader& reader, LineWriter& writer, const LoopSettings& 
 
   if (settings.limitBlankLines && !passesBlankLimiter(state, length)) return;
 
-  if (settings.clearHighBit) {
-    if (settings.highBitOnly)
-      clearHighBitInPlace(data, length);
-    else
-      translateInPlace(data, length, settings.table);
-  }
+  if (settings.clearHighBit) clearHighBitInPlace(data, length);
   if (settings.unjustify) length = unjustifyInPlace(data, length);
   size_t lead = 0;  // spaces the offset puts in front
   if (settings.insert && length > 0) {
@@ -92,10 +97,8 @@ void convertOneLine(LineReader& reader, LineWriter& writer, const LoopSettings& 
 
 }  // namespace
 
-LoopSettings loopSettingsFor(const RunSettings& settings, const PipelineState& state) {
+LoopSettings loopSettingsFor(const RunSettings& settings) {
   LoopSettings loop;
-  loop.table = expandTable(state.HighBitTable);
-  loop.highBitOnly = clearsHighBitOnly(loop.table);
   loop.offset = static_cast<size_t>(settings.OffsetAmount < 0 ? 0 : settings.OffsetAmount);
   loop.stripControls = settings.StripControls;
   loop.limitBlankLines = settings.LimitBlankLines;
@@ -110,7 +113,7 @@ LoopSettings loopSettingsFor(const RunSettings& settings, const PipelineState& s
 
 void convertLines(LineReader& reader, LineWriter& writer, const RunSettings& settings,
                   PipelineState& state, ProgressHook progress) {
-  const LoopSettings loop = loopSettingsFor(settings, state);
+  const LoopSettings loop = loopSettingsFor(settings);
   // The bulk path builds a line with its offset in one piece; an offset beyond the
   // settings' range goes the careful way only.
   const bool bulk = loop.offset <= 16;

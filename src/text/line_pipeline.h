@@ -17,6 +17,12 @@
 
 constexpr size_t MaxLineLength = 32767;
 
+// The error for a line longer than MaxLineLength as read. Only CR ends a line, so a
+// file whose lines end in LF alone reads as one long line: the detail says so.
+[[noreturn]] void throwLineTooLong(const std::string& fileName);
+// The same for a line that the steps would grow past MaxLineLength.
+[[noreturn]] void throwLineGrownTooLong(const std::string& fileName);
+
 // Bytes asked of the system, or handed to it, at a time.
 constexpr size_t DefaultBlockSize = 256 * 1024;
 
@@ -25,24 +31,18 @@ constexpr size_t DefaultBlockSize = 256 * 1024;
 // worth the threads' start.
 constexpr int64_t FileThreadThreshold = 1024 * 1024;
 
-// Told the progress text (" " and the decimal line count) after every line, written
-// or dropped. The run control draws it on the per-file screen.
+// Told the count of lines converted so far (written or dropped); the run control draws
+// it on the per-file screen.
 struct ProgressHook {
   void* context = nullptr;
-  void (*show)(void* context, std::string_view progressText) = nullptr;
-  // When set, told instead of show, and only the latest line's text: after the first
-  // line, at least once in every LatestEvery lines or so, and after the last line. A screen shows nothing but
-  // the latest count, so it need not be told every line; the loop then counts whole
-  // runs of lines at once.
-  void (*showLatest)(void* context, std::string_view progressText) = nullptr;
+  // Told after every line.
+  void (*show)(void* context, int64_t lineCount) = nullptr;
+  // When set, told instead of show, and only the latest count: after the first line,
+  // at least once in every LatestEvery lines or so, and after the last line. A screen
+  // shows nothing but the latest count, so it need not be told every line; the loop
+  // then counts whole runs of lines at once.
+  void (*showLatest)(void* context, int64_t lineCount) = nullptr;
   static constexpr int64_t LatestEvery = 1024;
-  // With showLatest: where the count's text lies on the screen, one byte every
-  // cellStride bytes and at most cellRoom of them (the blank first). The loop writes
-  // the digits that change straight there after every line, and calls showLatest
-  // whenever the text grows by a digit, so the cells always hold the current count.
-  uint8_t* countCells = nullptr;
-  int cellStride = 0;
-  int cellRoom = 0;
 };
 
 // Copies a short line without a library call: whole 16-byte steps and one last step

@@ -60,7 +60,7 @@ bool LineReader::fillBlock() {
 }
 
 void LineReader::throwTooLong() const {
-  throw FileError{"Illegal function call", "reading", file_.name, ""};
+  throwLineTooLong(file_.name);
 }
 
 // Moves the part of the line that lies in the block into the line buffer, before the

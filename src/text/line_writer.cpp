@@ -123,5 +123,5 @@ void LineWriter::close() {
     throw;
   }
   behind_.reset();
-  closeFile(file_);
+  closeWrittenFile(file_);  // what the system tells only at close counts too
 }

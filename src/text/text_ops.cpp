@@ -41,12 +41,6 @@ ByteTable expandTable(const std::string& table) {
   return full;
 }
 
-bool clearsHighBitOnly(const ByteTable& table) {
-  for (size_t b = 0; b < table.size(); ++b)
-    if (table[b] != (b & 0x7F)) return false;
-  return true;
-}
-
 void translateInPlace(char* bytes, size_t length, const ByteTable& table) {
   for (size_t i = 0; i < length; ++i)
     bytes[i] = static_cast<char>(table[static_cast<unsigned char>(bytes[i])]);

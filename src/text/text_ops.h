@@ -28,9 +28,6 @@ void unjustify(std::string& line);
 using ByteTable = std::array<unsigned char, 256>;
 ByteTable expandTable(const std::string& table);
 
-// True when every entry clears bit 7 and keeps the rest (the high-bit table).
-bool clearsHighBitOnly(const ByteTable& table);
-
 void translateInPlace(char* bytes, size_t length, const ByteTable& table);
 void clearHighBitInPlace(char* bytes, size_t length);
 
@@ -46,16 +43,8 @@ inline size_t spacesKept(size_t k, unsigned char before) {
   return k >= 4 ? k - 1 : (k < 2 ? k : 1 + sentenceEnd);
 }
 
-// The same for the conversion loop's bulk path, where the 63 bytes after the line may
-// be read (they are not changed).
-size_t unjustifyWithSlack(char* bytes, size_t length);
-
 // Copies from[0, length) to `to`, bit 7 of every byte cleared when clearHighBit is set,
-// and un-justifies the copy on the way; returns its length. The 63 bytes after the
-// line in from may be read, and to must have room for length + 64 bytes.
+// and un-justifies the copy on the way, at the byte kernels' level in use; returns its
+// length. The 63 bytes after the line in from may be read, and to must have room for
+// length + 64 bytes.
 size_t unjustifyCopy(char* to, const char* from, size_t length, bool clearHighBit);
-#if defined(__x86_64__) || defined(__i386__)
-// The same with 32-byte steps, for a processor with AVX2, BMI, BMI2 and POPCNT only;
-// unjustifyCopy chooses it by itself, a caller that already knows may call it directly.
-size_t unjustifyCopyWide(char* to, const char* from, size_t length, bool clearHighBit);
-#endif

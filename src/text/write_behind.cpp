@@ -1,6 +1,9 @@
 #include "text/write_behind.h"
 
+#include <chrono>
+
 #include "platform/file_thread.h"
+#include "platform/stop_signal.h"
 
 WriteBehind::WriteBehind(FileHandle& file, size_t blockSize, size_t blocks)
     : file_(file), blocks_(blocks < 2 ? 2 : blocks), counts_(blocks_.size()) {
@@ -61,7 +64,12 @@ char* WriteBehind::handOver(size_t count) {
   counts_[queued_ % ring] = count;
   ++queued_;
   changed_.notify_all();
-  changed_.wait(lock, [&] { return queued_ - done_ < ring; });
+  // A write that is slow to come back must not keep a stop signal waiting: the block
+  // is queued, and is written with the rest as the run unwinds.
+  while (queued_ - done_ >= ring) {
+    changed_.wait_for(lock, std::chrono::milliseconds(50));
+    throwIfStopped();
+  }
   return blocks_[queued_ % ring].data();
 }
 

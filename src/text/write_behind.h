@@ -26,7 +26,8 @@ struct WriteBehind {
   char* current() { return blocks_[queued_ % blocks_.size()].data(); }
 
   // Queues the first `count` bytes of the current block for writing and gives the
-  // next block to fill, waiting for one to be free.
+  // next block to fill, waiting for one to be free. Throws RunStopped when a stop
+  // signal comes while it waits (the block stays queued).
   char* handOver(size_t count);
 
   // Waits until every block queued is written, or dropped after a failure.

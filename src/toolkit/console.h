@@ -45,7 +45,16 @@ class Console {
   // after the tones before it; returns at once.
   virtual void playTone(int frequency, int ticks) = 0;
 
+  // The keys read while `asking` answer whether an existing file may be replaced,
+  // where only a plain yes may count. A console whose Enter can be a line end nobody
+  // chose (standard input read as keys) skips Enter there; the others ignore this.
+  virtual void askingConsent(bool asking) { (void)asking; }
+
   // The run has ended: leave the final screen where the user can read it (the
   // terminal restores itself and prints the rows; headless prints them as text).
   virtual void finish(const ScreenModel& model) = 0;
+
+  // The system's error number when finish could not write the final screen whole
+  // (a full disk, a closed pipe), else 0.
+  virtual int finishError() const { return 0; }
 };

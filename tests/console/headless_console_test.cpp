@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <csignal>
 #include <vector>
 
@@ -149,4 +150,55 @@ TEST_F(HeadlessInput, FinishWritesTheScreenToItsOutput) {
   ssize_t got = read(out[0], text, sizeof text);
   close(out[0]);
   EXPECT_EQ(std::string(text, got > 0 ? static_cast<size_t>(got) : 0), "\nS\n");
+}
+
+// At the overwrite question a line end is no consent: `yes n` and `echo N` answer
+// with N alone. Everywhere else Enter is Enter.
+TEST_F(HeadlessInput, LineEndsAreSkippedWhileConsentIsAsked) {
+  HeadlessConsole console(readEnd(), -1);
+  ScreenModel model;
+  feed("n\nn\r\n\r\ny\r");
+  console.askingConsent(true);
+  EXPECT_EQ(console.waitKey(model).charCode, 'n');
+  EXPECT_EQ(console.pollKey(model), "n");
+  EXPECT_EQ(console.waitKey(model).charCode, 'y');
+  console.askingConsent(false);
+  EXPECT_EQ(console.waitKey(model).charCode, Key::Enter);
+}
+
+TEST_F(HeadlessInput, QuestionsAreToldOnceEachWhenAsked) {
+  int told[2];
+  ASSERT_EQ(pipe(told), 0);
+  HeadlessConsole console(readEnd(), -1);
+  console.tellQuestionsTo(told[1]);
+  ScreenModel model;
+  const std::string prompt = "OVERWRITE? (Y/N):";
+  model.at(17, 1).code = 186;  // a frame is no part of the question
+  for (size_t i = 0; i < prompt.size(); ++i)
+    model.at(17, static_cast<int>(i) + 3).code = static_cast<uint8_t>(prompt[i]);
+  model.cursor.row = 17;
+  feed("xy");
+  console.waitKey(model);
+  console.waitKey(model);  // the same question: not told again
+  close(told[1]);
+  char buffer[256] = {};
+  ssize_t got = read(told[0], buffer, sizeof buffer);
+  close(told[0]);
+  EXPECT_EQ(std::string(buffer, got > 0 ? static_cast<size_t>(got) : 0), prompt + "\n");
+}
+
+TEST(HeadlessFinish, AFailedFinalScreenIsReported) {
+  ScreenModel model;
+  model.at(1, 1).code = 'x';
+  int full = open("/dev/full", O_WRONLY);
+  ASSERT_GE(full, 0);
+  HeadlessConsole console(-1, full);
+  console.finish(model);
+  EXPECT_EQ(console.finishError(), ENOSPC);
+  close(full);
+  int null = open("/dev/null", O_WRONLY);
+  HeadlessConsole fine(-1, null);
+  fine.finish(model);
+  EXPECT_EQ(fine.finishError(), 0);
+  close(null);
 }

@@ -104,9 +104,9 @@ for words in --help -h /?; do
   expect_empty "$words: stderr" "$ERR"
 done
 for words in --version -V; do
-  run_linesweep "$work" "$none" "$words"
+  LINESWEEP_SIMD=scalar run_linesweep "$work" "$none" "$words"
   expect_eq "$words: exit status" "$RC" 0
-  expect_eq "$words" "$(cat "$OUT")" "linesweep 1.0.0"
+  expect_eq "$words" "$(cat "$OUT")" "linesweep 1.0.0 (byte kernels: scalar)"
 done
 
 # The filter: standard input to standard output through the same pipeline, nothing

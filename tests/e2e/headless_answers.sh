@@ -55,7 +55,11 @@ while IFS='|' read -r label keys replaced; do
 done <<'CASES'
 Y|Y|yes
 y and LF|y\n|yes
-Enter|\r|yes
+Enter, a line end that is no consent|\r|no
+LF alone|\n|no
+CR LF, then y|\r\ny|yes
+LF, then Y|\nY|yes
+n and LF, over and over|n\nn\nn\n|no
 N|N|no
 end of input||no
 ESC|\033|no
@@ -76,6 +80,19 @@ expect_bytes "$work/B.TX@" 'b\r\nb2\r\n'
 expect_contains "yes: last file" "$SCRATCH/yes.out" 'Converted  "?.TXT"  To  "B.TX@"'
 expect_contains "yes: last counts" "$SCRATCH/yes.out" 'Lines Of Text Input = 2     Lines Of Text Output = 2'
 
+# `yes n` and `echo N` keep every output: the line end after each answer answers
+# nothing.
+for feed in 'yes n' 'echo N'; do
+  for name in A B C D; do
+    printf '%s  \r\n' "$name" >"$work/$name.TXT"
+    printf 'old' >"$work/$name.TX@"
+  done
+  (cd "$work" && $feed | "$BIN" '?.TXT' >"$SCRATCH/no.out" 2>"$SCRATCH/no.err")
+  expect_eq "$feed: exit code" "$?" 0
+  for name in A B C D; do expect_bytes "$work/$name.TX@" 'old'; done
+  rm -f "$work"/[ABCD].TX[T@]
+done
+
 # A pattern that matches nothing, in a directory that does not exist either.
 printf '' >"$answers"
 run_linesweep "$work" "$answers" 'NOWHERE\*.TXT'
@@ -93,7 +110,13 @@ expect_contains "bad wildcard: names" "$OUT" 'Converted  "*.*"  To  "NO FILE"'
 # --help and --version print and touch nothing else.
 run_linesweep "$work" "$answers" --version
 expect_eq "--version: exit code" "$RC" 0
-expect_eq "--version" "$(cat "$OUT")" "linesweep 1.0.0"
+case $(cat "$OUT") in
+  "linesweep 1.0.0 (byte kernels: "*")") ;;
+  *) fail "--version: $(cat "$OUT")" ;;
+esac
+# LINESWEEP_SIMD asks for a level; the plain one every processor has.
+LINESWEEP_SIMD=scalar run_linesweep "$work" "$answers" --version
+expect_eq "--version, scalar" "$(cat "$OUT")" "linesweep 1.0.0 (byte kernels: scalar)"
 run_linesweep "$work" "$answers" --help
 expect_eq "--help: exit code" "$RC" 0
 expect_contains "--help" "$OUT" "Usage: linesweep"

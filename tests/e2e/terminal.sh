@@ -65,9 +65,10 @@ tmx send-keys -t run "set +m; . ./convert" Enter
 
 # The conversion is too quick to be watched, so it is held still once A.TX@ has
 # output (the screen has been shown with a count by then) and let go afterwards.
+# The output is written aside under a hidden name until it is complete.
 held=0
 for _ in $(seq 1 1000); do
-  if [ -s "$work/pid" ] && [ -s "$work/A.TX@" ]; then
+  if [ -s "$work/pid" ] && find "$work" -maxdepth 1 -name '.linesweep-*' -size +0 | grep -q .; then
     kill -STOP "$(cat "$work/pid")" && held=1
     break
   fi

@@ -139,17 +139,18 @@ seeded_bytes() {
 # --- the running program ---
 
 # A program started in the background can be caught in the middle of its work:
-# wait_midway PID OUTPUT TOTAL waits until OUTPUT has bytes, then stops PID with
+# wait_midway PID OUTPUT TOTAL waits until the output has bytes (it is written aside,
+# under a hidden name in OUTPUT's directory, until it is complete), then stops PID with
 # SIGSTOP. Returns 0 when PID is stopped with OUTPUT between 1 and TOTAL-1 bytes,
 # 1 when the program got to the end first (or never wrote), leaving it running.
 # MIDWAY_SIZE holds OUTPUT's size at the stop.
 wait_midway() {
-  local pid=$1 out=$2 total=$3 spins=0
+  local pid=$1 out spins=0 total=$3
   MIDWAY_SIZE=0
-  until [ -s "$out" ]; do
+  until out=$(aside_of "$2") && [ -s "$out" ]; do
     kill -0 "$pid" 2>/dev/null || return 1
     spins=$((spins + 1))
-    [ "$spins" -gt 20000000 ] && return 1
+    [ "$spins" -gt 2000000 ] && return 1
   done
   kill -STOP "$pid" 2>/dev/null || return 1
   MIDWAY_SIZE=$(file_size "$out")
@@ -158,6 +159,15 @@ wait_midway() {
     return 1
   fi
   return 0
+}
+
+# aside_of OUTPUT: the hidden file that OUTPUT is written to while the run lasts.
+aside_of() {
+  local found
+  for found in "$(dirname "$1")"/.linesweep-*; do
+    [ -e "$found" ] && { echo "$found"; return 0; }
+  done
+  return 1
 }
 
 # wait_for_file FILE SECONDS: waits until FILE exists and is not empty.

@@ -1,5 +1,6 @@
 #!/usr/bin/perl
-# An independent model of the conversion with no options, or with /E (--strip):
+# An independent model of the conversion with no options, /E (--strip), /H (--high)
+# or both:
 # reads IN by the line rules and writes what the program must write to OUT.
 # Exit 0 when the whole input converts, 3 when a line passes 32,767 bytes (OUT then
 # holds the lines before it), 2 on a usage or file problem.
@@ -7,16 +8,19 @@
 # Rules: the data ends at the first byte 26; CR ends a line unless it directly follows
 # an LF of the line; a CR LF pair is one line end; NUL is skipped but still separates
 # its neighbours; any byte left after a line end (NULs included) starts another line.
-# Each byte 138 becomes CR LF; then trailing spaces go (every byte up to 32 with /E).
+# With /H each byte 138 becomes CR LF (without it 138 is text); then trailing spaces go
+# (every byte up to 32 with /E); then /H clears bit 7 of every byte.
 use strict;
 use warnings;
 
 my $strip = 0;
-if (@ARGV && $ARGV[0] eq '--strip') {
-  $strip = 1;
+my $high = 0;
+while (@ARGV && $ARGV[0] =~ /^--(strip|high)$/) {
+  $strip = 1 if $1 eq 'strip';
+  $high = 1 if $1 eq 'high';
   shift @ARGV;
 }
-die "usage: reference_convert.pl [--strip] IN OUT\n" unless @ARGV == 2;
+die "usage: reference_convert.pl [--strip] [--high] IN OUT\n" unless @ARGV == 2;
 my ($inName, $outName) = @ARGV;
 
 open(my $in, '<:raw', $inName) or do { print STDERR "$inName: $!\n"; exit 2 };
@@ -47,13 +51,16 @@ while ($pos < $end) {
     $afterLf = $c eq "\n";
   }
   if (length $line > $limit) { close $out; exit 3 }
-  $line =~ s/\x8a/\r\n/g;
-  if (length $line > $limit) { close $out; exit 3 }
+  if ($high) {
+    $line =~ s/\x8a/\r\n/g;
+    if (length $line > $limit) { close $out; exit 3 }
+  }
   if ($strip) {
     $line =~ s/[\x00-\x20]+\z//;
   } else {
     $line =~ s/ +\z//;
   }
+  $line =~ tr/\x80-\xff/\x00-\x7f/ if $high;
   print $out $line, "\r\n";
 }
 close $out or exit 2;

@@ -178,7 +178,8 @@ case_signal_headless() {
   big_input
   local dir=$SCRATCH/sigint attempt caught sig number
   mkdir -p "$dir"
-  for sig in "INT 2" "QUIT 3"; do
+  # Every signal whose default ends the process ends the run the same way.
+  for sig in "INT 2" "QUIT 3" "USR1 10" "ALRM 14" "XCPU 24"; do
     read -r sig number <<<"$sig"
     begin_case "SIG$sig headless"
     caught=0
@@ -434,7 +435,8 @@ case_hostile_names() {
 run_against_model() {
   local what=$1 dir=$2 name=$3 switches=$4 base=${3%.*} ext=${3##*.}
   local out="$dir/$base.${ext:0:2}@" model=$dir/model.out strip=() sum
-  [ "$switches" = /E ] && strip=(--strip)
+  case $switches in */E*) strip+=(--strip) ;; esac
+  case $switches in */H*) strip+=(--high) ;; esac
   sum=$(checksum "$dir/$name")
   rm -f "$out"
   "${REFERENCE[@]}" "${strip[@]}" "$dir/$name" "$model"
@@ -446,7 +448,12 @@ run_against_model() {
     expect_eq "$what: message" "$(cat "$dir/stderr")" ""
   else
     expect_eq "$what: exit code" "$rc" 1
-    expect_eq "$what: message" "$(cat "$dir/stderr")" "linesweep: Illegal function call: reading $name"
+    # The failure and the file, then what the user may do about it in brackets.
+    local message
+    message=$(cat "$dir/stderr")
+    expect_eq "$what: message" "${message%% (*}" "linesweep: Illegal function call: reading $name"
+    expect_grep "$what: hint" "$dir/stderr" '32,767 bytes'
+
     [ -s "$dir/stdout" ] && fail "$what: a failed run wrote a final screen"
   fi
   expect_same_file "$what: output" "$out" "$model"
@@ -462,7 +469,7 @@ case_binary_input() {
   seeded_bytes 4000000 linesweep-faults-2 | tr -d '\032' >"$dir/NOSUB.BIN"
   local name switches
   for name in LS.BIN RANDOM.BIN NOSUB.BIN; do
-    for switches in "" /E; do
+    for switches in "" /E /E/H; do
       begin_case "binary input: $name$switches"
       run_against_model "$name$switches" "$dir" "$name" "$switches"
     done
@@ -477,27 +484,29 @@ case_binary_input() {
   expect_grep "counts" "$dir/stdout" 'Lines Of Text Input = 1     Lines Of Text Output = 1'
   rm -f "$dir/NULS.DAT" "$dir/NULS.DA@"
 
-  # Lines at the 32,767-byte limit, as read and as grown by the byte-138 mend (each
-  # 138 becomes CR LF). A line past it ends the run; the lines before it are written.
-  # name | the second line, as a perl expression
+  # Lines at the 32,767-byte limit, as read and as grown by the byte-138 mend (with /H
+  # each 138 becomes CR LF). A line past it ends the run; the lines before it are
+  # written. Without /H a 138 is text and the line does not grow.
+  # name | switches | the second line, as a perl expression
   local table=(
-    "LIMIT.TXT|'a' x 32767"
-    "OVER.TXT|'a' x 32768"
-    "SPACES.TXT|'a' x 32767 . '   '"
-    "NUL.TXT|'a' x 16000 . chr(0) . 'a' x 16767"
-    "MEND.TXT|'a' x 32765 . chr(138)"
-    "MENDOVER.TXT|'a' x 32766 . chr(138)"
-    "MENDTWO.TXT|chr(138) . 'a' x 32764 . chr(138)"
-    "MENDALL.TXT|chr(138) x 16383"
-    "MENDALL2.TXT|chr(138) x 16384"
+    "LIMIT.TXT||'a' x 32767"
+    "OVER.TXT||'a' x 32768"
+    "SPACES.TXT||'a' x 32767 . '   '"
+    "NUL.TXT||'a' x 16000 . chr(0) . 'a' x 16767"
+    "MEND.TXT|/H|'a' x 32765 . chr(138)"
+    "MENDOVER.TXT|/H|'a' x 32766 . chr(138)"
+    "MENDTWO.TXT|/H|chr(138) . 'a' x 32764 . chr(138)"
+    "MENDALL.TXT|/H|chr(138) x 16383"
+    "MENDALL2.TXT|/H|chr(138) x 16384"
+    "KEPT.TXT||'a' x 32766 . chr(138)"
   )
-  local row expr
+  local row expr switches
   for row in "${table[@]}"; do
-    IFS='|' read -r name expr <<<"$row"
-    begin_case "long line: $name ($expr)"
+    IFS='|' read -r name switches expr <<<"$row"
+    begin_case "long line: $name$switches ($expr)"
     perl -e "binmode STDOUT; print 'first  ', \"\\r\\n\", $expr, \"\\r\\n\", 'last', \"\\r\\n\"" \
       >"$dir/$name"
-    run_against_model "$name" "$dir" "$name" ""
+    run_against_model "$name$switches" "$dir" "$name" "$switches"
   done
 }
 
@@ -766,6 +775,8 @@ fi
 case_full_disk
 case_signal_terminal TERM 15
 case_signal_terminal HUP 1
+case_signal_terminal INT 2
+case_signal_terminal USR1 10
 case_signal_headless
 case_permissions
 case_no_threads

@@ -150,13 +150,18 @@ TEST_F(DirectorySearch, FindsALongNameGivenInFull) {
   }
 }
 
-TEST_F(DirectorySearch, PatternsAreCutTo79Characters) {
+// The name searched is the name opened: nothing is cut at the old 79-character limit,
+// so a long pattern finds only what it says, and the existence test sees the whole name.
+TEST_F(DirectorySearch, LongPatternsAreSearchedWhole) {
   WorkingDirectory here(tree.root);
   std::string prefix;
-  while (prefix.size() < DosNameLimit - 5) prefix += "./";
+  while (prefix.size() < 74) prefix += "./";
   std::string pattern = prefix + "*.TXT";
-  ASSERT_EQ(pattern.size(), DosNameLimit);
-  EXPECT_EQ(searchAll(pattern + "JUNK").names.size(), 4u);  // read as *.TXT
+  ASSERT_GE(pattern.size(), 79u);
+  EXPECT_EQ(searchAll(pattern).names.size(), 4u);
+  EXPECT_EQ(searchAll(pattern + "JUNK").firstCode, SearchFileNotFound);
+  EXPECT_TRUE(fileExists(prefix + "REPORT.TXT"));
+  EXPECT_FALSE(fileExists(prefix + "REPORT.TXTJUNK"));
 }
 
 TEST(DirectorySearchPaths, BackslashPathsAndDotDotWithMixedCase) {

@@ -50,4 +50,24 @@ TEST(FileErrorMessage, HoldsFailureActionNameAndSystemText) {
   EXPECT_EQ((FileError{"Illegal function call", "", "", ""}).message(), "linesweep: Illegal function call");
 }
 
+TEST(FileErrorMessage, ControlBytesInNamesAreShownAsOctal) {
+  struct Case {
+    std::string name;
+    std::string shown;
+  } cases[] = {
+      {"PLAIN.TXT", "PLAIN.TXT"},
+      {"A\x1b[2JB.TXT", "A\\033[2JB.TXT"},
+      {"C1\x9b" "1m.TXT", "C1\\2331m.TXT"},
+      {"DEL\x7f.TXT", "DEL\\177.TXT"},
+      {"tab\tnl\n", "tab\\011nl\\012"},
+      {"caf\xc3\xa9.txt", "caf\xc3\xa9.txt"},            // UTF-8 letters stay letters
+      {"\xc4\x97.txt", "\xc4\x97.txt"},                  // even with a byte 128-159 inside
+      {"u\xc2\x9b.txt", "u\\302\\233.txt"},             // C1 CSI written as UTF-8
+      {"latin\xe9.txt", "latin\xe9.txt"},                 // a high byte past 159 alone
+  };
+  for (const Case& c : cases) EXPECT_EQ(shownEscaped(c.name), c.shown) << c.shown;
+  EXPECT_EQ((FileError{"File not found", "opening", "X\x1b]0;t\x07", "No such file or directory"}).message(),
+            "linesweep: File not found: opening X\\033]0;t\\007 (No such file or directory)");
+}
+
 }  // namespace

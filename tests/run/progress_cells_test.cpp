@@ -1,11 +1,12 @@
-// The running line number in the per-file screen's cells, line by line, as the engine
-// leaves it between the calls that hand the screen to the console.
+// The running line number in the per-file screen's cells, as the run control draws the
+// counts the engine tells it, up to the line where a run stops.
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "platform/file_error.h"
 #include "platform/file_io.h"
+#include "run/progress_cells.h"
 #include "run/run_control.h"
 #include "run_fixture.h"
 #include "text/line_pipeline.h"
@@ -66,7 +67,7 @@ TEST_F(ProgressCells, HoldTheCountOfEveryLineAndNothingElseChanges) {
   }
 }
 
-TEST_F(ProgressCells, EveryNewDigitAndTheEndReachTheConsole) {
+TEST_F(ProgressCells, TheFirstCountEveryThousandLinesAndTheEndReachTheConsole) {
   std::string input;
   for (int line = 0; line < 2500; ++line) input += "ab\r\n";
   writeFile("IN.TXT", input);
@@ -76,11 +77,11 @@ TEST_F(ProgressCells, EveryNewDigitAndTheEndReachTheConsole) {
   LineWriter writer(createForWriting("IN.TX@"));
   convertLines(reader, writer, RunSettings{}, state, progressHookFor(display));
   EXPECT_EQ(textAt(tk.model, 12, 51, 6), " 2500 ");
-  // The first count (at once and in full; the first 64-byte chunk holds 16 lines), the
-  // new digits at 100 and 1000, then about every 1024 lines, and the last.
+  // The first count (at once and in full; the first 64-byte chunk holds 16 lines), then
+  // about every 1024 lines, and the last.
   EXPECT_EQ(console.fullPresents, 1);
-  EXPECT_GE(console.presents, 5);
-  EXPECT_LE(console.presents, 8);
+  EXPECT_GE(console.presents, 3);
+  EXPECT_LE(console.presents, 5);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include "platform/file_error.h"
 #include "run/closing_summary.h"
+#include "run/progress_cells.h"
 #include "run/run_control.h"
 #include "run_fixture.h"
 #include "toolkit/keys.h"
@@ -350,15 +351,15 @@ TEST_F(RunControl, FileErrorLeavesTheLinesBeforeItInTheOutput) {
 TEST_F(RunControl, ProgressGoesOnTheFileScreenAtColumn51) {
   ProgressDisplay display{tk};
   const ProgressHook hook = progressHookFor(display);
-  hook.show(hook.context, " 1");
+  hook.show(hook.context, 1);
   EXPECT_EQ(textAt(tk.model, 12, 51, 2), " 1");
   EXPECT_EQ(console.presents, 1);  // the first line is shown at once
-  hook.show(hook.context, " 1234");
+  hook.show(hook.context, 1234);
   EXPECT_EQ(textAt(tk.model, 12, 51, 5), " 1234");
   for (int column = 51; column <= 55; ++column) EXPECT_EQ(attributeAt(tk.model, 12, column), 15);
   // Every line goes into the screen; the console is asked every LinesPerPresent lines.
   for (int line = 3; line <= 1 + ProgressDisplay::LinesPerPresent; ++line)
-    hook.show(hook.context, " " + std::to_string(line));
+    hook.show(hook.context, line);
   EXPECT_EQ(textAt(tk.model, 12, 51, 3), " 65");
   EXPECT_EQ(console.presents, 2);
   EXPECT_EQ(console.fullPresents, 0);  // the terminal may skip a refresh mid-conversion

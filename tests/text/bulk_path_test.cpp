@@ -11,11 +11,18 @@
 #include <vector>
 
 #include "platform/file_error.h"
-#include "text/byte_scan.h"
+#include "simd_levels.h"
+#include "text/chunk_kernel.h"
+#include "text/kernel_avx2.h"
+#include "text/kernel_scalar.h"
+#include "text/kernel_sse2.h"
 #include "text/line_loop.h"
 #include "text_files.h"
 
 namespace {
+
+class BulkPath : public AtEveryLevel {};
+LINESWEEP_AT_EVERY_LEVEL(BulkPath);
 
 // Text that is mostly ordinary lines, with every byte the reader rules look at mixed
 // in at the given rate (one in `rare` pieces), and now and then a line near the length
@@ -69,7 +76,7 @@ const char* const SwitchTable[] = {"", "E", "H", "J", "L", "EHJL", "EHL", "HJ", 
 // Every setting, over text with the careful bytes rare and common: the bulk path (a
 // real block) and the careful path (one byte a block) give the same bytes, counts and
 // limiter history.
-TEST(BulkPath, AgreesWithTheCarefulPath) {
+TEST_P(BulkPath, AgreesWithTheCarefulPath) {
   TextTempDir dir;
   std::mt19937 random(2024);
   for (unsigned rare : {3u, 40u, 5000u}) {
@@ -89,7 +96,7 @@ TEST(BulkPath, AgreesWithTheCarefulPath) {
 
 // A file of several blocks, lines crossing each block's end, against a block of an
 // odd size.
-TEST(BulkPath, BlockSizesAgree) {
+TEST_P(BulkPath, BlockSizesAgree) {
   TextTempDir dir;
   std::mt19937 random(99);
   const std::string input = mixedText(random, 8 * DefaultBlockSize + 12345, 500);
@@ -103,7 +110,7 @@ TEST(BulkPath, BlockSizesAgree) {
 
 // Lines of every length up to a few chunks, each ending right at, before or after a
 // chunk's end and the block's end: the same bytes both ways.
-TEST(BulkPath, LineEndsAtEveryPlaceOfAChunk) {
+TEST_P(BulkPath, LineEndsAtEveryPlaceOfAChunk) {
   TextTempDir dir;
   for (size_t lead = 0; lead < 70; ++lead) {
     std::string input(lead, 'a');
@@ -121,7 +128,7 @@ TEST(BulkPath, LineEndsAtEveryPlaceOfAChunk) {
 // Un-justify in the bulk sweep: runs of spaces of every length at every place of a
 // chunk, across chunks and batches, at the line's end (where bit 7 may make spaces the
 // trim keeps), after the indentation, before a control byte, and in blank lines.
-TEST(BulkPath, UnjustifyRunsAtEveryPlaceOfAChunk) {
+TEST_P(BulkPath, UnjustifyRunsAtEveryPlaceOfAChunk) {
   TextTempDir dir;
   const std::vector<std::string> pieces = {
       "word.", "  ", "   ", "    ", std::string(70, ' '), "x", "?", " \xa0", "\xa0\xa0",
@@ -145,7 +152,7 @@ TEST(BulkPath, UnjustifyRunsAtEveryPlaceOfAChunk) {
 // CR; a writer block around the size of a batch's room makes that room move (the writer
 // flushes mid-line) or not fit at all. Lines of a few kilobytes and runs of spaces
 // across chunks and batches give the same bytes and counts as the careful path.
-TEST(BulkPath, TrimOnlyAgreesWhateverTheWriterBlock) {
+TEST_P(BulkPath, TrimOnlyAgreesWhateverTheWriterBlock) {
   TextTempDir dir;
   std::mt19937 random(77);
   std::string input = mixedText(random, 60000, 5000);
@@ -174,7 +181,7 @@ TEST(BulkPath, TrimOnlyAgreesWhateverTheWriterBlock) {
 
 // Lines at and past the length limit still end the run the same way, with the lines
 // before them written.
-TEST(BulkPath, LengthLimitAsTheCarefulPath) {
+TEST_P(BulkPath, LengthLimitAsTheCarefulPath) {
   TextTempDir dir;
   for (size_t length : {BulkLineLimit - 1, BulkLineLimit + 1, MaxLineLength, MaxLineLength + 1}) {
     const std::string input = "first\r\n" + std::string(length, 'z') + "\r\nlast\r\n";
@@ -190,15 +197,15 @@ TEST(BulkPath, LengthLimitAsTheCarefulPath) {
 
 struct ProgressLog {
   std::vector<std::string> texts;
-  static void record(void* context, std::string_view text) {
-    static_cast<ProgressLog*>(context)->texts.emplace_back(text);
+  static void record(void* context, int64_t lineCount) {
+    static_cast<ProgressLog*>(context)->texts.push_back(" " + std::to_string(lineCount));
   }
 };
 
 // The latest-only hook hears the count at least every LatestEvery lines or so (a
 // chunk's lines are counted together) and the final count last; the every-line hook
 // hears every line even when the lines were cut in bulk.
-TEST(BulkPath, ProgressInBothForms) {
+TEST_P(BulkPath, ProgressInBothForms) {
   TextTempDir dir;
   std::string input;
   for (int i = 0; i < 5000; ++i) input += "line " + std::to_string(i) + "  \r\n";
@@ -219,30 +226,95 @@ TEST(BulkPath, ProgressInBothForms) {
   EXPECT_EQ(every.texts[1233], " 1234");
 }
 
-// The chunk masks against the byte-by-byte masks, at every offset of mixed bytes.
-TEST(BulkPath, ChunkMasksAgreeWithBytewise) {
+// The kernel of a level, called from code built for it.
+struct LevelMasks {
+  ChunkMasks lines;
+  ChunkMasks blankLines;
+  SpaceMasks spaces;
+  SpaceMasks copied;
+  char copy[64];
+};
+
+template <class Kernel>
+void masksWith(const char* at, unsigned char mark, unsigned char keepBits, LevelMasks& masks) {
+  masks.lines = Kernel::template lineMasks<false>(at, mark);
+  masks.blankLines = Kernel::template lineMasks<true>(at, mark);
+  masks.spaces = Kernel::spaceMasks(at, keepBits);
+  masks.copied = Kernel::copyMasked(masks.copy, at, keepBits);
+}
+
+#if defined(LINESWEEP_HAS_AVX2_KERNEL)
+LINESWEEP_AVX2_TARGET void masksAvx2(const char* at, unsigned char mark, unsigned char keepBits,
+                                     LevelMasks& masks) {
+  masksWith<Avx2Kernel>(at, mark, keepBits, masks);
+}
+#endif
+
+LevelMasks masksAt(SimdLevel level, const char* at, unsigned char mark, unsigned char keepBits) {
+  LevelMasks masks;
+  switch (level) {
+#if defined(LINESWEEP_HAS_AVX2_KERNEL)
+    case SimdLevel::Avx2: masksAvx2(at, mark, keepBits, masks); break;
+#endif
+#if defined(LINESWEEP_HAS_SSE2_KERNEL)
+    case SimdLevel::Sse2: masksWith<Sse2Kernel>(at, mark, keepBits, masks); break;
+#endif
+    default: masksWith<ScalarKernel>(at, mark, keepBits, masks); break;
+  }
+  return masks;
+}
+
+void expectSameMasks(const ChunkMasks& a, const ChunkMasks& b, size_t at) {
+  ASSERT_EQ(a.cr, b.cr) << at;
+  ASSERT_EQ(a.lf, b.lf) << at;
+  ASSERT_EQ(a.careful, b.careful) << at;
+  ASSERT_EQ(a.trimmed, b.trimmed) << at;
+}
+
+// The level's chunk masks and masked copy against plain loops over the bytes, at every
+// offset of mixed bytes, with 138 a careful byte or text, and bit 7 kept or masked.
+TEST_P(BulkPath, ChunkKernelAgreesWithPlainLoops) {
   std::mt19937 random(5);
   const char alphabet[] = {'a', ' ', '\r', '\n', '\0', 26, static_cast<char>(138), '\t', 31, 33,
                            static_cast<char>(160), static_cast<char>(255), static_cast<char>(128)};
   std::string bytes(4096, 'a');
   for (char& c : bytes) c = alphabet[random() % sizeof alphabet];
   for (size_t at = 0; at + 64 <= bytes.size(); at += 17) {
-    ChunkMasks bulk = chunkMasks<false>(bytes.data() + at);
-    ChunkMasks plain = chunkMasksBytewise<false>(bytes.data() + at);
-    ASSERT_EQ(bulk.cr, plain.cr) << at;
-    ASSERT_EQ(bulk.lf, plain.lf) << at;
-    ASSERT_EQ(bulk.careful, plain.careful) << at;
-    ASSERT_EQ(bulk.trimmed, plain.trimmed) << at;
-    ASSERT_EQ(chunkMasks<true>(bytes.data() + at).trimmed,
-              chunkMasksBytewise<true>(bytes.data() + at).trimmed) << at;
+    for (unsigned char mark : {138, 0}) {
+      for (unsigned char keepBits : {0xFF, 0x7F}) {
+        const LevelMasks masks = masksAt(GetParam(), bytes.data() + at, mark, keepBits);
+        ChunkMasks lines, blankLines;
+        SpaceMasks spaces;
+        for (size_t i = 0; i < 64; ++i) {
+          const unsigned char b = static_cast<unsigned char>(bytes[at + i]);
+          const unsigned char kept = b & keepBits;
+          const uint64_t bit = uint64_t{1} << i;
+          if (b == 13) lines.cr |= bit;
+          if (b == 10) lines.lf |= bit;
+          if (b == 0 || b == 26 || (mark != 0 && b == mark)) lines.careful |= bit;
+          if (b == 32) lines.trimmed |= bit;
+          if (b <= 32) blankLines.trimmed |= bit;
+          if (kept == 32) spaces.spaces |= bit;
+          if (kept <= 32) spaces.blanks |= bit;
+          ASSERT_EQ(static_cast<unsigned char>(masks.copy[i]), kept) << at;
+        }
+        blankLines.cr = lines.cr;
+        blankLines.lf = lines.lf;
+        blankLines.careful = lines.careful;
+        expectSameMasks(masks.lines, lines, at);
+        expectSameMasks(masks.blankLines, blankLines, at);
+        ASSERT_EQ(masks.spaces.spaces, spaces.spaces) << at;
+        ASSERT_EQ(masks.spaces.blanks, spaces.blanks) << at;
+        ASSERT_EQ(masks.copied.spaces, spaces.spaces) << at;
+        ASSERT_EQ(masks.copied.blanks, spaces.blanks) << at;
+      }
+    }
   }
-  for (uint64_t mask : {uint64_t{0}, ~uint64_t{0}, uint64_t{0x8000000000000001}, uint64_t{0x123456789ABCDEF}})
-    EXPECT_EQ(countBits(mask), std::popcount(mask));
 }
 
 // Un-justify over masks against the in-place rule, over lines of spaces, sentence ends
 // and indentation at every length, with room after the line as the bulk path has.
-TEST(BulkPath, UnjustifyOverMasksAgrees) {
+TEST_P(BulkPath, UnjustifyOverMasksAgrees) {
   std::mt19937 random(17);
   const char alphabet[] = {' ', ' ', ' ', ' ', 'a', '.', '!', '?', '\t', ':'};
   for (int round = 0; round < 20000; ++round) {
@@ -251,15 +323,16 @@ TEST(BulkPath, UnjustifyOverMasksAgrees) {
     std::string expected = line;
     unjustify(expected);
     std::string room = line + std::string(BlockSlack, 'x');
-    size_t length = unjustifyWithSlack(room.data(), line.size());
-    ASSERT_EQ(room.substr(0, length), expected) << shown(line);
+    std::string to(line.size() + BlockSlack, 'y');
+    size_t length = unjustifyCopy(to.data(), room.data(), line.size(), false);
+    ASSERT_EQ(to.substr(0, length), expected) << shown(line);
   }
 }
 
 // The one-pass copy against clearing the high bit and then the in-place rule: lines of
 // mixed lengths with bytes that become spaces or sentence ends once bit 7 goes, runs
 // of spaces long enough to cross a 64-byte step, and slack after both ends.
-TEST(BulkPath, UnjustifyCopyAgrees) {
+TEST_P(BulkPath, UnjustifyCopyAgrees) {
   std::mt19937 random(23);
   const char alphabet[] = {' ', ' ', ' ', ' ', 'a', '.', '!', '?', '\t', ':',
                            static_cast<char>(160), static_cast<char>(174), static_cast<char>(161),
@@ -284,7 +357,7 @@ TEST(BulkPath, UnjustifyCopyAgrees) {
 
 // A file cut short while it is read: every line handed out is a line of the file as
 // it was, in order (the block read before the cut is kept), and the reader then ends.
-TEST(BulkPath, AFileCutShortWhileReadGivesLinesOfTheFileAsItWas) {
+TEST_P(BulkPath, AFileCutShortWhileReadGivesLinesOfTheFileAsItWas) {
   TextTempDir dir;
   std::string input;
   int rows = 0;

@@ -1,8 +1,14 @@
 #include "text_files.h"
 
 #include "platform/file_error.h"
+#include "simd_levels.h"
 
 namespace {
+
+// The loop at every level of the byte kernels: the tables' longer inputs go through
+// the bulk sweeps.
+class ConvertLines : public AtEveryLevel {};
+LINESWEEP_AT_EVERY_LEVEL(ConvertLines);
 
 using namespace std::string_literals;
 
@@ -30,7 +36,7 @@ void expectCases(const std::vector<PipelineCase>& cases) {
   }
 }
 
-TEST(ConvertLines, TrailingTrim) {
+TEST_P(ConvertLines, TrailingTrim) {
   expectCases({
       {"", ""s, ""s, 0, 0},
       {"", "abc"s, "abc\r\n"s, 1, 0},
@@ -50,7 +56,7 @@ TEST(ConvertLines, TrailingTrim) {
   });
 }
 
-TEST(ConvertLines, BlankLineLimiterWithinAFile) {
+TEST_P(ConvertLines, BlankLineLimiterWithinAFile) {
   expectCases({
       {"L", "a\r\n\r\n\r\n\r\n\r\nb\r\n"s, "a\r\n\r\n\r\nb\r\n"s, 6, 2},
       {"L", "\r\n\r\n\r\nx"s, "\r\n\r\nx\r\n"s, 4, 1},
@@ -63,7 +69,7 @@ TEST(ConvertLines, BlankLineLimiterWithinAFile) {
 }
 
 // One run of blank lines that ends one file and begins the next counts as one run.
-TEST(ConvertLines, BlankLineLimiterAcrossFiles) {
+TEST_P(ConvertLines, BlankLineLimiterAcrossFiles) {
   TextTempDir dir;
   PipelineState state;
   RunSettings settings = settingsFrom("L", state);
@@ -78,27 +84,38 @@ TEST(ConvertLines, BlankLineLimiterAcrossFiles) {
   EXPECT_FALSE(state.History.newerEmpty);
 }
 
-// Each byte 138 becomes CR LF and the rest of the line is kept; the later steps see
-// the mended line (the trim, the limiter, the offsets), and the high-bit step never
-// sees a 138.
-TEST(ConvertLines, Byte138BecomesCRLF) {
+// With the high bit cleared, each byte 138 becomes CR LF and the rest of the line is
+// kept; the later steps see the mended line (the trim, the limiter, the offsets), and
+// the high-bit step never sees a 138. Without it a 138 is text, written unchanged.
+TEST_P(ConvertLines, Byte138BecomesCRLFWithHighBitCleared) {
   expectCases({
-      {"", "one\x8atwo"s, "one\r\ntwo\r\n"s, 1, 0},
-      {"", "a\x8a" "b\x8a" "c\r\nd"s, "a\r\nb\r\nc\r\nd\r\n"s, 2, 0},
-      {"", "one\x8a"s, "one\r\n\r\n"s, 1, 0},
-      {"E", "one\x8a"s, "one\r\n"s, 1, 0},
-      {"E", "one\x8atwo  "s, "one\r\ntwo\r\n"s, 1, 0},
-      {"", "\x8a"s, "\r\n\r\n"s, 1, 0},
-      {"E", "\x8a"s, "\r\n"s, 1, 0},
-      {"I3", "\x8a"s, "   \r\n\r\n"s, 1, 0},
-      {"R1", "\x8a"s, "\n\r\n"s, 1, 0},
-      {"LE", "\r\n\r\n\x8a\r\nx"s, "\r\n\r\nx\r\n"s, 4, 1},
+      {"H", "one\x8atwo"s, "one\r\ntwo\r\n"s, 1, 0},
+      {"H", "a\x8a" "b\x8a" "c\r\nd"s, "a\r\nb\r\nc\r\nd\r\n"s, 2, 0},
+      {"H", "one\x8a"s, "one\r\n\r\n"s, 1, 0},
+      {"EH", "one\x8a"s, "one\r\n"s, 1, 0},
+      {"EH", "one\x8atwo  "s, "one\r\ntwo\r\n"s, 1, 0},
+      {"H", "\x8a"s, "\r\n\r\n"s, 1, 0},
+      {"EH", "\x8a"s, "\r\n"s, 1, 0},
+      {"I3H", "\x8a"s, "   \r\n\r\n"s, 1, 0},
+      {"R1H", "\x8a"s, "\n\r\n"s, 1, 0},
+      {"LEH", "\r\n\r\n\x8a\r\nx"s, "\r\n\r\nx\r\n"s, 4, 1},
       {"H", "x\x8ay\xe5"s, "x\r\nye\r\n"s, 1, 0},
   });
 }
 
+TEST_P(ConvertLines, Byte138IsTextWithoutHighBitCleared) {
+  expectCases({
+      {"", "one\x8atwo"s, "one\x8atwo\r\n"s, 1, 0},
+      {"", "\x8a"s, "\x8a\r\n"s, 1, 0},
+      {"E", "one\x8a  "s, "one\x8a\r\n"s, 1, 0},
+      {"J", "tr\x8as  bien"s, "tr\x8as bien\r\n"s, 1, 0},
+      {"I2", "\x8a"s, "  \x8a\r\n"s, 1, 0},
+      {"L", "\r\n\r\n\x8a\r\n"s, "\r\n\r\n\x8a\r\n"s, 3, 0},
+  });
+}
+
 // The trim runs before the translation, so bytes that only then become blanks stay.
-TEST(ConvertLines, HighBitClearedAfterTheTrim) {
+TEST_P(ConvertLines, HighBitClearedAfterTheTrim) {
   expectCases({
       {"H", "H\xe5llo \xa0"s, "Hello  \r\n"s, 1, 0},
       {"H", "\x9a\x80"s, "\x1a\x00\r\n"s, 1, 0},
@@ -108,7 +125,7 @@ TEST(ConvertLines, HighBitClearedAfterTheTrim) {
   });
 }
 
-TEST(ConvertLines, Offsets) {
+TEST_P(ConvertLines, Offsets) {
   expectCases({
       {"I4", "abc\r\n\r\nxy"s, "    abc\r\n\r\n    xy\r\n"s, 3, 0},
       {"I4", "   \r\n"s, "\r\n"s, 1, 0},
@@ -122,14 +139,14 @@ TEST(ConvertLines, Offsets) {
 }
 
 // Un-justify runs after the high-bit step, so stored 160s take part.
-TEST(ConvertLines, UnjustifyInTheLoop) {
+TEST_P(ConvertLines, UnjustifyInTheLoop) {
   expectCases({
       {"J", "A  B.  C   D!   E?    F"s, "A B.  C D!  E?   F\r\n"s, 1, 0},
       {"J", "a  b   \r\n"s, "a b\r\n"s, 1, 0},
       {"HJ", "a\xa0\xa0" "b"s, "a b\r\n"s, 1, 0},
       {"J", "a\xa0\xa0" "b"s, "a\xa0\xa0" "b\r\n"s, 1, 0},
-      {"J", "\x8a  x"s, "\r\n  x\r\n"s, 1, 0},
-      {"J", "one\x8atwo  three"s, "one\r\ntwo three\r\n"s, 1, 0},
+      {"JH", "\x8a  x"s, "\r\n  x\r\n"s, 1, 0},
+      {"JH", "one\x8atwo  three"s, "one\r\ntwo three\r\n"s, 1, 0},
   });
 }
 
@@ -142,15 +159,16 @@ struct LimitCase {
 
 // A line that would pass 32,767 bytes at any step ends the run; the lines before it
 // are in the output.
-TEST(ConvertLines, LineLengthLimit) {
+TEST_P(ConvertLines, LineLengthLimit) {
   const std::string longest(MaxLineLength, 'x');
   const std::string oneShort(MaxLineLength - 1, 'x');
   const LimitCase cases[] = {
       {"32,767 bytes", "", longest, true},
       {"32,768 bytes", "", longest + "y", false},
       {"32,768 bytes read, trailing blanks", "", longest + " ", false},
-      {"mended to 32,767", "", oneShort.substr(1) + "\x8a", true},
-      {"mended to 32,768", "", oneShort + "\x8a", false},
+      {"mended to 32,767", "H", oneShort.substr(1) + "\x8a", true},
+      {"mended to 32,768", "H", oneShort + "\x8a", false},
+      {"138 kept at 32,767", "", oneShort + "\x8a", true},
       {"offset to 32,767", "I1", oneShort, true},
       {"offset to 32,768", "I1", longest, false},
       {"offset in and out of 32,768", "I3R3", longest, false},
@@ -174,6 +192,7 @@ TEST(ConvertLines, LineLengthLimit) {
       } catch (const FileError& error) {
         EXPECT_EQ(error.failure, "Illegal function call") << c.what;
         EXPECT_EQ(error.action, "reading");
+        EXPECT_NE(error.systemText.find("32,767 bytes"), std::string::npos) << c.what;
         EXPECT_EQ(error.fileName, dir.path("in.txt"));
       }
       std::string offsetFirst = settings.InsertOffset && !settings.RemoveOffset
@@ -186,13 +205,13 @@ TEST(ConvertLines, LineLengthLimit) {
 
 struct ProgressLog {
   std::vector<std::string> texts;
-  static void record(void* context, std::string_view text) {
-    static_cast<ProgressLog*>(context)->texts.emplace_back(text);
+  static void record(void* context, int64_t lineCount) {
+    static_cast<ProgressLog*>(context)->texts.push_back(" " + std::to_string(lineCount));
   }
 };
 
 // The count is shown after every line, dropped lines included.
-TEST(ConvertLines, ProgressAfterEveryLine) {
+TEST_P(ConvertLines, ProgressAfterEveryLine) {
   TextTempDir dir;
   std::string input = "a\r\n";
   for (int i = 0; i < 1300; ++i) input += "\r\n";
@@ -209,7 +228,7 @@ TEST(ConvertLines, ProgressAfterEveryLine) {
   EXPECT_EQ(state.DroppedCount, 1298);
 }
 
-TEST(ConvertLines, NoProgressForAnEmptyFile) {
+TEST_P(ConvertLines, NoProgressForAnEmptyFile) {
   TextTempDir dir;
   PipelineState state;
   ProgressLog log;
@@ -220,7 +239,7 @@ TEST(ConvertLines, NoProgressForAnEmptyFile) {
 }
 
 // The output full: the error reaches the caller, and the file holds what it took.
-TEST(ConvertLines, AFullDiskEndsTheRun) {
+TEST_P(ConvertLines, AFullDiskEndsTheRun) {
   TextTempDir dir;
   dir.write("in.txt", "abc\r\n");
   LineReader reader(openForReading(dir.path("in.txt")));

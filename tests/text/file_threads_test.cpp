@@ -9,9 +9,12 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstring>
+#include <thread>
 
 #include "platform/file_error.h"
 #include "platform/stop_signal.h"
+#include "text/write_behind.h"
 
 namespace {
 
@@ -147,6 +150,47 @@ TEST(FileThreads, AStopSignalEndsAReadAhead) {
   const std::string written = dir.read("out.txt");
   EXPECT_EQ(written, linesOf(100000).substr(0, written.size()));
   EXPECT_GE(written.size(), linesOf(100).size());
+}
+
+// A stop signal while every block waits on a write that does not come back (a pipe
+// nobody reads yet) ends the wait for a free block; the blocks queued are all written
+// once the write goes on.
+TEST(FileThreads, AStopSignalEndsAWaitForTheWriteBehind) {
+  int ends[2];
+  ASSERT_EQ(::pipe2(ends, O_CLOEXEC), 0);
+  const size_t blockSize = 256 * 1024;  // more than a pipe holds
+  std::string read;
+  {
+    FileHandle out{ends[1], "pipe"};
+    WriteBehind behind(out, blockSize, 2);
+    size_t queued = 0;
+    try {
+      for (int block = 0; block < 10; ++block) {
+        char* bytes = behind.current();
+        std::memset(bytes, 'a' + block, blockSize);
+        if (block == 1) StopSignal = SIGTERM;
+        behind.handOver(blockSize);
+        ++queued;
+      }
+      ADD_FAILURE() << "not stopped";
+    } catch (const RunStopped& stopped) {
+      EXPECT_EQ(stopped.signal, SIGTERM);
+      ++queued;  // the block handed over stays queued
+    }
+    StopSignal = 0;
+    EXPECT_LE(queued, 3u);
+    // Now the pipe is read: the thread writes what was queued, and drains.
+    std::thread reader([&] {
+      char buffer[65536];
+      for (ssize_t n; (n = ::read(ends[0], buffer, sizeof buffer)) > 0;) read.append(buffer, static_cast<size_t>(n));
+    });
+    behind.drain();
+    EXPECT_EQ(behind.written(), static_cast<int64_t>(queued * blockSize));
+    ::close(ends[1]);
+    reader.join();
+    EXPECT_EQ(read.size(), queued * blockSize);
+  }
+  ::close(ends[0]);
 }
 
 }  // namespace

@@ -124,6 +124,9 @@ TEST(LineReader, LineLengthLimit) {
       } catch (const FileError& error) {
         EXPECT_EQ(error.failure, "Illegal function call") << c.what;
         EXPECT_EQ(error.action, "reading");
+        // Only CR ends a line: a file of LF-only lines is one long line, and the
+        // message says what the user may have.
+        EXPECT_NE(error.systemText.find("may end in LF alone"), std::string::npos);
         EXPECT_EQ(error.fileName, dir.path("in.txt"));
       }
     }

@@ -47,14 +47,13 @@ struct TextTempDir {
   }
 };
 
-// Settings from a short switch text: E strip controls, H high-bit (the table is built
-// into state), J un-justify, L limit blank lines, I<n> / R<n> insert / remove offset n.
-inline RunSettings settingsFrom(const std::string& switches, PipelineState& state) {
+// Settings from a short switch text: E strip controls, H high-bit, J un-justify, L limit blank lines, I<n> / R<n> insert / remove offset n.
+inline RunSettings settingsFrom(const std::string& switches, PipelineState& /*state*/) {
   RunSettings settings;
   for (size_t i = 0; i < switches.size(); ++i) {
     switch (switches[i]) {
       case 'E': settings.StripControls = true; break;
-      case 'H': settings.ClearHighBit = true; buildHighBitTable(state.HighBitTable); break;
+      case 'H': settings.ClearHighBit = true; break;
       case 'J': settings.Unjustify = true; break;
       case 'L': settings.LimitBlankLines = true; break;
       case 'I': settings.InsertOffset = true; settings.OffsetAmount = switches[++i] - '0'; break;

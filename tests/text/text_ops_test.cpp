@@ -76,8 +76,6 @@ TEST(BuildHighBitTable, ClearsBit7AndStartsAfresh) {
   std::string cleared = every;
   translateBytes(cleared, table);
   for (int b = 0; b < 256; ++b) EXPECT_EQ(static_cast<unsigned char>(cleared[b]), b & 0x7F);
-  EXPECT_TRUE(clearsHighBitOnly(expandTable(table)));
-  EXPECT_FALSE(clearsHighBitOnly(expandTable("ab")));
 }
 
 // The word-at-a-time path must agree with the table at every length and alignment.

@@ -1,6 +1,6 @@
 #pragma once
 // The progress text " " + the decimal line count, kept as an odometer that counts up
-// in place, so that showing it after every line costs no formatting.
+// in place, so that showing it line after line costs no formatting.
 
 #include <charconv>
 #include <cstdint>

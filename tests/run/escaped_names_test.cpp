@@ -2,11 +2,11 @@
 
 #include <string>
 
-#include "run/message_text.h"
+#include "platform/file_error.h"
 
 namespace {
 
-TEST(EscapeControlBytes, ControlBytesBecomeOctalEscapes) {
+TEST(ShownEscaped, ControlBytesInMissedNamesBecomeOctalEscapes) {
   const struct {
     std::string text;
     const char* shown;
@@ -18,7 +18,7 @@ TEST(EscapeControlBytes, ControlBytesBecomeOctalEscapes) {
       {"CAF\xc3\xa9.TXT", "CAF\xc3\xa9.TXT"},  // UTF-8 letters stay
       {"a\\b\r", "a\\b\\015"},
   };
-  for (const auto& c : cases) EXPECT_EQ(escapeControlBytes(c.text), c.shown) << c.shown;
+  for (const auto& c : cases) EXPECT_EQ(shownEscaped(c.text), c.shown) << c.shown;
 }
 
 }  // namespace

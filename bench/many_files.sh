@@ -1,0 +1,91 @@
+#!/usr/bin/env bash
+# Many small files in one run, against cp copying the same files:
+#   bench/many_files.sh            (BUILD=build/bench RUNS=3 FILES=10000 OTHERS=90000)
+# FILES small .TXT files are converted by one `linesweep '*.TXT'` and copied by one
+# `cp *.TXT` into a fresh directory; then the same with OTHERS further entries (names
+# that no pattern takes) in the directory. The commands take turns, round after round,
+# on all processors and under `taskset -c 0`; the median of each and the ratios to cp
+# are printed. The cost of a file must not grow with the size of its directory.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=${BUILD:-$root/build/bench}
+runs=${RUNS:-3}
+files=${FILES:-10000}
+others=${OTHERS:-90000}
+generator=$(command -v ninja >/dev/null 2>&1 && echo "-G Ninja" || true)
+
+cmake -S "$root" -B "$build" $generator -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build "$build" --target linesweep >/dev/null
+linesweep=$build/src/run/linesweep
+scratch=$build/scratch-many
+rm -rf "$scratch"
+mkdir -p "$scratch/small" "$scratch/crowded"
+
+make_files() {
+  (cd "$1" && awk -v n="$files" 'BEGIN {
+    for (i = 0; i < n; i++) {
+      name = sprintf("F%07d.TXT", i)
+      printf "line one of file %d   \r\nline two\t \r\n", i > name
+      close(name)
+    }
+  }')
+}
+make_files "$scratch/small"
+make_files "$scratch/crowded"
+(cd "$scratch/crowded" && awk -v n="$others" 'BEGIN {
+  for (i = 0; i < n; i++) { name = sprintf("other-entry-%07d.dat", i); printf "" > name; close(name) }
+}')
+
+# Each run starts from a directory with no outputs and an empty copy target.
+clear_outputs() {
+  find "$1" -maxdepth 1 -name '*.TX@' -delete
+  rm -rf "$scratch/copy"
+  mkdir "$scratch/copy"
+  sync -f "$scratch" 2>/dev/null || sync
+}
+
+# seconds PREFIX... -- COMMAND: the wall-clock seconds COMMAND takes.
+seconds() {
+  local start end
+  start=$(date +%s.%N)
+  "$@" >/dev/null 2>&1 </dev/null
+  end=$(date +%s.%N)
+  echo "$end - $start" | bc -l
+}
+
+run_linesweep() { (cd "$1" && "$linesweep" '*.TXT'); }
+run_cp() { (cd "$1" && cp -- *.TXT "$scratch/copy/"); }
+
+median() { sort -g | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
+
+measure() {  # measure LABEL PREFIX...: prints the medians and the ratios
+  local label=$1
+  shift
+  local -A times=()
+  local round dir kind
+  for ((round = 0; round < runs; round++)); do
+    for dir in small crowded; do
+      for kind in cp linesweep; do
+        clear_outputs "$scratch/$dir"
+        times[$dir-$kind]+="$(seconds "$@" "run_$kind" "$scratch/$dir") "
+      done
+    done
+  done
+  local small_cp small_ls crowded_cp crowded_ls
+  small_cp=$(tr ' ' '\n' <<<"${times[small-cp]}" | grep . | median)
+  small_ls=$(tr ' ' '\n' <<<"${times[small-linesweep]}" | grep . | median)
+  crowded_cp=$(tr ' ' '\n' <<<"${times[crowded-cp]}" | grep . | median)
+  crowded_ls=$(tr ' ' '\n' <<<"${times[crowded-linesweep]}" | grep . | median)
+  echo "$label: $files files, median of $runs"
+  printf '  alone:           cp %.3f s   linesweep %.3f s   linesweep/cp %.2f\n' \
+    "$small_cp" "$small_ls" "$(echo "$small_ls / $small_cp" | bc -l)"
+  printf '  among %d others: cp %.3f s   linesweep %.3f s   linesweep/cp %.2f\n' "$others" \
+    "$crowded_cp" "$crowded_ls" "$(echo "$crowded_ls / $crowded_cp" | bc -l)"
+  printf '  crowded/alone, linesweep: %.2f\n' "$(echo "$crowded_ls / $small_ls" | bc -l)"
+}
+
+# The functions run in this shell; taskset takes the subshell they start.
+export -f run_linesweep run_cp
+export linesweep scratch
+measure "all processors" bash -c '"$@"' _
+measure "one processor (taskset -c 0)" taskset -c 0 bash -c '"$@"' _

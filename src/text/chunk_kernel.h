@@ -1,0 +1,38 @@
+#pragma once
+// The operations the bulk sweeps need on a 64-byte chunk, one bit a byte (bit i for
+// byte i). Each kernel provides them at one level, as static members:
+//
+//   static constexpr SimdLevel Level;
+//   template <bool Blanks> ChunkMasks lineMasks(const char* at, unsigned char mark);
+//       CR, LF, the careful bytes (NUL, 26 and mark; mark 0 when 138 is text) and the
+//       bytes a trailing trim takes (spaces, or with Blanks every byte 0 to 32).
+//   SpaceMasks spaceMasks(const char* at, unsigned char keepBits);
+//       spaces and blanks of the bytes with bit 7 masked by keepBits.
+//   SpaceMasks copyMasked(char* to, const char* from, unsigned char keepBits);
+//       copies 64 bytes, bit 7 masked, every load before any store (to may lie below
+//       from and overlap it), and gives the masks of what it copied.
+//   void copy64(char* to, const char* from);
+//   void copyLine(char* to, const char* from, size_t count);
+//       64 bytes, then 32 a step until count is covered: both sides need the room.
+//
+// A sweep is written once, as a template over the kernel, so that each level gets the
+// kernel inlined; the AVX2 sweeps are instantiated in functions built for AVX2.
+
+#include <cstddef>
+#include <cstdint>
+
+#include "text/simd_level.h"
+
+struct ChunkMasks {
+  uint64_t cr = 0;
+  uint64_t lf = 0;
+  uint64_t careful = 0;
+  uint64_t trimmed = 0;
+};
+
+struct SpaceMasks {
+  uint64_t spaces = 0;
+  uint64_t blanks = 0;
+};
+
+constexpr size_t KernelChunk = 64;

@@ -1,0 +1,89 @@
+#pragma once
+// The chunk kernel 32 bytes a step, for processors with AVX2 (and the BMI bit
+// instructions that come with it). Its members, and the sweeps that inline them, are
+// built for that target only; the level choice calls them on such a processor alone.
+
+#include "text/chunk_kernel.h"
+
+#if (defined(__x86_64__) || defined(__i386__)) && (defined(__GNUC__) || defined(__clang__))
+#define LINESWEEP_HAS_AVX2_KERNEL 1
+#define LINESWEEP_AVX2_TARGET __attribute__((target("avx2,bmi,bmi2,popcnt")))
+// (Not always_inline: the templates that call them are not built for the target until
+// they are inlined into a function that is.)
+#define LINESWEEP_AVX2_INLINE LINESWEEP_AVX2_TARGET inline
+#include <immintrin.h>
+
+struct Avx2Kernel {
+  static constexpr SimdLevel Level = SimdLevel::Avx2;
+
+  LINESWEEP_AVX2_INLINE static uint64_t join(__m256i low, __m256i high) {
+    return static_cast<uint64_t>(static_cast<uint32_t>(_mm256_movemask_epi8(low))) |
+           (static_cast<uint64_t>(static_cast<uint32_t>(_mm256_movemask_epi8(high))) << 32);
+  }
+
+  // Unsigned v <= 32 exactly when min(v, 32) == v.
+  LINESWEEP_AVX2_INLINE static __m256i blanks(__m256i v) {
+    return _mm256_cmpeq_epi8(_mm256_min_epu8(v, _mm256_set1_epi8(32)), v);
+  }
+  LINESWEEP_AVX2_INLINE static __m256i spaces(__m256i v) {
+    return _mm256_cmpeq_epi8(v, _mm256_set1_epi8(32));
+  }
+  LINESWEEP_AVX2_INLINE static __m256i careful(__m256i v, __m256i mark) {
+    return _mm256_or_si256(_mm256_or_si256(_mm256_cmpeq_epi8(v, _mm256_setzero_si256()),
+                                           _mm256_cmpeq_epi8(v, _mm256_set1_epi8(26))),
+                           _mm256_cmpeq_epi8(v, mark));
+  }
+
+  template <bool Blanks>
+  LINESWEEP_AVX2_INLINE static ChunkMasks lineMasks(const char* at, unsigned char mark) {
+    const __m256i* from = reinterpret_cast<const __m256i*>(at);
+    const __m256i low = _mm256_loadu_si256(from), high = _mm256_loadu_si256(from + 1);
+    const __m256i cr = _mm256_set1_epi8(13), lf = _mm256_set1_epi8(10);
+    const __m256i marks = _mm256_set1_epi8(static_cast<char>(mark));
+    ChunkMasks masks;
+    masks.cr = join(_mm256_cmpeq_epi8(low, cr), _mm256_cmpeq_epi8(high, cr));
+    masks.lf = join(_mm256_cmpeq_epi8(low, lf), _mm256_cmpeq_epi8(high, lf));
+    masks.careful = join(careful(low, marks), careful(high, marks));
+    masks.trimmed = Blanks ? join(blanks(low), blanks(high)) : join(spaces(low), spaces(high));
+    return masks;
+  }
+
+  LINESWEEP_AVX2_INLINE static SpaceMasks masksOf(__m256i low, __m256i high) {
+    return SpaceMasks{join(spaces(low), spaces(high)), join(blanks(low), blanks(high))};
+  }
+
+  LINESWEEP_AVX2_INLINE static SpaceMasks spaceMasks(const char* at,
+                                                                           unsigned char keepBits) {
+    const __m256i keep = _mm256_set1_epi8(static_cast<char>(keepBits));
+    const __m256i* from = reinterpret_cast<const __m256i*>(at);
+    return masksOf(_mm256_and_si256(_mm256_loadu_si256(from), keep),
+                   _mm256_and_si256(_mm256_loadu_si256(from + 1), keep));
+  }
+
+  LINESWEEP_AVX2_INLINE static SpaceMasks copyMasked(char* to, const char* from,
+                                                                           unsigned char keepBits) {
+    const __m256i keep = _mm256_set1_epi8(static_cast<char>(keepBits));
+    const __m256i* in = reinterpret_cast<const __m256i*>(from);
+    const __m256i a = _mm256_and_si256(_mm256_loadu_si256(in), keep);
+    const __m256i b = _mm256_and_si256(_mm256_loadu_si256(in + 1), keep);
+    __m256i* out = reinterpret_cast<__m256i*>(to);
+    _mm256_storeu_si256(out, a);
+    _mm256_storeu_si256(out + 1, b);
+    return masksOf(a, b);
+  }
+
+  LINESWEEP_AVX2_INLINE static void copy64(char* to, const char* from) {
+    const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from));
+    const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from + 32));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(to), a);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(to + 32), b);
+  }
+
+  LINESWEEP_AVX2_INLINE static void copyLine(char* to, const char* from, size_t count) {
+    copy64(to, from);
+    for (size_t i = KernelChunk; i < count; i += 32)
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(to + i),
+                          _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from + i)));
+  }
+};
+#endif

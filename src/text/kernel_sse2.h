@@ -1,0 +1,101 @@
+#pragma once
+// The chunk kernel 16 bytes a step (SSE2, in every x86-64 processor).
+
+#include "text/chunk_kernel.h"
+
+#if defined(__SSE2__)
+#define LINESWEEP_HAS_SSE2_KERNEL 1
+#include <emmintrin.h>
+
+struct Sse2Kernel {
+  static constexpr SimdLevel Level = SimdLevel::Sse2;
+
+  // One 64-bit mask from the byte masks of a chunk's four 16-byte parts.
+  [[gnu::always_inline]] static uint64_t join(__m128i a, __m128i b, __m128i c, __m128i d) {
+    const uint64_t low = static_cast<unsigned>(_mm_movemask_epi8(a)) |
+                         (static_cast<unsigned>(_mm_movemask_epi8(b)) << 16);
+    const uint64_t high = static_cast<unsigned>(_mm_movemask_epi8(c)) |
+                          (static_cast<unsigned>(_mm_movemask_epi8(d)) << 16);
+    return low | (high << 32);
+  }
+
+  // Unsigned v <= 32 exactly when min(v, 32) == v.
+  [[gnu::always_inline]] static __m128i blanks(__m128i v) {
+    return _mm_cmpeq_epi8(_mm_min_epu8(v, _mm_set1_epi8(32)), v);
+  }
+  [[gnu::always_inline]] static __m128i spaces(__m128i v) { return _mm_cmpeq_epi8(v, _mm_set1_epi8(32)); }
+
+  [[gnu::always_inline]] static __m128i careful(__m128i v, __m128i mark) {
+    return _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, _mm_setzero_si128()),
+                                     _mm_cmpeq_epi8(v, _mm_set1_epi8(26))),
+                        _mm_cmpeq_epi8(v, mark));
+  }
+
+  template <bool Blanks>
+  [[gnu::always_inline]] static ChunkMasks lineMasks(const char* at, unsigned char mark) {
+    const __m128i* from = reinterpret_cast<const __m128i*>(at);
+    const __m128i v0 = _mm_loadu_si128(from), v1 = _mm_loadu_si128(from + 1);
+    const __m128i v2 = _mm_loadu_si128(from + 2), v3 = _mm_loadu_si128(from + 3);
+    const __m128i cr = _mm_set1_epi8(13), lf = _mm_set1_epi8(10);
+    const __m128i marks = _mm_set1_epi8(static_cast<char>(mark));
+    ChunkMasks masks;
+    masks.cr = join(_mm_cmpeq_epi8(v0, cr), _mm_cmpeq_epi8(v1, cr), _mm_cmpeq_epi8(v2, cr),
+                    _mm_cmpeq_epi8(v3, cr));
+    masks.lf = join(_mm_cmpeq_epi8(v0, lf), _mm_cmpeq_epi8(v1, lf), _mm_cmpeq_epi8(v2, lf),
+                    _mm_cmpeq_epi8(v3, lf));
+    masks.careful = join(careful(v0, marks), careful(v1, marks), careful(v2, marks), careful(v3, marks));
+    masks.trimmed = Blanks ? join(blanks(v0), blanks(v1), blanks(v2), blanks(v3))
+                           : join(spaces(v0), spaces(v1), spaces(v2), spaces(v3));
+    return masks;
+  }
+
+  [[gnu::always_inline]] static SpaceMasks masksOf(__m128i a, __m128i b, __m128i c, __m128i d) {
+    return SpaceMasks{join(spaces(a), spaces(b), spaces(c), spaces(d)),
+                      join(blanks(a), blanks(b), blanks(c), blanks(d))};
+  }
+
+  [[gnu::always_inline]] static SpaceMasks spaceMasks(const char* at, unsigned char keepBits) {
+    const __m128i keep = _mm_set1_epi8(static_cast<char>(keepBits));
+    const __m128i* from = reinterpret_cast<const __m128i*>(at);
+    return masksOf(_mm_and_si128(_mm_loadu_si128(from), keep), _mm_and_si128(_mm_loadu_si128(from + 1), keep),
+                   _mm_and_si128(_mm_loadu_si128(from + 2), keep),
+                   _mm_and_si128(_mm_loadu_si128(from + 3), keep));
+  }
+
+  [[gnu::always_inline]] static SpaceMasks copyMasked(char* to, const char* from, unsigned char keepBits) {
+    const __m128i keep = _mm_set1_epi8(static_cast<char>(keepBits));
+    const __m128i* in = reinterpret_cast<const __m128i*>(from);
+    const __m128i a = _mm_and_si128(_mm_loadu_si128(in), keep);
+    const __m128i b = _mm_and_si128(_mm_loadu_si128(in + 1), keep);
+    const __m128i c = _mm_and_si128(_mm_loadu_si128(in + 2), keep);
+    const __m128i d = _mm_and_si128(_mm_loadu_si128(in + 3), keep);
+    __m128i* out = reinterpret_cast<__m128i*>(to);
+    _mm_storeu_si128(out, a);
+    _mm_storeu_si128(out + 1, b);
+    _mm_storeu_si128(out + 2, c);
+    _mm_storeu_si128(out + 3, d);
+    return masksOf(a, b, c, d);
+  }
+
+  [[gnu::always_inline]] static void copy64(char* to, const char* from) {
+    const __m128i* in = reinterpret_cast<const __m128i*>(from);
+    const __m128i a = _mm_loadu_si128(in), b = _mm_loadu_si128(in + 1);
+    const __m128i c = _mm_loadu_si128(in + 2), d = _mm_loadu_si128(in + 3);
+    __m128i* out = reinterpret_cast<__m128i*>(to);
+    _mm_storeu_si128(out, a);
+    _mm_storeu_si128(out + 1, b);
+    _mm_storeu_si128(out + 2, c);
+    _mm_storeu_si128(out + 3, d);
+  }
+
+  [[gnu::always_inline]] static void copyLine(char* to, const char* from, size_t count) {
+    copy64(to, from);
+    for (size_t i = KernelChunk; i < count; i += 32) {
+      const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i));
+      const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i + 16));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(to + i), a);
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(to + i + 16), b);
+    }
+  }
+};
+#endif

@@ -1,0 +1,54 @@
+#include "text/simd_level.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+
+namespace {
+
+// LINESWEEP_SIMD names a level; one the processor lacks, or a name that is none, gives
+// the best the processor has.
+TEST(SimdLevel, ChosenFromTheEnvironment) {
+  const SimdLevel best = bestSimdLevel();
+  auto orBest = [&](SimdLevel level) { return processorHas(level) ? level : best; };
+  struct Case {
+    const char* asked;
+    SimdLevel expected;
+  };
+  const Case cases[] = {
+      {nullptr, best},
+      {"scalar", SimdLevel::Scalar},
+      {"sse2", orBest(SimdLevel::Sse2)},
+      {"avx2", orBest(SimdLevel::Avx2)},
+      {"", best},
+      {"AVX2", best},
+      {"avx512", best},
+      {"scalar ", best},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(simdLevelFor(c.asked), c.expected) << (c.asked ? c.asked : "(unset)");
+}
+
+TEST(SimdLevel, NamesAndAvailableLevels) {
+  for (SimdLevel level : {SimdLevel::Scalar, SimdLevel::Sse2, SimdLevel::Avx2})
+    EXPECT_EQ(simdLevelNamed(simdLevelName(level)), std::optional<SimdLevel>(level));
+  EXPECT_EQ(simdLevelNamed("plain"), std::nullopt);
+  const std::vector<SimdLevel> levels = availableSimdLevels();
+  ASSERT_FALSE(levels.empty());
+  EXPECT_EQ(levels.front(), SimdLevel::Scalar);
+  EXPECT_EQ(levels.back(), bestSimdLevel());
+  EXPECT_TRUE(processorHas(SimdLevel::Scalar));
+}
+
+// A level the processor lacks is not used; the best one is, and useSimdLevel says so.
+TEST(SimdLevel, UsingALevelTheProcessorLacksFallsBack) {
+  const SimdLevel before = activeSimdLevel();
+  for (SimdLevel level : {SimdLevel::Scalar, SimdLevel::Sse2, SimdLevel::Avx2}) {
+    const SimdLevel used = useSimdLevel(level);
+    EXPECT_EQ(used, processorHas(level) ? level : bestSimdLevel());
+    EXPECT_EQ(activeSimdLevel(), used);
+  }
+  useSimdLevel(before);
+}
+
+}  // namespace
