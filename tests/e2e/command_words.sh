@@ -157,3 +157,9 @@ if [ -w /dev/full ]; then
   expect_eq "filter to a full disk: stderr" "$(cat "$SCRATCH/err")" \
     "linesweep: Disk full: writing standard output (No space left on device)"
 fi
+# A reader that goes away: the closed pipe is a write error, told, status 1.
+awk 'BEGIN { for (i = 0; i < 200000; i++) printf "a line of text  \r\n" }' >"$SCRATCH/big"
+(cd "$work" && "$BIN" - <"$SCRATCH/big" 2>"$SCRATCH/err" | head -c 1 >/dev/null; exit "${PIPESTATUS[0]}")
+expect_eq "filter into a closed pipe: exit status" "$?" 1
+expect_eq "filter into a closed pipe: stderr" "$(cat "$SCRATCH/err")" \
+  "linesweep: Path/File access error: writing standard output (Broken pipe)"
