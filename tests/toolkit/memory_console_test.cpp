@@ -46,6 +46,15 @@ TEST(MemoryConsoleKeys, WaitSkipsEmptyPollsAndHighBytesStayPositive) {
   EXPECT_EQ(waitConsole(console, model).charCode, 130);
 }
 
+TEST(MemoryConsoleKeys, AByte0AtTheEndIsCodeZeroWithScanCodeZero) {
+  MemoryConsole console;
+  ScreenModel model;
+  console.pushText(std::string("a\0", 2));
+  EXPECT_EQ(console.keysLeft(), 2u);
+  EXPECT_EQ(pollConsole(console, model), "a");
+  EXPECT_EQ(pollConsole(console, model), (std::string{'\0', '\0'}));
+}
+
 TEST(MemoryConsoleRecords, PresentsFinishAndScreenText) {
   MemoryConsole console;
   ScreenModel model;
