@@ -1,6 +1,6 @@
 #pragma once
 // The DOS directory search and existence test over a POSIX directory. Names and
-// patterns are DOS names (see resolveDosName in file_io.h); a pattern finds only
+// patterns are DOS names (see resolveDosName in dos_lookup.h); a pattern finds only
 // entries whose names fit 8.3, matched by the DOS wildcard rules, while a name given
 // in full is also found when it is longer.
 

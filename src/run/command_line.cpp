@@ -1,6 +1,7 @@
 #include "run/command_line.h"
 
 #include "text/text_ops.h"
+#include "toolkit/ascii_case.h"
 
 std::string joinCommandTail(const std::vector<std::string>& arguments) {
   std::string tail;
@@ -14,11 +15,6 @@ std::string joinCommandTail(const std::vector<std::string>& arguments) {
 namespace {
 
 bool isBlank(char c) { return static_cast<unsigned char>(c) <= 32; }
-
-void upperCase(std::string& text) {
-  for (char& c : text)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-}
 
 void trimBothEnds(std::string& text) {
   int length = 0;
@@ -46,7 +42,7 @@ void parseCommandLine(std::string_view argumentText, RunSettings& settings) {
   std::string::size_type start = argumentText.find_first_not_of(' ');
   std::string text(start == std::string_view::npos ? std::string_view{}
                                                    : argumentText.substr(start));
-  upperCase(text);
+  upperAsciiInPlace(text);
 
   // The argument is meant to be one word: whatever follows a blank is what counts,
   // so "NAME.TXT /E" keeps only "/E" and a trailing blank keeps nothing.
@@ -72,7 +68,7 @@ std::vector<std::string> parseCommandWords(const std::vector<std::string>& argum
   }
   for (const std::string& argument : arguments) {
     std::string word = argument;
-    upperCase(word);
+    upperAsciiInPlace(word);
     trimBothEnds(word);
     setSwitches(word, settings);
     std::string name = word.substr(0, word.find('/'));

@@ -6,6 +6,7 @@
 #include "platform/file_error.h"
 #include "run/name_notices.h"
 #include "text/text_ops.h"
+#include "toolkit/screen_console.h"
 
 namespace {
 
