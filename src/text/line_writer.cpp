@@ -30,7 +30,7 @@ void LineWriter::flush(bool more) {
   if (!behind_ && more && regular_ && written_ >= FileThreadThreshold) {
     // A regular file that has grown large: the rest is written behind.
     try {
-      behind_ = std::make_unique<WriteBehind>(file_, capacity_);
+      behind_ = std::make_unique<WriteBehind>(file_, capacity_, FileThreadBlocks);
       writtenInPlace_ = written_;
       std::memcpy(behind_->current(), block_, count);
       block_ = behind_->current();
