@@ -127,7 +127,7 @@ struct LineReader {
   // save a copy, but a file cut short under a mapping turns bytes already scanned into
   // zeros.)
   size_t blockSize_;
-  std::vector<char> block_;
+  PageBlock block_;
   std::unique_ptr<ReadAhead> ahead_;  // for a large regular file
   char* data_ = nullptr;  // the current block's bytes
   size_t pos_ = 0;        // next unread byte of the block
@@ -202,7 +202,7 @@ struct LineWriter {
 
   FileHandle file_;
   size_t capacity_;
-  std::vector<char> own_;  // the block until the thread starts
+  PageBlock own_;          // the block until the thread starts
   char* block_;            // the block being filled
   bool regular_;           // a regular file, which may be written behind
   std::unique_ptr<WriteBehind> behind_;  // once a regular file grows large

@@ -21,7 +21,7 @@ LineReader::LineReader(FileHandle file, size_t blockSize)
     }
   }
   if (!ahead_) {
-    block_.resize(blockSize_ + BlockSlack);
+    block_ = PageBlock(blockSize_ + BlockSlack);
     data_ = block_.data();
   }
 }

@@ -26,6 +26,15 @@ void LineWriter::flush(bool more) {
   if (!file_.isOpen())
     throw FileError{"Path/File access error", "writing", file_.name, std::strerror(EBADF)};
   size_t count = used_;
+  // With more to come, whole pages go and the part of a page left over starts the
+  // next block, so that every write begins on a page of the file.
+  char carried[PageBytes];
+  size_t carry = 0;
+  if (more && capacity_ >= 2 * PageBytes && count >= PageBytes) {
+    carry = count % PageBytes;
+    count -= carry;
+    std::memcpy(carried, block_ + count, carry);
+  }
   used_ = 0;  // taken out first, so that no block is ever written twice
   if (!behind_ && more && regular_ && written_ >= FileThreadThreshold) {
     // A regular file that has grown large: the rest is written behind.
@@ -34,7 +43,7 @@ void LineWriter::flush(bool more) {
       writtenInPlace_ = written_;
       std::memcpy(behind_->current(), block_, count);
       block_ = behind_->current();
-      own_ = std::vector<char>();
+      own_ = PageBlock();
     } catch (const std::system_error&) {
       regular_ = false;  // no thread to be had (a process limit): written in place
     }
@@ -42,6 +51,8 @@ void LineWriter::flush(bool more) {
   if (behind_) {
     block_ = behind_->handOver(count);
     if (behind_->failed()) failBehind();
+    std::memcpy(block_, carried, carry);
+    used_ = carry;
     return;
   }
   size_t took = 0;
@@ -56,6 +67,8 @@ void LineWriter::flush(bool more) {
     closeFile(file_);  // the file keeps what the disk took
     throw FileError{"Disk full", "writing", file_.name, std::strerror(ENOSPC)};
   }
+  std::memcpy(block_, carried, carry);
+  used_ = carry;
 }
 
 // Waits for the thread to write every block, then throws its failure if it had one.
@@ -74,7 +87,7 @@ void LineWriter::failBehind() {
   std::exception_ptr error = behind_->error;  // none for a short write
   behind_.reset();
   closeFile(file_);
-  own_.resize(capacity_);  // nothing may be left pointing into the thread's blocks
+  own_ = PageBlock(capacity_);  // nothing may be left pointing into the thread's blocks
   block_ = own_.data();
   used_ = 0;
   if (error) std::rethrow_exception(error);
@@ -95,7 +108,9 @@ void LineWriter::append(const char* bytes, size_t count) {
 char* LineWriter::roomForSlow(size_t count) {
   if (count > capacity_) return nullptr;
   flush(true);
-  return block_;
+  // A request near the whole block: the part page carried over goes as well.
+  if (count > capacity_ - used_) flush(false);
+  return block_ + used_;
 }
 
 void LineWriter::writeLineSlow(std::string_view line) {

@@ -7,7 +7,7 @@
 
 WriteBehind::WriteBehind(FileHandle& file, size_t blockSize, size_t blocks)
     : file_(file), blocks_(blocks < 2 ? 2 : blocks), counts_(blocks_.size()) {
-  for (std::vector<char>& block : blocks_) block.resize(blockSize);
+  for (PageBlock& block : blocks_) block = PageBlock(blockSize);
   thread_ = startFileThread([this] { run(); });
 }
 

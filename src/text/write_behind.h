@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/file_io.h"
+#include "text/page_block.h"
 
 struct WriteBehind {
   // Starts the thread for `file` (which must outlive this), with `blocks` blocks of
@@ -44,7 +45,7 @@ struct WriteBehind {
   void run();
 
   FileHandle& file_;
-  std::vector<std::vector<char>> blocks_;
+  std::vector<PageBlock> blocks_;
   std::vector<size_t> counts_;
   std::mutex mutex_;
   std::condition_variable changed_;
