@@ -39,11 +39,9 @@ void LineWriter::flush(bool more) {
   if (!behind_ && more && regular_ && written_ >= FileThreadThreshold) {
     // A regular file that has grown large: the rest is written behind.
     try {
-      behind_ = std::make_unique<WriteBehind>(file_, capacity_, FileThreadBlocks);
+      behind_ = std::make_unique<WriteBehind>(file_, capacity_, FileThreadBlocks, &own_);
       writtenInPlace_ = written_;
-      std::memcpy(behind_->current(), block_, count);
-      block_ = behind_->current();
-      own_ = PageBlock();
+      block_ = behind_->current();  // the block just filled, now the thread's first
     } catch (const std::system_error&) {
       regular_ = false;  // no thread to be had (a process limit): written in place
     }
