@@ -14,6 +14,13 @@
 //   void copy64(char* to, const char* from);
 //   void copyLine(char* to, const char* from, size_t count);
 //       64 bytes, then 32 a step until count is covered: both sides need the room.
+//   template <bool Blanks> JustifyMasks justifyMasks(const char* at, unsigned char mark,
+//                                                   unsigned char keepBits);
+//       lineMasks, and the spaces, blanks and sentence ends of the bytes with bit 7
+//       masked by keepBits, from one read of the chunk.
+//   size_t compact(char* to, const char* from, uint64_t keep, unsigned char keepBits);
+//       stores the bytes of the chunk whose bits are set in keep, in order and bit 7
+//       masked, at to; gives how many. Up to 64 bytes at to may be written.
 //
 // A sweep is written once, as a template over the kernel, so that each level gets the
 // kernel inlined; the AVX2 sweeps are instantiated in functions built for AVX2.
@@ -33,6 +40,15 @@ struct ChunkMasks {
 struct SpaceMasks {
   uint64_t spaces = 0;
   uint64_t blanks = 0;
+};
+
+// For un-justify: the line masks of the raw bytes, and what the rule reads of the bytes
+// with bit 7 masked.
+struct JustifyMasks {
+  ChunkMasks line;
+  uint64_t spaces = 0;
+  uint64_t blanks = 0;
+  uint64_t sentenceEnds = 0;  // ".", "!" and "?"
 };
 
 constexpr size_t KernelChunk = 64;

@@ -13,6 +13,24 @@
 #define LINESWEEP_AVX2_INLINE LINESWEEP_AVX2_TARGET inline
 #include <immintrin.h>
 
+#include <array>
+#include <bit>
+
+// For each 8-bit keep mask, the byte shuffle that packs the kept bytes of eight to the
+// front.
+constexpr std::array<uint64_t, 256> packShuffles() {
+  std::array<uint64_t, 256> table{};
+  for (unsigned mask = 0; mask < 256; ++mask) {
+    uint64_t shuffle = 0;
+    unsigned out = 0;
+    for (unsigned i = 0; i < 8; ++i)
+      if ((mask >> i) & 1) shuffle |= uint64_t{i} << (8 * out++);
+    table[mask] = shuffle;
+  }
+  return table;
+}
+inline constexpr std::array<uint64_t, 256> PackShuffles = packShuffles();
+
 struct Avx2Kernel {
   static constexpr SimdLevel Level = SimdLevel::Avx2;
 
@@ -70,6 +88,48 @@ struct Avx2Kernel {
     _mm256_storeu_si256(out, a);
     _mm256_storeu_si256(out + 1, b);
     return masksOf(a, b);
+  }
+
+  LINESWEEP_AVX2_INLINE static __m256i sentenceEnds(__m256i v) {
+    return _mm256_or_si256(_mm256_or_si256(_mm256_cmpeq_epi8(v, _mm256_set1_epi8('.')),
+                                           _mm256_cmpeq_epi8(v, _mm256_set1_epi8('!'))),
+                           _mm256_cmpeq_epi8(v, _mm256_set1_epi8('?')));
+  }
+
+  template <bool Blanks>
+  LINESWEEP_AVX2_INLINE static JustifyMasks justifyMasks(const char* at, unsigned char mark,
+                                                         unsigned char keepBits) {
+    JustifyMasks masks;
+    masks.line = lineMasks<Blanks>(at, mark);
+    const __m256i keep = _mm256_set1_epi8(static_cast<char>(keepBits));
+    const __m256i* from = reinterpret_cast<const __m256i*>(at);
+    const __m256i low = _mm256_and_si256(_mm256_loadu_si256(from), keep);
+    const __m256i high = _mm256_and_si256(_mm256_loadu_si256(from + 1), keep);
+    masks.spaces = join(spaces(low), spaces(high));
+    masks.blanks = join(blanks(low), blanks(high));
+    masks.sentenceEnds = join(sentenceEnds(low), sentenceEnds(high));
+    return masks;
+  }
+
+  // Sixteen bytes a step, each half packed by its shuffle and stored where the one
+  // before ends.
+  LINESWEEP_AVX2_INLINE static size_t compact(char* to, const char* from, uint64_t keep,
+                                              unsigned char keepBits) {
+    const __m128i bits = _mm_set1_epi8(static_cast<char>(keepBits));
+    size_t count = 0;
+    for (size_t step = 0; step < KernelChunk; step += 16) {
+      const unsigned low = static_cast<unsigned>(keep >> step) & 0xFF;
+      const unsigned high = static_cast<unsigned>(keep >> (step + 8)) & 0xFF;
+      const __m128i v = _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(from + step)), bits);
+      const __m128i shuffle = _mm_set_epi64x(static_cast<long long>(PackShuffles[high] + 0x0808080808080808ULL),
+                                             static_cast<long long>(PackShuffles[low]));
+      const __m128i packed = _mm_shuffle_epi8(v, shuffle);
+      _mm_storel_epi64(reinterpret_cast<__m128i*>(to + count), packed);
+      count += static_cast<size_t>(std::popcount(low));
+      _mm_storel_epi64(reinterpret_cast<__m128i*>(to + count), _mm_unpackhi_epi64(packed, packed));
+      count += static_cast<size_t>(std::popcount(high));
+    }
+    return count;
   }
 
   LINESWEEP_AVX2_INLINE static void copy64(char* to, const char* from) {

@@ -40,6 +40,28 @@ struct ScalarKernel {
     return spaceMasks(bytes, 0xFF);
   }
 
+  template <bool Blanks>
+  static JustifyMasks justifyMasks(const char* at, unsigned char mark, unsigned char keepBits) {
+    JustifyMasks masks;
+    masks.line = lineMasks<Blanks>(at, mark);
+    for (size_t i = 0; i < KernelChunk; ++i) {
+      const unsigned char b = static_cast<unsigned char>(at[i]) & keepBits;
+      masks.spaces |= uint64_t{b == ' '} << i;
+      masks.blanks |= uint64_t{b <= ' '} << i;
+      masks.sentenceEnds |= uint64_t{b == '.' || b == '!' || b == '?'} << i;
+    }
+    return masks;
+  }
+
+  static size_t compact(char* to, const char* from, uint64_t keep, unsigned char keepBits) {
+    size_t count = 0;
+    for (size_t i = 0; i < KernelChunk; ++i) {
+      to[count] = static_cast<char>(from[i] & keepBits);
+      count += (keep >> i) & 1;
+    }
+    return count;
+  }
+
   static void copy64(char* to, const char* from) {
     char bytes[KernelChunk];
     std::memcpy(bytes, from, KernelChunk);

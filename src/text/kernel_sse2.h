@@ -1,6 +1,8 @@
 #pragma once
 // The chunk kernel 16 bytes a step (SSE2, in every x86-64 processor).
 
+#include <cstring>
+
 #include "text/chunk_kernel.h"
 
 #if defined(__SSE2__)
@@ -75,6 +77,52 @@ struct Sse2Kernel {
     _mm_storeu_si128(out + 2, c);
     _mm_storeu_si128(out + 3, d);
     return masksOf(a, b, c, d);
+  }
+
+  [[gnu::always_inline]] static __m128i sentenceEnds(__m128i v) {
+    return _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('.')), _mm_cmpeq_epi8(v, _mm_set1_epi8('!'))),
+                        _mm_cmpeq_epi8(v, _mm_set1_epi8('?')));
+  }
+
+  template <bool Blanks>
+  [[gnu::always_inline]] static JustifyMasks justifyMasks(const char* at, unsigned char mark,
+                                                          unsigned char keepBits) {
+    JustifyMasks masks;
+    masks.line = lineMasks<Blanks>(at, mark);
+    const __m128i keep = _mm_set1_epi8(static_cast<char>(keepBits));
+    const __m128i* from = reinterpret_cast<const __m128i*>(at);
+    const __m128i a = _mm_and_si128(_mm_loadu_si128(from), keep);
+    const __m128i b = _mm_and_si128(_mm_loadu_si128(from + 1), keep);
+    const __m128i c = _mm_and_si128(_mm_loadu_si128(from + 2), keep);
+    const __m128i d = _mm_and_si128(_mm_loadu_si128(from + 3), keep);
+    masks.spaces = join(spaces(a), spaces(b), spaces(c), spaces(d));
+    masks.blanks = join(blanks(a), blanks(b), blanks(c), blanks(d));
+    masks.sentenceEnds = join(sentenceEnds(a), sentenceEnds(b), sentenceEnds(c), sentenceEnds(d));
+    return masks;
+  }
+
+  // Eight bytes a step: a step that keeps them all is one store, any other goes byte
+  // by byte (SSE2 has no byte shuffle).
+  [[gnu::always_inline]] static size_t compact(char* to, const char* from, uint64_t keep,
+                                               unsigned char keepBits) {
+    const uint64_t bits = 0x0101010101010101ULL * keepBits;
+    size_t count = 0;
+    for (size_t group = 0; group < KernelChunk; group += 8) {
+      const unsigned kept = static_cast<unsigned>(keep >> group) & 0xFF;
+      uint64_t word;
+      std::memcpy(&word, from + group, 8);
+      word &= bits;
+      if (kept == 0xFF) {
+        std::memcpy(to + count, &word, 8);
+        count += 8;
+        continue;
+      }
+      for (size_t i = 0; i < 8; ++i) {
+        to[count] = static_cast<char>(word >> (8 * i));
+        count += (kept >> i) & 1;
+      }
+    }
+    return count;
   }
 
   [[gnu::always_inline]] static void copy64(char* to, const char* from) {

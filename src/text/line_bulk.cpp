@@ -8,6 +8,7 @@
 #include "text/kernel_avx2.h"
 #include "text/kernel_scalar.h"
 #include "text/kernel_sse2.h"
+#include "text/sweep_compacted.h"
 #include "text/sweep_lines.h"
 #include "text/sweep_trimmed.h"
 #include "text/sweep_unjustified.h"
@@ -18,20 +19,44 @@ namespace {
 // alone, or un-justify with nothing but the high bit and the blank-line limiter.
 enum class SweepKind { Steps, TrimOnly, Unjustified };
 
+// How far the general un-justify sweep goes past a line that the compacting one leaves
+// to it, before the compacting one takes over again.
+constexpr size_t GeneralSpan = 2 * BatchChunks * Chunk;
+
+// Un-justify: the compacting sweep, and the general one for the lines it leaves.
+template <bool Blanks, class Kernel>
+[[gnu::always_inline]] inline size_t sweepUnjustifiedLines(const char* data, size_t size, LineSteps& steps,
+                                                           LoopProgress& progress) {
+  size_t taken = 0;
+  for (;;) {
+    CompactedEnd end;
+    taken += sweepCompacted<Blanks, Kernel>(data + taken, size - taken, steps, progress, end);
+    bool tooSmall = end == CompactedEnd::TooSmall;
+    if (end == CompactedEnd::AtEnd) return taken;
+    if (!tooSmall) {
+      const size_t span = std::min(size - taken, GeneralSpan);
+      const size_t more = sweepUnjustified<Blanks, Kernel>(data + taken, span, steps, progress, tooSmall);
+      taken += more;
+      if (more == 0 && !tooSmall) return taken;
+    }
+    // A writer with a tiny block (tests): the lines go one by one.
+    if (tooSmall) return taken + sweepLines<Blanks, false, Kernel>(data + taken, size - taken, steps, progress);
+  }
+}
+
 template <bool Blanks, SweepKind Kind, class Kernel>
 [[gnu::always_inline]] inline size_t sweepOfKind(const char* data, size_t size, LineSteps& steps,
                                                  LoopProgress& progress) {
   if constexpr (Kind == SweepKind::Steps) {
     return sweepLines<Blanks, false, Kernel>(data, size, steps, progress);
+  } else if constexpr (Kind == SweepKind::Unjustified) {
+    return sweepUnjustifiedLines<Blanks, Kernel>(data, size, steps, progress);
   } else {
     bool tooSmall = false;
-    const size_t taken =
-        Kind == SweepKind::TrimOnly ? sweepTrimmed<Blanks, Kernel>(data, size, steps, progress, tooSmall)
-                                    : sweepUnjustified<Blanks, Kernel>(data, size, steps, progress, tooSmall);
+    const size_t taken = sweepTrimmed<Blanks, Kernel>(data, size, steps, progress, tooSmall);
     if (!tooSmall) return taken;
     // A writer with a tiny block (tests): the lines go one by one.
-    constexpr bool TrimOnly = Kind == SweepKind::TrimOnly;
-    return taken + sweepLines<Blanks, TrimOnly, Kernel>(data + taken, size - taken, steps, progress);
+    return taken + sweepLines<Blanks, true, Kernel>(data + taken, size - taken, steps, progress);
   }
 }
 

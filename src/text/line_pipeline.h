@@ -23,13 +23,20 @@ constexpr size_t MaxLineLength = 32767;
 // The same for a line that the steps would grow past MaxLineLength.
 [[noreturn]] void throwLineGrownTooLong(const std::string& fileName);
 
-// Bytes asked of the system, or handed to it, at a time.
-constexpr size_t DefaultBlockSize = 256 * 1024;
+// Bytes asked of the system, or handed to it, at a time. Fewer, larger calls cost less
+// in the system; the blocks of both threads stay well inside the memory a run may take.
+constexpr size_t DefaultBlockSize = 512 * 1024;
 
 // A regular file larger than this (and than two blocks) is read ahead, and an output
 // that grows past it is written behind, on threads of their own; a smaller one is not
 // worth the threads' start.
 constexpr int64_t FileThreadThreshold = 1024 * 1024;
+
+// The blocks each thread takes turns with: one in the system's hands, one being
+// converted, one to spare. More let a thread run further ahead, but the blocks it
+// fills early have left the cache when the conversion comes to them, which on one
+// processor costs more than the waits it saves.
+constexpr size_t FileThreadBlocks = 3;
 
 // Told the count of lines converted so far (written or dropped); the run control draws
 // it on the per-file screen.
@@ -120,7 +127,7 @@ struct LineReader {
   // save a copy, but a file cut short under a mapping turns bytes already scanned into
   // zeros.)
   size_t blockSize_;
-  std::vector<char> block_;
+  PageBlock block_;
   std::unique_ptr<ReadAhead> ahead_;  // for a large regular file
   char* data_ = nullptr;  // the current block's bytes
   size_t pos_ = 0;        // next unread byte of the block
@@ -195,7 +202,7 @@ struct LineWriter {
 
   FileHandle file_;
   size_t capacity_;
-  std::vector<char> own_;  // the block until the thread starts
+  PageBlock own_;          // the block until the thread starts
   char* block_;            // the block being filled
   bool regular_;           // a regular file, which may be written behind
   std::unique_ptr<WriteBehind> behind_;  // once a regular file grows large

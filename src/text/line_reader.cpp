@@ -15,13 +15,13 @@ LineReader::LineReader(FileHandle file, size_t blockSize)
   int64_t size = regularFileSize(file_);
   if (size > FileThreadThreshold && size > static_cast<int64_t>(2 * blockSize_)) {
     try {
-      ahead_ = std::make_unique<ReadAhead>(file_, blockSize_, BlockSlack);
+      ahead_ = std::make_unique<ReadAhead>(file_, blockSize_, BlockSlack, FileThreadBlocks);
     } catch (const std::system_error&) {
       // No thread to be had (a process limit): the file is read in place instead.
     }
   }
   if (!ahead_) {
-    block_.resize(blockSize_ + BlockSlack);
+    block_ = PageBlock(blockSize_ + BlockSlack);
     data_ = block_.data();
   }
 }

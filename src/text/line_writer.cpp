@@ -26,15 +26,22 @@ void LineWriter::flush(bool more) {
   if (!file_.isOpen())
     throw FileError{"Path/File access error", "writing", file_.name, std::strerror(EBADF)};
   size_t count = used_;
+  // With more to come, whole pages go and the part of a page left over starts the
+  // next block, so that every write begins on a page of the file.
+  char carried[PageBytes];
+  size_t carry = 0;
+  if (more && capacity_ >= 2 * PageBytes && count >= PageBytes) {
+    carry = count % PageBytes;
+    count -= carry;
+    std::memcpy(carried, block_ + count, carry);
+  }
   used_ = 0;  // taken out first, so that no block is ever written twice
   if (!behind_ && more && regular_ && written_ >= FileThreadThreshold) {
     // A regular file that has grown large: the rest is written behind.
     try {
-      behind_ = std::make_unique<WriteBehind>(file_, capacity_);
+      behind_ = std::make_unique<WriteBehind>(file_, capacity_, FileThreadBlocks, &own_);
       writtenInPlace_ = written_;
-      std::memcpy(behind_->current(), block_, count);
-      block_ = behind_->current();
-      own_ = std::vector<char>();
+      block_ = behind_->current();  // the block just filled, now the thread's first
     } catch (const std::system_error&) {
       regular_ = false;  // no thread to be had (a process limit): written in place
     }
@@ -42,6 +49,8 @@ void LineWriter::flush(bool more) {
   if (behind_) {
     block_ = behind_->handOver(count);
     if (behind_->failed()) failBehind();
+    std::memcpy(block_, carried, carry);
+    used_ = carry;
     return;
   }
   size_t took = 0;
@@ -56,6 +65,8 @@ void LineWriter::flush(bool more) {
     closeFile(file_);  // the file keeps what the disk took
     throw FileError{"Disk full", "writing", file_.name, std::strerror(ENOSPC)};
   }
+  std::memcpy(block_, carried, carry);
+  used_ = carry;
 }
 
 // Waits for the thread to write every block, then throws its failure if it had one.
@@ -74,7 +85,7 @@ void LineWriter::failBehind() {
   std::exception_ptr error = behind_->error;  // none for a short write
   behind_.reset();
   closeFile(file_);
-  own_.resize(capacity_);  // nothing may be left pointing into the thread's blocks
+  own_ = PageBlock(capacity_);  // nothing may be left pointing into the thread's blocks
   block_ = own_.data();
   used_ = 0;
   if (error) std::rethrow_exception(error);
@@ -95,7 +106,9 @@ void LineWriter::append(const char* bytes, size_t count) {
 char* LineWriter::roomForSlow(size_t count) {
   if (count > capacity_) return nullptr;
   flush(true);
-  return block_;
+  // A request near the whole block: the part page carried over goes as well.
+  if (count > capacity_ - used_) flush(false);
+  return block_ + used_;
 }
 
 void LineWriter::writeLineSlow(std::string_view line) {

@@ -8,7 +8,7 @@
 ReadAhead::ReadAhead(FileHandle& file, size_t blockSize, size_t slack, size_t blocks)
     : file_(file), blockSize_(blockSize), blocks_(blocks < 2 ? 2 : blocks),
       filled_(blocks_.size()) {
-  for (std::vector<char>& block : blocks_) block.resize(blockSize + slack);
+  for (PageBlock& block : blocks_) block = PageBlock(blockSize + slack);
   thread_ = startFileThread([this] { run(); });
 }
 

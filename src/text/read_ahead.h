@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/file_io.h"
+#include "text/page_block.h"
 
 struct ReadAhead {
   // Starts reading `file` (which must outlive this) in blocks of blockSize bytes, each
@@ -37,7 +38,7 @@ struct ReadAhead {
 
   FileHandle& file_;
   size_t blockSize_;
-  std::vector<std::vector<char>> blocks_;
+  std::vector<PageBlock> blocks_;
   std::vector<Filled> filled_;
   std::mutex mutex_;
   std::condition_variable changed_;

@@ -5,10 +5,17 @@
 #include "platform/file_thread.h"
 #include "platform/stop_signal.h"
 
-WriteBehind::WriteBehind(FileHandle& file, size_t blockSize, size_t blocks)
+WriteBehind::WriteBehind(FileHandle& file, size_t blockSize, size_t blocks, PageBlock* first)
     : file_(file), blocks_(blocks < 2 ? 2 : blocks), counts_(blocks_.size()) {
-  for (std::vector<char>& block : blocks_) block.resize(blockSize);
-  thread_ = startFileThread([this] { run(); });
+  const bool taken = first != nullptr && first->size() >= blockSize;
+  for (size_t i = taken ? 1 : 0; i < blocks_.size(); ++i) blocks_[i] = PageBlock(blockSize);
+  if (taken) blocks_[0] = std::move(*first);
+  try {
+    thread_ = startFileThread([this] { run(); });
+  } catch (...) {
+    if (taken) *first = std::move(blocks_[0]);
+    throw;
+  }
 }
 
 WriteBehind::~WriteBehind() {

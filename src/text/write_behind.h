@@ -12,11 +12,15 @@
 #include <vector>
 
 #include "platform/file_io.h"
+#include "text/page_block.h"
 
 struct WriteBehind {
   // Starts the thread for `file` (which must outlive this), with `blocks` blocks of
-  // blockSize bytes.
-  WriteBehind(FileHandle& file, size_t blockSize, size_t blocks = 4);
+  // blockSize bytes. A block of that size given as `first` is taken over as the first
+  // block (current() until the first handOver), bytes and all, so that the writer's
+  // own block is neither copied nor kept beside the ring; should the thread not start,
+  // it is left where it was.
+  WriteBehind(FileHandle& file, size_t blockSize, size_t blocks = 4, PageBlock* first = nullptr);
   // Waits until every block handed over is written, then ends the thread; never throws.
   ~WriteBehind();
   WriteBehind(const WriteBehind&) = delete;
@@ -44,7 +48,7 @@ struct WriteBehind {
   void run();
 
   FileHandle& file_;
-  std::vector<std::vector<char>> blocks_;
+  std::vector<PageBlock> blocks_;
   std::vector<size_t> counts_;
   std::mutex mutex_;
   std::condition_variable changed_;

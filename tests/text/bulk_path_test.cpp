@@ -148,6 +148,35 @@ TEST_P(BulkPath, UnjustifyRunsAtEveryPlaceOfAChunk) {
   }
 }
 
+// Un-justify packs each batch's kept bytes once its lines have ended, and hands the
+// lines it cannot pack (a CR alone, a careful byte, a line longer than a batch) to the
+// general sweep: long indentations, long trailing runs and blank lines across chunks
+// and batches, spaces cut by the trim with bit 7 cleared, and each of those lines
+// between ordinary ones, give the bytes and counts of the careful path.
+TEST_P(BulkPath, UnjustifyHandsOverTheLinesItCannotPack) {
+  TextTempDir dir;
+  const std::string ordinary = "some  words.  and   more    of them  \r\n";
+  const std::vector<std::string> odd = {
+      "a CR alone  here\r",  std::string("a  NUL") + '\0' + "  inside  \r\n", "a lone\nLF  \r\n", std::string(5000, 'w') + "  x  \r\n",
+      std::string(3000, 'v') + "  y   " + std::string(3000, 'z') + "\r\n", std::string(100, ' ') + "deep  indent\r\n",
+      "x" + std::string(200, ' ') + "\r\n", "cut \xa0\xa0  \r\n", "cut.\xa0\xa0\xa0 \t\r\n", "\xa0\xa0  \r\n",
+      "\r\n\r\n\r\n   \r\n\r\n", std::string(90, ' ') + "\r\n"};
+  for (const std::string& line : odd) {
+    for (size_t lead = 0; lead < 130; lead += 13) {
+      std::string input;
+      for (size_t n = 0; n < 150; ++n) input += n % 50 == 7 ? line : ordinary.substr(0, (n * 7 + lead) % ordinary.size()) + "\r\n";
+      for (const char* switches : {"J", "HJ", "EJ", "EHJL", "JL"}) {
+        PathResult bulk = convertThrough(dir, input, switches, DefaultBlockSize);
+        PathResult careful = convertThrough(dir, input, switches, 64);
+        ASSERT_EQ(bulk.error, careful.error) << switches << " " << shown(line);
+        ASSERT_TRUE(bulk.output == careful.output) << switches << " lead " << lead << " " << shown(line);
+        ASSERT_EQ(bulk.lines, careful.lines) << switches << " " << shown(line);
+        ASSERT_EQ(bulk.dropped, careful.dropped) << switches << " " << shown(line);
+      }
+    }
+  }
+}
+
 // With nothing but the trim to do, a line's bytes wait in the writer's room until its
 // CR; a writer block around the size of a batch's room makes that room move (the writer
 // flushes mid-line) or not fit at all. Lines of a few kilobytes and runs of spaces
@@ -233,10 +262,15 @@ struct LevelMasks {
   SpaceMasks spaces;
   SpaceMasks copied;
   char copy[64];
+  JustifyMasks justify;
+  char packed[64];
+  size_t packedCount = 0;
 };
 
 template <class Kernel>
-void masksWith(const char* at, unsigned char mark, unsigned char keepBits, LevelMasks& masks) {
+void masksWith(const char* at, unsigned char mark, unsigned char keepBits, uint64_t keep, LevelMasks& masks) {
+  masks.justify = Kernel::template justifyMasks<true>(at, mark, keepBits);
+  masks.packedCount = Kernel::compact(masks.packed, at, keep, keepBits);
   masks.lines = Kernel::template lineMasks<false>(at, mark);
   masks.blankLines = Kernel::template lineMasks<true>(at, mark);
   masks.spaces = Kernel::spaceMasks(at, keepBits);
@@ -245,21 +279,22 @@ void masksWith(const char* at, unsigned char mark, unsigned char keepBits, Level
 
 #if defined(LINESWEEP_HAS_AVX2_KERNEL)
 LINESWEEP_AVX2_TARGET void masksAvx2(const char* at, unsigned char mark, unsigned char keepBits,
-                                     LevelMasks& masks) {
-  masksWith<Avx2Kernel>(at, mark, keepBits, masks);
+                                     uint64_t keep, LevelMasks& masks) {
+  masksWith<Avx2Kernel>(at, mark, keepBits, keep, masks);
 }
 #endif
 
-LevelMasks masksAt(SimdLevel level, const char* at, unsigned char mark, unsigned char keepBits) {
+LevelMasks masksAt(SimdLevel level, const char* at, unsigned char mark, unsigned char keepBits,
+                   uint64_t keep) {
   LevelMasks masks;
   switch (level) {
 #if defined(LINESWEEP_HAS_AVX2_KERNEL)
-    case SimdLevel::Avx2: masksAvx2(at, mark, keepBits, masks); break;
+    case SimdLevel::Avx2: masksAvx2(at, mark, keepBits, keep, masks); break;
 #endif
 #if defined(LINESWEEP_HAS_SSE2_KERNEL)
-    case SimdLevel::Sse2: masksWith<Sse2Kernel>(at, mark, keepBits, masks); break;
+    case SimdLevel::Sse2: masksWith<Sse2Kernel>(at, mark, keepBits, keep, masks); break;
 #endif
-    default: masksWith<ScalarKernel>(at, mark, keepBits, masks); break;
+    default: masksWith<ScalarKernel>(at, mark, keepBits, keep, masks); break;
   }
   return masks;
 }
@@ -271,20 +306,26 @@ void expectSameMasks(const ChunkMasks& a, const ChunkMasks& b, size_t at) {
   ASSERT_EQ(a.trimmed, b.trimmed) << at;
 }
 
-// The level's chunk masks and masked copy against plain loops over the bytes, at every
-// offset of mixed bytes, with 138 a careful byte or text, and bit 7 kept or masked.
+// The level's chunk masks, masked copy and packing against plain loops over the bytes,
+// at every offset of mixed bytes, with 138 a careful byte or text, and bit 7 kept or
+// masked.
 TEST_P(BulkPath, ChunkKernelAgreesWithPlainLoops) {
   std::mt19937 random(5);
   const char alphabet[] = {'a', ' ', '\r', '\n', '\0', 26, static_cast<char>(138), '\t', 31, 33,
-                           static_cast<char>(160), static_cast<char>(255), static_cast<char>(128)};
+                           static_cast<char>(160), static_cast<char>(255), static_cast<char>(128),
+                           '.',  '!', '?', static_cast<char>(0xAE)};
   std::string bytes(4096, 'a');
   for (char& c : bytes) c = alphabet[random() % sizeof alphabet];
   for (size_t at = 0; at + 64 <= bytes.size(); at += 17) {
     for (unsigned char mark : {138, 0}) {
       for (unsigned char keepBits : {0xFF, 0x7F}) {
-        const LevelMasks masks = masksAt(GetParam(), bytes.data() + at, mark, keepBits);
+        // Kept bytes as a word of random bits, or all, or none.
+        const uint64_t keep = at % 5 == 0 ? ~uint64_t{0} : at % 7 == 0 ? 0 : (uint64_t{random()} << 32) | random();
+        const LevelMasks masks = masksAt(GetParam(), bytes.data() + at, mark, keepBits, keep);
         ChunkMasks lines, blankLines;
         SpaceMasks spaces;
+        uint64_t sentenceEnds = 0;
+        std::string packed;
         for (size_t i = 0; i < 64; ++i) {
           const unsigned char b = static_cast<unsigned char>(bytes[at + i]);
           const unsigned char kept = b & keepBits;
@@ -296,6 +337,8 @@ TEST_P(BulkPath, ChunkKernelAgreesWithPlainLoops) {
           if (b <= 32) blankLines.trimmed |= bit;
           if (kept == 32) spaces.spaces |= bit;
           if (kept <= 32) spaces.blanks |= bit;
+          if (kept == '.' || kept == '!' || kept == '?') sentenceEnds |= bit;
+          if (keep & bit) packed += static_cast<char>(kept);
           ASSERT_EQ(static_cast<unsigned char>(masks.copy[i]), kept) << at;
         }
         blankLines.cr = lines.cr;
@@ -307,6 +350,11 @@ TEST_P(BulkPath, ChunkKernelAgreesWithPlainLoops) {
         ASSERT_EQ(masks.spaces.blanks, spaces.blanks) << at;
         ASSERT_EQ(masks.copied.spaces, spaces.spaces) << at;
         ASSERT_EQ(masks.copied.blanks, spaces.blanks) << at;
+        expectSameMasks(masks.justify.line, blankLines, at);
+        ASSERT_EQ(masks.justify.spaces, spaces.spaces) << at;
+        ASSERT_EQ(masks.justify.blanks, spaces.blanks) << at;
+        ASSERT_EQ(masks.justify.sentenceEnds, sentenceEnds) << at;
+        ASSERT_EQ(std::string(masks.packed, masks.packedCount), packed) << at;
       }
     }
   }

@@ -22,6 +22,39 @@ TEST(LineWriter, EachLineEndsInCRLFAndNothingIsAdded) {
   }
 }
 
+// While lines are still coming, the file grows by whole pages only: the part of a page
+// left over waits in the next block, through lines written whole, appended and built
+// in place, and every byte is there in order at the end.
+TEST(LineWriter, WhileLinesComeTheFileGrowsByWholePages) {
+  TextTempDir dir;
+  std::string expected;
+  {
+    LineWriter writer(createForWriting(dir.path("out")), 64 * 1024);
+    for (int n = 0; n < 4000; ++n) {
+      const std::string line = "line " + std::to_string(n) + std::string(n % 97, '.');
+      if (n % 3 == 0) {
+        writer.writeLine(line);
+      } else if (n % 3 == 1) {
+        writer.appendBytes(line.data(), line.size());
+        writer.appendBytes("\r\n", 2);
+      } else {
+        char* out = writer.roomFor(line.size() + 2);
+        ASSERT_NE(out, nullptr);
+        std::memcpy(out, line.data(), line.size());
+        std::memcpy(out + line.size(), "\r\n", 2);
+        writer.commit(line.size() + 2);
+      }
+      expected += line + "\r\n";
+      if (n % 8 == 0) ASSERT_EQ(dir.read("out").size() % 4096, 0u) << "after line " << n;
+    }
+    ASSERT_GT(dir.read("out").size(), 0u);
+    // A request for nearly the whole block still finds the room.
+    ASSERT_NE(writer.roomFor(64 * 1024), nullptr);
+    EXPECT_EQ(writer.size(), static_cast<int64_t>(expected.size()));
+  }
+  EXPECT_EQ(dir.read("out"), expected);
+}
+
 TEST(LineWriter, NoLinesGiveAnEmptyFile) {
   TextTempDir dir;
   dir.write("out", "old contents");

@@ -1,0 +1,30 @@
+#pragma once
+// A block of bytes that begins on a page boundary, zeroed when made. The system copies
+// between the page cache and a process fastest when the two sides line up, so every
+// block the files are read into or written from is one of these.
+
+#include <cstddef>
+#include <cstring>
+#include <memory>
+#include <new>
+
+constexpr size_t PageBytes = 4096;
+
+struct PageBlock {
+  PageBlock() = default;
+  explicit PageBlock(size_t size)
+      : bytes_(static_cast<char*>(::operator new(size == 0 ? 1 : size, std::align_val_t{PageBytes}))),
+        size_(size) {
+    std::memset(bytes_.get(), 0, size);
+  }
+
+  char* data() const { return bytes_.get(); }
+  size_t size() const { return size_; }
+
+ private:
+  struct Free {
+    void operator()(char* bytes) const { ::operator delete(bytes, std::align_val_t{PageBytes}); }
+  };
+  std::unique_ptr<char, Free> bytes_;
+  size_t size_ = 0;
+};
