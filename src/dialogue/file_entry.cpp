@@ -2,8 +2,9 @@
 
 #include <string>
 
-#include "run/name_notices.h"
-#include "run/output_name.h"
+#include "dialogue/name_notices.h"
+#include "platform/dos_name_checks.h"
+#include "platform/dos_output_name.h"
 #include "toolkit/ascii_case.h"
 #include "toolkit/choice.h"
 #include "toolkit/colours.h"

@@ -1,7 +1,7 @@
 #include <string>
 #include <string_view>
 
-#include "run/output_name.h"
+#include "platform/dos_output_name.h"
 #include "run/progress_cells.h"
 #include "run/run_control.h"
 #include "toolkit/colours.h"

@@ -1,10 +1,11 @@
 #include "run/run_control.h"
 
+#include "dialogue/name_notices.h"
 #include "dialogue/run_dialogue.h"
+#include "platform/dos_name_checks.h"
+#include "platform/file_error.h"
 #include "run/closing_summary.h"
 #include "run/command_line.h"
-#include "platform/file_error.h"
-#include "run/name_notices.h"
 #include "text/text_ops.h"
 #include "toolkit/screen_console.h"
 
