@@ -6,7 +6,7 @@
 #include "text/text_ops.h"
 #include "toolkit/choice.h"
 #include "toolkit/colours.h"
-#include "toolkit/keys.h"
+#include "toolkit/last_key.h"
 #include "toolkit/popup.h"
 #include "toolkit/screen_boxes.h"
 #include "toolkit/screen_console.h"
@@ -58,8 +58,8 @@ FieldAnswer askField(Toolkit& tk, int row) {
   answerPlace.column = AnswerColumn;
   placeCursor(tk, answerPlace);
   askChoice(tk, "YN");
-  if (tk.LastKey == Key::Escape) return FieldAnswer::Escape;
-  return tk.LastKey == 0 && tk.KeyText == "Y" ? FieldAnswer::Yes : FieldAnswer::No;
+  if (tk.LastKey == LastKeyValue::Escape) return FieldAnswer::Escape;
+  return tk.LastKey == LastKeyValue::Answered && tk.KeyText == "Y" ? FieldAnswer::Yes : FieldAnswer::No;
 }
 
 enum class PassEnd { Confirmed, Rejected, Left };
@@ -114,7 +114,7 @@ PassEnd passOverFields(Toolkit& tk, RunSettings& settings, PipelineState& state)
     alertBeep(tk);
     questionPopup(tk, Confirmation, 6, 21);
     // Only N and ESC reject; Y, Enter, F1 and F10 confirm.
-    if (tk.KeyText == "N" || tk.LastKey == Key::Escape) return PassEnd::Rejected;
+    if (tk.KeyText == "N" || tk.LastKey == LastKeyValue::Escape) return PassEnd::Rejected;
     return PassEnd::Confirmed;
   }
 }

@@ -7,6 +7,7 @@
 #include "run/closing_summary.h"
 #include "run/command_line.h"
 #include "text/text_ops.h"
+#include "toolkit/last_key.h"
 #include "toolkit/screen_console.h"
 
 namespace {
@@ -16,23 +17,23 @@ void noteMissed(RunState& run, const std::string& what, const std::string& name)
 }
 
 // The name checks and the search for one name. A refused name gets its notice and
-// tk.LastKey 27, a name that finds nothing the "UNABLE TO LOCATE" popup; either way
+// tk.LastKey Escape, a name that finds nothing the "UNABLE TO LOCATE" popup; either way
 // the name is noted and false returned.
 bool convertName(Toolkit& tk, RunState& run, const std::string& name) {
   run.settings.FileSpec = name;
   if (endsInBadWildcard(name)) {
     showBadWildcardNotice(tk);
-    tk.LastKey = 27;
+    tk.LastKey = LastKeyValue::Escape;
     noteMissed(run, "bad wildcard in file name ", name);
     return false;
   }
   if (endsInExecutableName(name)) {
     showExecutableNameNotice(tk);
-    tk.LastKey = 27;
+    tk.LastKey = LastKeyValue::Escape;
     noteMissed(run, "not a text file name ", name);
     return false;
   }
-  if (convertFileSet(tk, run)) return true;
+  if (convertFileSet(tk, run) == FileSetEnd::NoMoreFiles) return true;
   noteMissed(run, "no file matches ", name);
   return false;
 }
@@ -48,7 +49,7 @@ int runNames(Toolkit& tk, const std::vector<std::string>& arguments, RunState& r
     run.settings.FileSpec.clear();
     if (runDialogue(tk, run.settings, run.pipeline)) {
       const std::string entered = run.settings.FileSpec;  // the search empties it
-      if (!convertFileSet(tk, run)) noteMissed(run, "no file matches ", entered);
+      if (convertFileSet(tk, run) == FileSetEnd::NothingMatched) noteMissed(run, "no file matches ", entered);
     }
   } else {
     if (run.settings.ClearHighBit) buildHighBitTable(run.pipeline.HighBitTable);
@@ -60,7 +61,7 @@ int runNames(Toolkit& tk, const std::vector<std::string>& arguments, RunState& r
     if (names.size() > 1 && !lastOutput.empty()) {
       run.settings.FileSpec = names.back();
       run.settings.OutputName = lastOutput;
-      tk.LastKey = SearchNoMoreFiles;
+      tk.LastKey = LastKeyValue::NoMoreFiles;
     }
   }
 
@@ -94,6 +95,6 @@ int runLineSweep(Toolkit& tk, const std::string& commandTail) {
 }
 
 int endRun(Toolkit& tk, RunState& run) {
-  if (tk.LastKey == 27) run.settings.OutputName.clear();
+  if (tk.LastKey == LastKeyValue::Escape) run.settings.OutputName.clear();
   return showClosingSummary(tk, run);
 }

@@ -43,12 +43,15 @@ int runLineSweep(Toolkit& tk, const std::vector<std::string>& arguments,
 // The same for one argument, the command tail.
 int runLineSweep(Toolkit& tk, const std::string& commandTail);
 
+// Why a file set ended: nothing matched FileSpec (the "UNABLE TO LOCATE" popup was
+// shown, FileSpec and OutputName emptied), or the search found no further file.
+enum class FileSetEnd { NothingMatched, NoMoreFiles };
+
 // Converts every file that matches FileSpec, one after the other, each with its own
 // screen and counters; asks before an existing output is replaced. Leaves the last
-// pair open and the last search result in tk.LastKey. Returns false when nothing
-// matched (after the "UNABLE TO LOCATE" popup). Throws FileError.
-bool convertFileSet(Toolkit& tk, RunState& run);
+// pair open and the last search result in tk.LastKey. Throws FileError.
+FileSetEnd convertFileSet(Toolkit& tk, RunState& run);
 
 // The end of every run that reaches it: forgets the output name after a notice or
-// ESC (tk.LastKey 27), then the closing summary. Returns the exit code.
+// ESC (tk.LastKey Escape), then the closing summary. Returns the exit code.
 int endRun(Toolkit& tk, RunState& run);
