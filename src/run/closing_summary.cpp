@@ -1,6 +1,6 @@
 #include "run/closing_summary.h"
 
-#include "run/run_control.h"
+#include "run/run_state.h"
 #include "run/version.h"
 #include "toolkit/colours.h"
 #include "toolkit/screen_boxes.h"

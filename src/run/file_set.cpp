@@ -1,9 +1,13 @@
+#include "run/file_set.h"
+
 #include <string>
 #include <string_view>
 
 #include "platform/dos_output_name.h"
+#include "platform/dos_search.h"
+#include "run/open_pair.h"
 #include "run/progress_cells.h"
-#include "run/run_control.h"
+#include "text/line_pipeline.h"
 #include "toolkit/colours.h"
 #include "toolkit/last_key.h"
 #include "toolkit/popup.h"

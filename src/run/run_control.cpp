@@ -6,6 +6,7 @@
 #include "platform/file_error.h"
 #include "run/closing_summary.h"
 #include "run/command_line.h"
+#include "run/file_set.h"
 #include "text/text_ops.h"
 #include "toolkit/last_key.h"
 #include "toolkit/screen_console.h"
