@@ -7,6 +7,7 @@
 #include "run/closing_summary.h"
 #include "run/command_line.h"
 #include "run/file_set.h"
+#include "run/open_pair.h"
 #include "text/text_ops.h"
 #include "toolkit/last_key.h"
 #include "toolkit/screen_console.h"
@@ -95,7 +96,21 @@ int runLineSweep(Toolkit& tk, const std::string& commandTail) {
   return runLineSweep(tk, std::vector<std::string>{commandTail});
 }
 
+SummaryFigures gatherSummaryFigures(RunState& run) {
+  SummaryFigures figures;
+  figures.FileSpec = run.settings.FileSpec;
+  figures.OutputName = run.settings.OutputName;
+  figures.LinesRead = run.pipeline.LineCount;
+  figures.LinesWritten = run.pipeline.LineCount - run.pipeline.DroppedCount;
+  if (!run.settings.OutputName.empty() && run.pair.isOpen()) {
+    figures.InputBytes = run.pair.input->size();
+    figures.OutputBytes = run.pair.output->size();
+  }
+  closePair(run.pair);
+  return figures;
+}
+
 int endRun(Toolkit& tk, RunState& run) {
   if (tk.LastKey == LastKeyValue::Escape) run.settings.OutputName.clear();
-  return showClosingSummary(tk, run);
+  return showClosingSummary(tk, gatherSummaryFigures(run));
 }

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "run/closing_summary.h"
 #include "run/run_state.h"
 #include "toolkit/toolkit.h"
 
@@ -24,6 +25,12 @@ int runLineSweep(Toolkit& tk, const std::vector<std::string>& arguments,
 // The same for one argument, the command tail.
 int runLineSweep(Toolkit& tk, const std::string& commandTail);
 
+// What the closing summary shows, from the run as it ends: the sizes of the open pair
+// (its output flushed first) when an output is named, read before every file is
+// closed. Throws FileError when the last flush or close of the output fails.
+SummaryFigures gatherSummaryFigures(RunState& run);
+
 // The end of every run that reaches it: forgets the output name after a notice or
-// ESC (tk.LastKey Escape), then the closing summary. Returns the exit code.
+// ESC (tk.LastKey Escape), gathers the figures, then the closing summary. Returns the
+// exit code.
 int endRun(Toolkit& tk, RunState& run);

@@ -1,7 +1,6 @@
 #pragma once
 // Everything one run carries from the command line to the closing summary.
 
-#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -17,8 +16,6 @@ struct RunState {
   SearchRecord search;
   std::string FoundName;  // the bare name of the file the last search step found
   OpenPair pair;
-  int64_t InputBytes = 0;   // sizes of the open pair, read by the closing summary
-  int64_t OutputBytes = 0;
   // One line for each name that matched nothing or was refused, for standard error
   // when no terminal shows the popups ("linesweep: no file matches NOPE.TXT").
   std::vector<std::string> MissedNames;

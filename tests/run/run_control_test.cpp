@@ -7,6 +7,7 @@
 
 #include "platform/file_error.h"
 #include "run/closing_summary.h"
+#include "run/file_set.h"
 #include "run/progress_cells.h"
 #include "run/run_control.h"
 #include "run_fixture.h"
@@ -346,6 +347,32 @@ TEST_F(RunControl, FileErrorLeavesTheLinesBeforeItInTheOutput) {
     EXPECT_EQ(error.failure, "Illegal function call");
   }
   EXPECT_EQ(readFile("LONG.TX@"), "kept\r\n");
+}
+
+// The summary's figures come from the run as it ends: the counts of the last file
+// found, and the sizes of the open pair while an output is named; every file is closed.
+TEST_F(RunControl, SummaryFiguresReadTheOpenPairThenCloseIt) {
+  writeFile("A.TXT", "a  \r\n\r\n\r\n\r\nb\r\n");
+  for (bool named : {true, false}) {
+    SCOPED_TRACE(named ? "output named" : "output forgotten");
+    RunState run;
+    run.settings.FileSpec = "A.TXT";
+    run.settings.LimitBlankLines = true;
+    if (!named) console.pushText("Y");  // the output of the first pass is replaced
+    ASSERT_EQ(convertFileSet(tk, run), FileSetEnd::NoMoreFiles);
+    ASSERT_TRUE(run.pair.isOpen());
+    if (!named) run.settings.OutputName.clear();
+    const SummaryFigures figures = gatherSummaryFigures(run);
+    EXPECT_EQ(figures.FileSpec, "A.TXT");
+    EXPECT_EQ(figures.OutputName, named ? "A.TX@" : "");
+    EXPECT_EQ(figures.LinesRead, 5);
+    EXPECT_EQ(figures.LinesWritten, 4);
+    EXPECT_EQ(figures.InputBytes, named ? 14 : 0);
+    EXPECT_EQ(figures.OutputBytes, named ? 10 : 0);
+    EXPECT_FALSE(run.pair.input.has_value());
+    EXPECT_FALSE(run.pair.output.has_value());
+    EXPECT_EQ(readFile("A.TX@"), "a\r\n\r\n\r\nb\r\n");
+  }
 }
 
 TEST_F(RunControl, ProgressGoesOnTheFileScreenAtColumn51) {
