@@ -378,18 +378,19 @@ TEST_F(RunControl, SummaryFiguresReadTheOpenPairThenCloseIt) {
 TEST_F(RunControl, ProgressGoesOnTheFileScreenAtColumn51) {
   ProgressDisplay display{tk};
   const ProgressHook hook = progressHookFor(display);
-  hook.show(hook.context, 1);
+  EXPECT_EQ(hook.show, nullptr);  // the engine tells the latest count only
+  hook.showLatest(hook.context, 1);
   EXPECT_EQ(textAt(tk.model, 12, 51, 2), " 1");
-  EXPECT_EQ(console.presents, 1);  // the first line is shown at once
-  hook.show(hook.context, 1234);
+  EXPECT_EQ(console.presents, 1);  // the first line is shown at once, in full
+  EXPECT_EQ(console.fullPresents, 1);
+  hook.showLatest(hook.context, 1234);
   EXPECT_EQ(textAt(tk.model, 12, 51, 5), " 1234");
   for (int column = 51; column <= 55; ++column) EXPECT_EQ(attributeAt(tk.model, 12, column), 15);
-  // Every line goes into the screen; the console is asked every LinesPerPresent lines.
-  for (int line = 3; line <= 1 + ProgressDisplay::LinesPerPresent; ++line)
-    hook.show(hook.context, line);
+  hook.showLatest(hook.context, 65);
   EXPECT_EQ(textAt(tk.model, 12, 51, 3), " 65");
-  EXPECT_EQ(console.presents, 2);
-  EXPECT_EQ(console.fullPresents, 0);  // the terminal may skip a refresh mid-conversion
+  // Each count reaches the console; the terminal may skip a refresh mid-conversion.
+  EXPECT_EQ(console.presents, 3);
+  EXPECT_EQ(console.fullPresents, 1);
 }
 
 // Several names are one run: converted in the order given, a name that finds nothing
