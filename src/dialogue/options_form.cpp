@@ -3,7 +3,6 @@
 #include <string>
 
 #include "dialogue/offset_popup.h"
-#include "text/text_ops.h"
 #include "toolkit/choice.h"
 #include "toolkit/colours.h"
 #include "toolkit/last_key.h"
@@ -66,7 +65,7 @@ enum class PassEnd { Confirmed, Rejected, Left };
 
 // One pass from field 1 to the confirmation. ESC past field 1 starts the pass again
 // without redrawing, so earlier answers stay shown until their field is asked again.
-PassEnd passOverFields(Toolkit& tk, RunSettings& settings, PipelineState& state) {
+PassEnd passOverFields(Toolkit& tk, RunSettings& settings) {
   for (;;) {
     printAt(tk, ExitHint, 25, 0, Colour::GreyOnBlue, 0);
     FieldAnswer answer = askField(tk, InsertOffsetRow);
@@ -97,11 +96,7 @@ PassEnd passOverFields(Toolkit& tk, RunSettings& settings, PipelineState& state)
 
     answer = askField(tk, ClearHighBitRow);
     if (answer == FieldAnswer::Escape) continue;
-    settings.ClearHighBit = false;
-    if (answer == FieldAnswer::Yes) {
-      buildHighBitTable(state.HighBitTable);
-      settings.ClearHighBit = true;
-    }
+    settings.ClearHighBit = answer == FieldAnswer::Yes;
 
     answer = askField(tk, UnjustifyRow);
     if (answer == FieldAnswer::Escape) continue;
@@ -121,10 +116,10 @@ PassEnd passOverFields(Toolkit& tk, RunSettings& settings, PipelineState& state)
 
 }  // namespace
 
-bool runOptionsForm(Toolkit& tk, RunSettings& settings, PipelineState& state) {
+bool runOptionsForm(Toolkit& tk, RunSettings& settings) {
   for (;;) {
     buildOptionsForm(tk);
-    switch (passOverFields(tk, settings, state)) {
+    switch (passOverFields(tk, settings)) {
       case PassEnd::Confirmed:
         return true;
       case PassEnd::Left:

@@ -40,7 +40,9 @@ bool convertName(Toolkit& tk, RunState& run, const std::string& name) {
   return false;
 }
 
-int runNames(Toolkit& tk, const std::vector<std::string>& arguments, RunState& run) {
+}  // namespace
+
+int runLineSweep(Toolkit& tk, const std::vector<std::string>& arguments, RunState& run) {
   // A full block where the cursor stands; the screen is left as it is, so a notice
   // below is drawn over what was there.
   placeCursor(tk, CursorPlacement{.visible = 1, .startLine = 0, .stopLine = 7});
@@ -49,12 +51,13 @@ int runNames(Toolkit& tk, const std::vector<std::string>& arguments, RunState& r
   if (names.empty()) {
     // The switches given only set the dialogue's starting point; its answers decide.
     run.settings.FileSpec.clear();
-    if (runDialogue(tk, run.settings, run.pipeline)) {
+    if (runDialogue(tk, run.settings)) {
+      preparePipeline(run.settings, run.pipeline);
       const std::string entered = run.settings.FileSpec;  // the search empties it
       if (convertFileSet(tk, run) == FileSetEnd::NothingMatched) noteMissed(run, "no file matches ", entered);
     }
   } else {
-    if (run.settings.ClearHighBit) buildHighBitTable(run.pipeline.HighBitTable);
+    preparePipeline(run.settings, run.pipeline);
     // Several names are one run: the summary shows the last name and the output of
     // the last file found, as a pattern's run does.
     std::string lastOutput;
@@ -71,8 +74,6 @@ int runNames(Toolkit& tk, const std::vector<std::string>& arguments, RunState& r
   return run.MissedNames.empty() ? exitCode : ExitNameMissed;
 }
 
-}  // namespace
-
 int runLineSweep(Toolkit& tk, const std::vector<std::string>& arguments,
                  std::vector<std::string>* missedNames) {
   RunState run;
@@ -83,7 +84,7 @@ int runLineSweep(Toolkit& tk, const std::vector<std::string>& arguments,
   };
   int exitCode;
   try {
-    exitCode = runNames(tk, arguments, run);
+    exitCode = runLineSweep(tk, arguments, run);
   } catch (...) {
     tell();
     throw;
@@ -94,6 +95,10 @@ int runLineSweep(Toolkit& tk, const std::vector<std::string>& arguments,
 
 int runLineSweep(Toolkit& tk, const std::string& commandTail) {
   return runLineSweep(tk, std::vector<std::string>{commandTail});
+}
+
+void preparePipeline(const RunSettings& settings, PipelineState& state) {
+  if (settings.ClearHighBit) buildHighBitTable(state.HighBitTable);
 }
 
 SummaryFigures gatherSummaryFigures(RunState& run) {

@@ -25,10 +25,19 @@ int runLineSweep(Toolkit& tk, const std::vector<std::string>& arguments,
 // The same for one argument, the command tail.
 int runLineSweep(Toolkit& tk, const std::string& commandTail);
 
+// The same with the run's record given, which keeps what the run leaves (the names
+// missed among them).
+int runLineSweep(Toolkit& tk, const std::vector<std::string>& arguments, RunState& run);
+
 // What the closing summary shows, from the run as it ends: the sizes of the open pair
 // (its output flushed first) when an output is named, read before every file is
 // closed. Throws FileError when the last flush or close of the output fails.
 SummaryFigures gatherSummaryFigures(RunState& run);
+
+// Readies the pipeline's state for the run's settings once they are final (from the
+// command line or the dialogue), before the first file is converted: HighBitTable is
+// built when ClearHighBit is set. Nothing else builds it.
+void preparePipeline(const RunSettings& settings, PipelineState& state);
 
 // The end of every run that reaches it: forgets the output name after a notice or
 // ESC (tk.LastKey Escape), gathers the figures, then the closing summary. Returns the

@@ -11,6 +11,7 @@
 #include "run/progress_cells.h"
 #include "run/run_control.h"
 #include "run_fixture.h"
+#include "text/text_ops.h"
 #include "toolkit/keys.h"
 
 namespace {
@@ -53,6 +54,66 @@ TEST_F(RunControl, HighBitSwitchBuildsTheTable) {
   writeFile("WS.TXT", std::string("A\xE2\x63 ") + "\r\n");
   run("WS.TXT/H");
   EXPECT_EQ(readFile("WS.TX@"), "Abc\r\n");
+}
+
+// HighBitTable is built in one place, from ClearHighBit as the run's settings end up:
+// afresh over whatever it held, and left alone when the option is off.
+TEST(PreparePipeline, BuildsTheHighBitTableAfreshFromClearHighBit) {
+  std::string expected;
+  buildHighBitTable(expected);
+  RunSettings settings;
+  settings.ClearHighBit = true;
+  PipelineState state;
+  state.HighBitTable = "stale";
+  preparePipeline(settings, state);
+  ASSERT_EQ(state.HighBitTable.size(), 256u);
+  EXPECT_EQ(state.HighBitTable, expected);
+  EXPECT_EQ(static_cast<unsigned char>(state.HighBitTable[0xC1]), 0x41u);
+
+  settings.ClearHighBit = false;
+  PipelineState off;
+  preparePipeline(settings, off);
+  EXPECT_EQ(off.HighBitTable, "");
+  preparePipeline(settings, state);
+  EXPECT_EQ(state.HighBitTable, expected);
+}
+
+// From the command line or from the dialogue's answers (which replace any switch), the
+// table is there for the conversion exactly when the WordStar conversion is on.
+TEST_F(RunControl, TheHighBitTableIsBuiltWhicheverWayTheSettingsCame) {
+  // The dialogue: the introduction, the name, its confirmation, then the six fields
+  // (no offsets, no blank-line limit, WordStar as given, no un-justify or escapes)
+  // and the form's confirmation.
+  auto dialogue = [](const char* name, const char* wordStar) {
+    return std::vector<std::string>{"x", std::string(name) + "\r", "\r", "n", "n", "n", wordStar, "n", "n", "y"};
+  };
+  const struct {
+    const char* file;
+    std::vector<std::string> arguments;
+    std::vector<std::string> keys;
+    bool built;
+  } cases[] = {
+      {"H1.TXT", {"H1.TXT/H"}, {}, true},
+      {"H2.TXT", {"H2.TXT"}, {}, false},
+      {"H3.TXT", {"H3.TXT", "/H"}, {}, true},
+      {"H4.TXT", {""}, dialogue("h4.txt", "y"), true},
+      {"H5.TXT", {"/H"}, dialogue("h5.txt", "n"), false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    writeFile(c.file, std::string("A\xE2\x63 ") + "\r\n");
+    MemoryConsole fresh;
+    Toolkit freshTk{fresh};
+    for (const std::string& key : c.keys) fresh.pushText(key);
+    RunState run;
+    EXPECT_EQ(runLineSweep(freshTk, c.arguments, run), ExitSuccess);
+    EXPECT_EQ(fresh.keysLeft(), 0u);
+    EXPECT_EQ(run.settings.ClearHighBit, c.built);
+    EXPECT_EQ(run.pipeline.HighBitTable.size(), c.built ? 256u : 0u);
+    std::string output = c.file;
+    output.back() = '@';
+    EXPECT_EQ(readFile(output), c.built ? "Abc\r\n" : "A\xE2\x63\r\n");
+  }
 }
 
 TEST_F(RunControl, EachFileOfAPatternGetsItsOwnScreenAndCounters) {
