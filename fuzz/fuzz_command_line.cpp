@@ -23,8 +23,6 @@ bool blank(char c) { return static_cast<unsigned char>(c) <= 32; }
 struct Parsed {
   std::string fileSpec;
   bool e = false, h = false, j = false, l = false;
-  bool i = false, r = false;  // an offset switch /In or /Rn was given
-  int amount = -1;            // the digit of the last offset switch (none: 0); -1 if none
 };
 
 Parsed slowParse(std::string text) {
@@ -47,12 +45,6 @@ Parsed slowParse(std::string text) {
   out.h = text.find("/H") != std::string::npos;
   out.j = text.find("/J") != std::string::npos;
   out.l = text.find("/L") != std::string::npos;
-  for (std::size_t i = 0; i + 1 < text.size(); ++i) {
-    if (text[i] != '/' || (text[i + 1] != 'I' && text[i + 1] != 'R')) continue;
-    (text[i + 1] == 'I' ? out.i : out.r) = true;
-    const char digit = i + 2 < text.size() ? text[i + 2] : '\0';
-    out.amount = digit >= '0' && digit <= '9' ? digit - '0' : 0;
-  }
   return out;
 }
 
@@ -75,8 +67,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string tail(reinterpret_cast<const char*>(data), size);
 
   RunSettings settings;
-  // Fields no switch sets must come through untouched; /In and /Rn set their flag and
-  // the amount.
+  // Fields the command line never sets must come through untouched.
   settings.OutputName = "KEEP.ME@";
   settings.InsertOffset = true;
   settings.OffsetAmount = 7;
@@ -86,9 +77,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   check(settings.FileSpec == expected.fileSpec);
   check(settings.StripControls == expected.e && settings.ClearHighBit == expected.h);
   check(settings.Unjustify == expected.j && settings.LimitBlankLines == expected.l);
-  check(settings.OutputName == "KEEP.ME@" && settings.InsertOffset);
-  check(settings.RemoveOffset == expected.r);
-  check(settings.OffsetAmount == (expected.amount < 0 ? 7 : expected.amount));
+  check(settings.OutputName == "KEEP.ME@" && settings.InsertOffset && !settings.RemoveOffset);
+  check(settings.OffsetAmount == 7);
 
   const std::string& fileSpec = settings.FileSpec;
   check(endsInBadWildcard(fileSpec) == (!fileSpec.empty() && (fileSpec.back() == '*' || fileSpec.back() == '?')));
