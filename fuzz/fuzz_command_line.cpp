@@ -6,10 +6,10 @@
 #include <cstdlib>
 #include <string>
 
+#include "platform/dos_name_checks.h"
+#include "platform/dos_output_name.h"
 #include "platform/dos_search.h"
 #include "run/command_line.h"
-#include "run/name_notices.h"
-#include "run/output_name.h"
 #include "text/run_settings.h"
 
 namespace {

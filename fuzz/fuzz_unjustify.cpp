@@ -10,7 +10,7 @@
 
 #include "reference_text.h"
 #include "text/simd_level.h"
-#include "text/text_ops.h"
+#include "text/unjustify.h"
 
 namespace {
 

@@ -2,13 +2,14 @@
 
 #include <string>
 
-#include "run/name_notices.h"
-#include "run/output_name.h"
+#include "dialogue/name_notices.h"
+#include "platform/dos_name_checks.h"
+#include "platform/dos_output_name.h"
 #include "toolkit/ascii_case.h"
 #include "toolkit/choice.h"
 #include "toolkit/colours.h"
 #include "toolkit/field_editor.h"
-#include "toolkit/keys.h"
+#include "toolkit/last_key.h"
 #include "toolkit/screen_boxes.h"
 #include "toolkit/screen_text.h"
 #include "toolkit/sounds.h"
@@ -47,7 +48,7 @@ bool enterFileSpec(Toolkit& tk, RunSettings& settings) {
       settings.FileSpec.clear();
       editField(tk, settings.FileSpec, FieldLength, NameRow, FieldColumn, -1, 0,
                 Colour::WhiteOnBlack, tk.LastKey);
-      if (tk.LastKey == Key::Escape) return false;
+      if (tk.LastKey == LastKeyValue::Escape) return false;
       // Enter, F1, the arrows and the other keys that end the edit all take the text.
       if (settings.FileSpec.empty()) {
         errorBuzz(tk);

@@ -7,5 +7,5 @@
 
 // Runs the screen until an entry is confirmed (returns true; FileSpec upper-cased and
 // OutputName holding its preview) or ESC ends the edit of the name (returns false,
-// tk.LastKey 27).
+// tk.LastKey Escape).
 bool enterFileSpec(Toolkit& tk, RunSettings& settings);

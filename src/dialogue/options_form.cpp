@@ -3,10 +3,9 @@
 #include <string>
 
 #include "dialogue/offset_popup.h"
-#include "text/text_ops.h"
 #include "toolkit/choice.h"
 #include "toolkit/colours.h"
-#include "toolkit/keys.h"
+#include "toolkit/last_key.h"
 #include "toolkit/popup.h"
 #include "toolkit/screen_boxes.h"
 #include "toolkit/screen_console.h"
@@ -58,15 +57,15 @@ FieldAnswer askField(Toolkit& tk, int row) {
   answerPlace.column = AnswerColumn;
   placeCursor(tk, answerPlace);
   askChoice(tk, "YN");
-  if (tk.LastKey == Key::Escape) return FieldAnswer::Escape;
-  return tk.LastKey == 0 && tk.KeyText == "Y" ? FieldAnswer::Yes : FieldAnswer::No;
+  if (tk.LastKey == LastKeyValue::Escape) return FieldAnswer::Escape;
+  return tk.LastKey == LastKeyValue::Answered && tk.KeyText == "Y" ? FieldAnswer::Yes : FieldAnswer::No;
 }
 
 enum class PassEnd { Confirmed, Rejected, Left };
 
 // One pass from field 1 to the confirmation. ESC past field 1 starts the pass again
 // without redrawing, so earlier answers stay shown until their field is asked again.
-PassEnd passOverFields(Toolkit& tk, RunSettings& settings, PipelineState& state) {
+PassEnd passOverFields(Toolkit& tk, RunSettings& settings) {
   for (;;) {
     printAt(tk, ExitHint, 25, 0, Colour::GreyOnBlue, 0);
     FieldAnswer answer = askField(tk, InsertOffsetRow);
@@ -97,11 +96,7 @@ PassEnd passOverFields(Toolkit& tk, RunSettings& settings, PipelineState& state)
 
     answer = askField(tk, ClearHighBitRow);
     if (answer == FieldAnswer::Escape) continue;
-    settings.ClearHighBit = false;
-    if (answer == FieldAnswer::Yes) {
-      buildHighBitTable(state.HighBitTable);
-      settings.ClearHighBit = true;
-    }
+    settings.ClearHighBit = answer == FieldAnswer::Yes;
 
     answer = askField(tk, UnjustifyRow);
     if (answer == FieldAnswer::Escape) continue;
@@ -114,17 +109,17 @@ PassEnd passOverFields(Toolkit& tk, RunSettings& settings, PipelineState& state)
     alertBeep(tk);
     questionPopup(tk, Confirmation, 6, 21);
     // Only N and ESC reject; Y, Enter, F1 and F10 confirm.
-    if (tk.KeyText == "N" || tk.LastKey == Key::Escape) return PassEnd::Rejected;
+    if (tk.KeyText == "N" || tk.LastKey == LastKeyValue::Escape) return PassEnd::Rejected;
     return PassEnd::Confirmed;
   }
 }
 
 }  // namespace
 
-bool runOptionsForm(Toolkit& tk, RunSettings& settings, PipelineState& state) {
+bool runOptionsForm(Toolkit& tk, RunSettings& settings) {
   for (;;) {
     buildOptionsForm(tk);
-    switch (passOverFields(tk, settings, state)) {
+    switch (passOverFields(tk, settings)) {
       case PassEnd::Confirmed:
         return true;
       case PassEnd::Left:

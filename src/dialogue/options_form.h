@@ -17,6 +17,6 @@ constexpr int UnjustifyRow = 18;
 constexpr int StripControlsRow = 20;
 
 // Returns true when the user confirms the form, with every flag set from its own
-// field (and HighBitTable built when the WordStar field was answered Y); false when
-// ESC was pressed on the first field or in its popup (tk.LastKey 27).
-bool runOptionsForm(Toolkit& tk, RunSettings& settings, PipelineState& state);
+// field; false when ESC was pressed on the first field or in its popup (tk.LastKey
+// Escape).
+bool runOptionsForm(Toolkit& tk, RunSettings& settings);

@@ -4,8 +4,8 @@
 #include "dialogue/introduction.h"
 #include "dialogue/options_form.h"
 
-bool runDialogue(Toolkit& tk, RunSettings& settings, PipelineState& state) {
+bool runDialogue(Toolkit& tk, RunSettings& settings) {
   showIntroduction(tk);
   if (!enterFileSpec(tk, settings)) return false;
-  return runOptionsForm(tk, settings, state);
+  return runOptionsForm(tk, settings);
 }

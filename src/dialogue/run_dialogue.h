@@ -5,7 +5,6 @@
 #include "text/run_settings.h"
 #include "toolkit/toolkit.h"
 
-// Returns true with FileSpec, the OutputName preview, the six flags, OffsetAmount and
-// (when the WordStar conversion was chosen) HighBitTable filled in; false when the
-// user left with ESC, and tk.LastKey is then 27.
-bool runDialogue(Toolkit& tk, RunSettings& settings, PipelineState& state);
+// Returns true with FileSpec, the OutputName preview, the six flags and OffsetAmount
+// filled in; false when the user left with ESC, and tk.LastKey is then Escape.
+bool runDialogue(Toolkit& tk, RunSettings& settings);

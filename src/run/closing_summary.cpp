@@ -1,6 +1,5 @@
 #include "run/closing_summary.h"
 
-#include "run/run_control.h"
 #include "run/version.h"
 #include "toolkit/colours.h"
 #include "toolkit/screen_boxes.h"
@@ -17,10 +16,10 @@ std::string dividerText() {
   return divider;
 }
 
-// An empty name, or one made only of blanks, is shown as "NO FILE".
-std::string shownName(const std::string& name) {
-  return name.find_last_not_of(' ') == std::string::npos ? "NO FILE" : name;
-}
+// An empty name, or one made only of blanks, names no file.
+bool namesNoFile(const std::string& name) { return name.find_last_not_of(' ') == std::string::npos; }
+
+std::string shownName(const std::string& name) { return namesNoFile(name) ? "NO FILE" : name; }
 
 // The names row has to stay inside the box's white field (columns 3 to 77); centred,
 // 74 characters is the most that does. Only a long pattern from the command line can
@@ -62,38 +61,27 @@ std::string contactLine() {
   return line;
 }
 
-int showClosingSummary(Toolkit& tk, RunState& run) {
-  RunSettings& settings = run.settings;
+int showClosingSummary(Toolkit& tk, const SummaryFigures& figures) {
   setColors(tk, 7, 0, 0);
   clearScreen(tk);
-
-  if (!settings.OutputName.empty() && run.pair.isOpen()) {
-    run.InputBytes = run.pair.input->size();
-    run.OutputBytes = run.pair.output->size();
-  }
-  closePair(run.pair);
-
   drawBox(tk, 1, 1, 14, 80, Colour::WhiteOnRed, Colour::WhiteOnBlack);
   showTitleBar(tk);
   printAt(tk, std::string(30, ' '), 25, 0, Colour::WhiteOnBlack, 0);
   const std::string divider = dividerText();
   printAt(tk, divider, 3, 1, Colour::WhiteOnRed, 0);
 
-  settings.FileSpec = shownName(settings.FileSpec);
-  settings.OutputName = shownName(settings.OutputName);
-
-  printAt(tk, namesRow(settings.FileSpec, settings.OutputName), 5, 0, Colour::WhiteOnBlack, 0);
-  const PipelineState& counts = run.pipeline;
+  printAt(tk, namesRow(shownName(figures.FileSpec), shownName(figures.OutputName)), 5, 0,
+          Colour::WhiteOnBlack, 0);
   printAt(tk,
-          "Lines Of Text Input =" + numberText(counts.LineCount) +
-              "     Lines Of Text Output =" + numberText(counts.LineCount - counts.DroppedCount),
+          "Lines Of Text Input =" + numberText(figures.LinesRead) +
+              "     Lines Of Text Output =" + numberText(figures.LinesWritten),
           7, 0, Colour::YellowOnBlack, 0);
-  if (settings.OutputName != "NO FILE") {
-    int64_t difference = run.InputBytes - run.OutputBytes;
+  if (!namesNoFile(figures.OutputName)) {
+    int64_t difference = figures.InputBytes - figures.OutputBytes;
     // Shown without a sign: a grown file and a shrunk one read the same.
     if (difference < 0) difference = -difference;
     const std::string sizes =
-        "Input Bytes =" + numberText(run.InputBytes) + "   Output Bytes =" + numberText(run.OutputBytes);
+        "Input Bytes =" + numberText(figures.InputBytes) + "   Output Bytes =" + numberText(figures.OutputBytes);
     const std::string differenceText = "Difference =" + numberText(difference);
     const std::string oneRow = sizes + "   " + differenceText;
     if (oneRow.size() <= SizesRowRoom) {

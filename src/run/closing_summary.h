@@ -7,7 +7,16 @@
 
 #include "toolkit/toolkit.h"
 
-struct RunState;
+// What the closing summary shows, gathered by run control once every file is closed.
+struct SummaryFigures {
+  std::string FileSpec;    // the run's name or pattern; empty or only blanks: "NO FILE"
+  std::string OutputName;  // the output of the last file found; empty or only blanks:
+                           // "NO FILE", and no sizes are shown
+  int64_t LinesRead = 0;     // lines read from the last file found
+  int64_t LinesWritten = 0;  // of those, the lines written (the rest were dropped)
+  int64_t InputBytes = 0;    // sizes of the last pair opened
+  int64_t OutputBytes = 0;
+};
 
 // One sign place ("-" for negative values, a blank otherwise) and the decimal digits:
 // 0 gives " 0", 1234 " 1234", -5 "-5".
@@ -17,7 +26,6 @@ std::string numberText(int64_t value);
 // 73 characters.
 std::string contactLine();
 
-// Reads the sizes of the open pair (the output flushed first), closes all files, draws
-// the summary, puts the cursor on row 16 and hands the screen to the console to keep.
-// Returns the exit code, 0. Throws FileError when the last flush of the output fails.
-int showClosingSummary(Toolkit& tk, RunState& run);
+// Draws the summary of the figures, puts the cursor on row 16 and hands the screen to
+// the console to keep. Returns the exit code, 0.
+int showClosingSummary(Toolkit& tk, const SummaryFigures& figures);

@@ -1,15 +1,23 @@
+#include "run/file_set.h"
+
 #include <string>
 #include <string_view>
 
-#include "run/output_name.h"
+#include "platform/dos_output_name.h"
+#include "platform/dos_search.h"
+#include "run/open_pair.h"
 #include "run/progress_cells.h"
-#include "run/run_control.h"
+#include "text/line_pipeline.h"
 #include "toolkit/colours.h"
+#include "toolkit/last_key.h"
 #include "toolkit/popup.h"
 #include "toolkit/screen_boxes.h"
 #include "toolkit/screen_console.h"
 #include "toolkit/screen_text.h"
 #include "toolkit/sounds.h"
+
+// The search's own result codes are what run control keeps in LastKey.
+static_assert(SearchFound == LastKeyValue::Found && SearchNoMoreFiles == LastKeyValue::NoMoreFiles);
 
 namespace {
 
@@ -44,7 +52,7 @@ bool askOverwrite(Toolkit& tk) {
   tk.console.askingConsent(true);
   questionPopup(tk, " OUTPUT FILE ALREADY EXISTS - OVERWRITE? (Y/N): ", 17, 0);
   tk.console.askingConsent(false);
-  return tk.LastKey == 0 && tk.KeyText == "Y";
+  return tk.LastKey == LastKeyValue::Answered && tk.KeyText == "Y";
 }
 
 // The found file lies where the pattern pointed: FileSpec's drive and directory part
@@ -56,15 +64,15 @@ std::string inputNameFor(const std::string& fileSpec, const std::string& foundNa
 
 }  // namespace
 
-bool convertFileSet(Toolkit& tk, RunState& run) {
+FileSetEnd convertFileSet(Toolkit& tk, RunState& run) {
   RunSettings& settings = run.settings;
   tk.LastKey = findFirst(run.search, settings.FileSpec, 0);
-  if (tk.LastKey != 0) {
+  if (tk.LastKey != LastKeyValue::Found) {
     alertBeep(tk);
     questionPopup(tk, unableToLocatePrompt(settings.FileSpec), 22, 0);
     settings.FileSpec.clear();
     settings.OutputName.clear();
-    return false;
+    return FileSetEnd::NothingMatched;
   }
   do {
     run.FoundName = getFoundName(run.search);
@@ -81,6 +89,6 @@ bool convertFileSet(Toolkit& tk, RunState& run) {
       finishOutput(run.pair);
     }
     tk.LastKey = findNext(run.search);
-  } while (tk.LastKey == 0);
-  return true;
+  } while (tk.LastKey == LastKeyValue::Found);
+  return FileSetEnd::NoMoreFiles;
 }

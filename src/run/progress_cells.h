@@ -7,16 +7,13 @@
 #include "toolkit/toolkit.h"
 
 struct ProgressDisplay {
-  static constexpr int LinesPerPresent = 64;
   Toolkit& tk;
-  int linesSincePresent = LinesPerPresent - 1;  // the first line is shown at once
-  bool countShown = false;  // showLatest has drawn a count (the first one at once)
+  bool countShown = false;  // a count has been drawn (the first one goes out in full)
 };
 
 // Draws the engine's running line number (" 1234") on the per-file screen, row 12
-// from column 51, as printAt would after every line. Told every line (show), it hands
-// the screen to the console every LinesPerPresent lines; told only the latest count
-// (showLatest, what the engine uses), every time, the first count with a full present.
-// The terminal redraws at most about 30 times a second, and each redraw shows the
-// count drawn last.
+// from column 51, as printAt would. The engine tells only the latest count (after the
+// first line, every thousand lines or so and after the last), and each is handed to
+// the console, the first with a full present. The terminal redraws at most about 30
+// times a second, and each redraw shows the count drawn last.
 ProgressHook progressHookFor(ProgressDisplay& display);

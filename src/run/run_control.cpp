@@ -1,11 +1,15 @@
 #include "run/run_control.h"
 
+#include "dialogue/name_notices.h"
 #include "dialogue/run_dialogue.h"
+#include "platform/dos_name_checks.h"
+#include "platform/file_error.h"
 #include "run/closing_summary.h"
 #include "run/command_line.h"
-#include "platform/file_error.h"
-#include "run/name_notices.h"
+#include "run/file_set.h"
+#include "run/open_pair.h"
 #include "text/text_ops.h"
+#include "toolkit/last_key.h"
 #include "toolkit/screen_console.h"
 
 namespace {
@@ -15,28 +19,30 @@ void noteMissed(RunState& run, const std::string& what, const std::string& name)
 }
 
 // The name checks and the search for one name. A refused name gets its notice and
-// tk.LastKey 27, a name that finds nothing the "UNABLE TO LOCATE" popup; either way
+// tk.LastKey Escape, a name that finds nothing the "UNABLE TO LOCATE" popup; either way
 // the name is noted and false returned.
 bool convertName(Toolkit& tk, RunState& run, const std::string& name) {
   run.settings.FileSpec = name;
   if (endsInBadWildcard(name)) {
     showBadWildcardNotice(tk);
-    tk.LastKey = 27;
+    tk.LastKey = LastKeyValue::Escape;
     noteMissed(run, "bad wildcard in file name ", name);
     return false;
   }
   if (endsInExecutableName(name)) {
     showExecutableNameNotice(tk);
-    tk.LastKey = 27;
+    tk.LastKey = LastKeyValue::Escape;
     noteMissed(run, "not a text file name ", name);
     return false;
   }
-  if (convertFileSet(tk, run)) return true;
+  if (convertFileSet(tk, run) == FileSetEnd::NoMoreFiles) return true;
   noteMissed(run, "no file matches ", name);
   return false;
 }
 
-int runNames(Toolkit& tk, const std::vector<std::string>& arguments, RunState& run) {
+}  // namespace
+
+int runLineSweep(Toolkit& tk, const std::vector<std::string>& arguments, RunState& run) {
   // A full block where the cursor stands; the screen is left as it is, so a notice
   // below is drawn over what was there.
   placeCursor(tk, CursorPlacement{.visible = 1, .startLine = 0, .stopLine = 7});
@@ -45,12 +51,13 @@ int runNames(Toolkit& tk, const std::vector<std::string>& arguments, RunState& r
   if (names.empty()) {
     // The switches given only set the dialogue's starting point; its answers decide.
     run.settings.FileSpec.clear();
-    if (runDialogue(tk, run.settings, run.pipeline)) {
+    if (runDialogue(tk, run.settings)) {
+      preparePipeline(run.settings, run.pipeline);
       const std::string entered = run.settings.FileSpec;  // the search empties it
-      if (!convertFileSet(tk, run)) noteMissed(run, "no file matches ", entered);
+      if (convertFileSet(tk, run) == FileSetEnd::NothingMatched) noteMissed(run, "no file matches ", entered);
     }
   } else {
-    if (run.settings.ClearHighBit) buildHighBitTable(run.pipeline.HighBitTable);
+    preparePipeline(run.settings, run.pipeline);
     // Several names are one run: the summary shows the last name and the output of
     // the last file found, as a pattern's run does.
     std::string lastOutput;
@@ -59,15 +66,13 @@ int runNames(Toolkit& tk, const std::vector<std::string>& arguments, RunState& r
     if (names.size() > 1 && !lastOutput.empty()) {
       run.settings.FileSpec = names.back();
       run.settings.OutputName = lastOutput;
-      tk.LastKey = SearchNoMoreFiles;
+      tk.LastKey = LastKeyValue::NoMoreFiles;
     }
   }
 
   int exitCode = endRun(tk, run);
   return run.MissedNames.empty() ? exitCode : ExitNameMissed;
 }
-
-}  // namespace
 
 int runLineSweep(Toolkit& tk, const std::vector<std::string>& arguments,
                  std::vector<std::string>* missedNames) {
@@ -79,7 +84,7 @@ int runLineSweep(Toolkit& tk, const std::vector<std::string>& arguments,
   };
   int exitCode;
   try {
-    exitCode = runNames(tk, arguments, run);
+    exitCode = runLineSweep(tk, arguments, run);
   } catch (...) {
     tell();
     throw;
@@ -92,7 +97,25 @@ int runLineSweep(Toolkit& tk, const std::string& commandTail) {
   return runLineSweep(tk, std::vector<std::string>{commandTail});
 }
 
+void preparePipeline(const RunSettings& settings, PipelineState& state) {
+  if (settings.ClearHighBit) buildHighBitTable(state.HighBitTable);
+}
+
+SummaryFigures gatherSummaryFigures(RunState& run) {
+  SummaryFigures figures;
+  figures.FileSpec = run.settings.FileSpec;
+  figures.OutputName = run.settings.OutputName;
+  figures.LinesRead = run.pipeline.LineCount;
+  figures.LinesWritten = run.pipeline.LineCount - run.pipeline.DroppedCount;
+  if (!run.settings.OutputName.empty() && run.pair.isOpen()) {
+    figures.InputBytes = run.pair.input->size();
+    figures.OutputBytes = run.pair.output->size();
+  }
+  closePair(run.pair);
+  return figures;
+}
+
 int endRun(Toolkit& tk, RunState& run) {
-  if (tk.LastKey == 27) run.settings.OutputName.clear();
-  return showClosingSummary(tk, run);
+  if (tk.LastKey == LastKeyValue::Escape) run.settings.OutputName.clear();
+  return showClosingSummary(tk, gatherSummaryFigures(run));
 }

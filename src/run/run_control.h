@@ -1,31 +1,13 @@
 #pragma once
 // Run control: program start, the choice between a command-line run and the
-// dialogue, the walk over the matching files and the end of the run.
+// dialogue, the walk over the names given and the end of the run.
 
-#include <cstdint>
 #include <string>
 #include <vector>
 
-#include "platform/dos_lookup.h"
-#include "platform/dos_search.h"
-#include "run/open_pair.h"
-#include "text/run_settings.h"
+#include "run/closing_summary.h"
+#include "run/run_state.h"
 #include "toolkit/toolkit.h"
-
-// Everything one run carries from the command line to the closing summary.
-struct RunState {
-  DirectoryListings listings;  // first, so that it outlasts the pair
-  RunSettings settings;
-  PipelineState pipeline;
-  SearchRecord search;
-  std::string FoundName;  // the bare name of the file the last search step found
-  OpenPair pair;
-  int64_t InputBytes = 0;   // sizes of the open pair, read by the closing summary
-  int64_t OutputBytes = 0;
-  // One line for each name that matched nothing or was refused, for standard error
-  // when no terminal shows the popups ("linesweep: no file matches NOPE.TXT").
-  std::vector<std::string> MissedNames;
-};
 
 // Exit codes of a run that reaches the closing summary.
 constexpr int ExitSuccess = 0;
@@ -43,12 +25,21 @@ int runLineSweep(Toolkit& tk, const std::vector<std::string>& arguments,
 // The same for one argument, the command tail.
 int runLineSweep(Toolkit& tk, const std::string& commandTail);
 
-// Converts every file that matches FileSpec, one after the other, each with its own
-// screen and counters; asks before an existing output is replaced. Leaves the last
-// pair open and the last search result in tk.LastKey. Returns false when nothing
-// matched (after the "UNABLE TO LOCATE" popup). Throws FileError.
-bool convertFileSet(Toolkit& tk, RunState& run);
+// The same with the run's record given, which keeps what the run leaves (the names
+// missed among them).
+int runLineSweep(Toolkit& tk, const std::vector<std::string>& arguments, RunState& run);
+
+// What the closing summary shows, from the run as it ends: the sizes of the open pair
+// (its output flushed first) when an output is named, read before every file is
+// closed. Throws FileError when the last flush or close of the output fails.
+SummaryFigures gatherSummaryFigures(RunState& run);
+
+// Readies the pipeline's state for the run's settings once they are final (from the
+// command line or the dialogue), before the first file is converted: HighBitTable is
+// built when ClearHighBit is set. Nothing else builds it.
+void preparePipeline(const RunSettings& settings, PipelineState& state);
 
 // The end of every run that reaches it: forgets the output name after a notice or
-// ESC (tk.LastKey 27), then the closing summary. Returns the exit code.
+// ESC (tk.LastKey Escape), gathers the figures, then the closing summary. Returns the
+// exit code.
 int endRun(Toolkit& tk, RunState& run);

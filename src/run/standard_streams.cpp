@@ -3,8 +3,8 @@
 #include "platform/file_error.h"
 #include "platform/file_io.h"
 #include "platform/file_thread.h"
+#include "run/run_control.h"
 #include "text/line_pipeline.h"
-#include "text/text_ops.h"
 
 int convertStandardStreams(RunSettings settings) {
   FileHandle input{0, "standard input"};
@@ -14,7 +14,7 @@ int convertStandardStreams(RunSettings settings) {
     throw FileError{"File already open", "writing", output.name, ""};
 
   PipelineState state;
-  if (settings.ClearHighBit) buildHighBitTable(state.HighBitTable);
+  preparePipeline(settings, state);
   LineReader reader(input);
   LineWriter writer(output);
   convertLines(reader, writer, settings, state, ProgressHook{});

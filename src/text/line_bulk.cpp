@@ -5,6 +5,8 @@
 // and the LF after it is its line end, so lines are cut at the CR bits with no
 // byte-by-byte work.
 
+#include "text/line_bulk.h"
+
 #include "text/kernel_avx2.h"
 #include "text/kernel_scalar.h"
 #include "text/kernel_sse2.h"

@@ -102,10 +102,3 @@ struct LoopProgress {
   int64_t latest;     // the count after the lines done so far
   int64_t toldCount;  // the count the latest-only form last heard
 };
-
-// Converts the whole lines at the front of bytes that hold nothing for the careful
-// path (no NUL, 26 or 138, no LF but the one after a CR, none near the length limit),
-// each line's CR and the byte after it inside bytes. Returns the bytes taken; 0 when
-// the next line must go the careful way. Counts and shows the lines as convertLines.
-size_t convertBulk(std::string_view bytes, LineWriter& writer, const LoopSettings& settings,
-                   PipelineState& state, LoopProgress& progress);

@@ -2,21 +2,11 @@
 
 #include <string>
 
-#include "platform/file_error.h"
 #include "text/byte_scan.h"
+#include "text/line_bulk.h"
 #include "text/line_loop.h"
 #include "text/text_ops.h"
-
-void throwLineTooLong(const std::string& fileName) {
-  throw FileError{"Illegal function call", "reading", fileName,
-                  "a line is longer than 32,767 bytes; only CR ends a line, so the file's "
-                  "lines may end in LF alone"};
-}
-
-void throwLineGrownTooLong(const std::string& fileName) {
-  throw FileError{"Illegal function call", "reading", fileName,
-                  "a converted line would be longer than 32,767 bytes"};
-}
+#include "text/unjustify.h"
 
 namespace {
 
@@ -96,20 +86,6 @@ void convertOneLine(LineReader& reader, LineWriter& writer, const LoopSettings& 
 }
 
 }  // namespace
-
-LoopSettings loopSettingsFor(const RunSettings& settings) {
-  LoopSettings loop;
-  loop.offset = static_cast<size_t>(settings.OffsetAmount < 0 ? 0 : settings.OffsetAmount);
-  loop.stripControls = settings.StripControls;
-  loop.limitBlankLines = settings.LimitBlankLines;
-  loop.clearHighBit = settings.ClearHighBit;
-  loop.unjustify = settings.Unjustify;
-  loop.insert = settings.InsertOffset && loop.offset > 0;
-  loop.remove = settings.RemoveOffset;
-  bool offsetsCancel = loop.offset == 0 || (loop.insert && loop.remove);
-  loop.trimOnly = !loop.limitBlankLines && !loop.clearHighBit && !loop.unjustify && offsetsCancel;
-  return loop;
-}
 
 void convertLines(LineReader& reader, LineWriter& writer, const RunSettings& settings,
                   PipelineState& state, ProgressHook progress) {

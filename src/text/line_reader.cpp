@@ -1,3 +1,5 @@
+#include "text/line_reader.h"
+
 #include <algorithm>
 #include <system_error>
 
@@ -5,7 +7,6 @@
 #include "platform/file_thread.h"
 #include "text/byte_scan.h"
 #include "text/line_loop.h"
-#include "text/line_pipeline.h"
 
 // The block keeps BlockSlack bytes after the data it reads, for the bulk path.
 LineReader::LineReader(FileHandle file, size_t blockSize)

@@ -1,3 +1,5 @@
+#include "text/line_writer.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -5,7 +7,6 @@
 
 #include "platform/file_error.h"
 #include "platform/file_thread.h"
-#include "text/line_pipeline.h"
 
 LineWriter::LineWriter(FileHandle file, size_t blockSize)
     : file_(std::move(file)), capacity_(std::max<size_t>(blockSize, 1)), own_(capacity_),

@@ -1,3 +1,5 @@
+#include "text/unjustify.h"
+
 #include <bit>
 #include <cstdint>
 #include <cstring>
@@ -6,7 +8,6 @@
 #include "text/kernel_avx2.h"
 #include "text/kernel_scalar.h"
 #include "text/kernel_sse2.h"
-#include "text/text_ops.h"
 #include "text/unjustify_copy.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "text/chunk_kernel.h"
-#include "text/text_ops.h"
+#include "text/unjustify.h"
 
 // The spaces from from[at] on, within length, with bit 7 of each byte masked by keepBits.
 inline size_t spacesFromMasked(const char* from, size_t at, size_t length, unsigned char keepBits) {

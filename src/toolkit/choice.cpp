@@ -6,6 +6,7 @@
 #include "toolkit/ascii_case.h"
 #include "toolkit/colours.h"
 #include "toolkit/key_reader.h"
+#include "toolkit/last_key.h"
 #include "toolkit/screen_console.h"
 #include "toolkit/screen_text.h"
 #include "toolkit/sounds.h"
@@ -17,7 +18,7 @@ const std::string F10Key{'\0', char{68}};
 }  // namespace
 
 void askChoice(Toolkit& tk, std::string_view allowed) {
-  tk.LastKey = 0;
+  tk.LastKey = LastKeyValue::Answered;
   const int row = cursorRow(tk);
   const int column = cursorColumn(tk);
   CursorPlacement show;
@@ -30,15 +31,15 @@ void askChoice(Toolkit& tk, std::string_view allowed) {
       tk.KeyText = pollKey(tk);
     } while (tk.KeyText.empty());
     if (tk.KeyText == EscapeKey) {
-      tk.LastKey = 27;
+      tk.LastKey = LastKeyValue::Escape;
       return;
     }
     if (tk.KeyText == F1Key) {
-      tk.LastKey = -59;
+      tk.LastKey = LastKeyValue::F1;
       return;
     }
     if (tk.KeyText == F10Key) {
-      tk.LastKey = -68;
+      tk.LastKey = LastKeyValue::F10;
       return;
     }
     upperAsciiInPlace(tk.KeyText);

@@ -5,6 +5,7 @@
 #include "toolkit/ascii_case.h"
 #include "toolkit/key_reader.h"
 #include "toolkit/keys.h"
+#include "toolkit/last_key.h"
 #include "toolkit/screen_console.h"
 #include "toolkit/screen_text.h"
 
@@ -175,7 +176,7 @@ bool otherSpecialKey(FieldEdit& e, int scan, int& exitCode) {
   const EditorOptions& options = e.tk.editor;
   if (options.exitOnOtherKeys || (scan == Scan::ShiftTab && options.tabExit)) {
     if (!mayEnd(e)) return false;
-    exitCode = -scan;
+    exitCode = LastKeyValue::special(scan);
     return true;
   }
   refuse(e);
@@ -215,7 +216,7 @@ bool characterKey(FieldEdit& e, int c, bool prefixed, int& exitCode) {
   if ((c >= 32 && c <= 126) || (c >= 128 && c <= 255)) {
     typeCharacter(e, c);
     if (e.tk.editor.exitWhenFull && e.n == e.fieldLength) {
-      exitCode = 0;
+      exitCode = LastKeyValue::Filled;
       return true;
     }
     return false;
@@ -254,7 +255,7 @@ bool characterKey(FieldEdit& e, int c, bool prefixed, int& exitCode) {
     case Key::Enter:
     case Key::Escape:
       if (!mayEnd(e)) return false;
-      exitCode = c;
+      exitCode = c == Key::Enter ? LastKeyValue::Enter : LastKeyValue::Escape;
       return true;
     case Key::Tab:
       if (!e.tk.editor.tabExit) {
@@ -262,7 +263,7 @@ bool characterKey(FieldEdit& e, int c, bool prefixed, int& exitCode) {
         return false;
       }
       if (!mayEnd(e)) return false;
-      exitCode = Key::Tab;
+      exitCode = LastKeyValue::Tab;
       return true;
     default:
       // Ctrl-Y alone, the unused control codes, and Ctrl-Q twice.
@@ -290,7 +291,7 @@ void editText(Toolkit& tk, std::string& buffer, int& n, int classMask, int mustF
   // A text length outside the field would show or shift cells past the buffer.
   n = std::clamp(n, 0, e.fieldLength);
   if (e.fieldLength == 0) {
-    exitCode = 0;
+    exitCode = LastKeyValue::Filled;
     return;
   }
   e.n = n;

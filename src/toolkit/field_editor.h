@@ -15,8 +15,9 @@ void setEditorOptions(Toolkit& tk, std::string_view fill, int exitOnOtherKeys, i
 
 // Edits buffer (its length is the field length) in place; the field starts at the
 // logical cursor position (cursorRow/cursorColumn). n is the text length in and out,
-// held to 0..length. exitCode receives 13 (Enter), 27 (ESC), minus a scan code, 9
-// (Tab exit) or 0 (empty field, exit when full). Keys come from waitKey; the insert
+// held to 0..length. exitCode receives one of LastKeyValue's editor codes: Enter 13,
+// Escape 27, minus a scan code, Tab 9 (Tab exit) or Filled 0 (empty field, exit when
+// full). Keys come from waitKey; the insert
 // state is tk.insertMode, which Insert and Ctrl-V flip. The cursor shape and visibility found at the
 // start are put back; the cursor stays in the field.
 void editText(Toolkit& tk, std::string& buffer, int& n, int classMask, int mustFill,

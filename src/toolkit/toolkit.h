@@ -5,6 +5,7 @@
 #include <string>
 
 #include "toolkit/console.h"
+#include "toolkit/last_key.h"
 #include "toolkit/screen_model.h"
 
 // Options of the field editor; they outlast an edit.
@@ -28,9 +29,9 @@ struct Toolkit {
   // It keeps the values given, even off the grid; model.cursor is kept on the grid.
   int logicalRow = 1;
   int logicalColumn = 1;
-  // 0 after an ordinary answer, 27 ESC, -59 F1, -68 F10; the field editor's exit
-  // code; the run control's last search result.
-  int LastKey = 0;
+  // What ended the last wait, or the run control's last search result: one of the
+  // values of last_key.h.
+  int LastKey = LastKeyValue::Answered;
   // The last key askChoice read, upper-cased, Enter turned into "Y" for yes/no.
   std::string KeyText;
   // The keyboard's Insert toggle: overtype (false) at start. Every Insert key read

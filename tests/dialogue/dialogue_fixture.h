@@ -44,7 +44,6 @@ struct DialogueRun {
   MemoryConsole console;
   Toolkit tk{console};
   RunSettings settings;
-  PipelineState state;
   bool stoppedWaiting = false;  // the script ran out before the screen ended
   bool result = false;
 
@@ -61,7 +60,7 @@ struct DialogueRun {
   template <typename Screen>
   void run(Screen screen) {
     try {
-      result = screen(tk, settings, state);
+      result = screen(tk, settings);
     } catch (const ScriptExhausted&) {
       stoppedWaiting = true;
     }

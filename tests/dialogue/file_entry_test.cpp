@@ -9,10 +9,6 @@ const std::string PreviewLabel = "NAME OF OUTPUT FILE(s) WILL BE..:             
 const std::string HelpLine = "(Use 'FILENAME.EXT' or '*.DOC' or '*.TXT' or '*.EXT')";
 const std::string Question = " ABOVE ENTRIES CORRECT? (Y/N): ";
 
-bool fileEntry(Toolkit& tk, RunSettings& settings, PipelineState&) {
-  return enterFileSpec(tk, settings);
-}
-
 // The name field is columns 51 to 62 of row 8; the preview stands below it on row 10.
 std::string field(const DialogueRun& run) { return run.cells(8, 51, 62); }
 // The question line from where the centred question starts to its echo's blank.
@@ -59,7 +55,7 @@ TEST_F(FileEntryTest, PreviewFollowsTheOutputNameRuleForTheTextAsTyped) {
     SCOPED_TRACE(c.typed);
     DialogueRun run;
     run.script({std::string(c.typed) + "\r", "y"});
-    run.run(fileEntry);
+    run.run(enterFileSpec);
     ASSERT_TRUE(run.result);
     EXPECT_EQ(run.settings.FileSpec, c.fileSpec);
     EXPECT_EQ(run.settings.OutputName, c.preview);
@@ -79,7 +75,7 @@ TEST_F(FileEntryTest, EveryAnswerButNAcceptsTheEntry) {
     SCOPED_TRACE(c.answer.name());
     DialogueRun run;
     run.script({"a.txt\r", c.answer});
-    run.run(fileEntry);
+    run.run(enterFileSpec);
     ASSERT_TRUE(run.result);
     EXPECT_EQ(run.settings.FileSpec, "A.TXT");
     EXPECT_EQ(run.cells(13, 55, 58), c.echo);
@@ -96,7 +92,7 @@ TEST_F(FileEntryTest, RefusedKeyAtTheQuestionBeepsAndTheQuestionWaitsOn) {
 TEST_F(FileEntryTest, EmptyEntryBuzzesAndAsksForTheNameAgain) {
   DialogueRun waiting;
   waiting.script({"\r"});
-  waiting.run(fileEntry);
+  waiting.run(enterFileSpec);
   ASSERT_TRUE(waiting.stoppedWaiting);
   // No question: the help line still stands and the field is empty.
   EXPECT_EQ(waiting.console.toneLog, (std::vector<Tone>{BuzzLow, BuzzLower}));
@@ -122,7 +118,7 @@ TEST_F(FileEntryTest, ExecutableNameShowsItsNoticeAndTheEntryStartsAgain) {
     SCOPED_TRACE(typed);
     DialogueRun run;
     run.script({std::string(typed) + "\r"});
-    run.run(fileEntry);
+    run.run(enterFileSpec);
     ASSERT_TRUE(run.stoppedWaiting);
     EXPECT_NE(run.row(11).find("FILE NAMES WITH .EXE or .COM ARE NOT TEXT FILES:"),
               std::string::npos);
@@ -145,7 +141,7 @@ TEST_F(FileEntryTest, NAtTheQuestionErasesItAndOffersAnEmptyField) {
     SCOPED_TRACE(no);
     DialogueRun run;
     run.script({"a.txt\r", no});
-    run.run(fileEntry);
+    run.run(enterFileSpec);
     ASSERT_TRUE(run.stoppedWaiting);
     EXPECT_EQ(run.settings.FileSpec, "");
     EXPECT_EQ(field(run), "------------");
@@ -160,7 +156,7 @@ TEST_F(FileEntryTest, WildcardEndingIsRejectedOnlyAfterTheQuestion) {
     SCOPED_TRACE(typed);
     DialogueRun run;
     run.script({std::string(typed) + "\r", "y"});
-    run.run(fileEntry);
+    run.run(enterFileSpec);
     ASSERT_TRUE(run.stoppedWaiting);
     // The question's beep, then the notice's.
     EXPECT_EQ(run.console.toneLog, (std::vector<Tone>{Beep, Beep}));
@@ -170,7 +166,7 @@ TEST_F(FileEntryTest, WildcardEndingIsRejectedOnlyAfterTheQuestion) {
   // After any key the screen is built anew, with an empty field.
   DialogueRun rebuilt;
   rebuilt.script({"*.*\r", "y", "x"});
-  rebuilt.run(fileEntry);
+  rebuilt.run(enterFileSpec);
   ASSERT_TRUE(rebuilt.stoppedWaiting);
   EXPECT_EQ(rebuilt.cells(8, 17, 62), NameLabel);
   EXPECT_EQ(rebuilt.cells(10, 17, 62), PreviewLabel);
@@ -198,7 +194,7 @@ TEST_F(FileEntryTest, SpecialKeysThatEndTheEditTakeTheText) {
     SCOPED_TRACE(scan);
     DialogueRun run;
     run.script({"a.txt", ScriptKey::special(scan), "y"});
-    run.run(fileEntry);
+    run.run(enterFileSpec);
     ASSERT_TRUE(run.result);
     EXPECT_EQ(run.settings.FileSpec, "A.TXT");
   }

@@ -3,7 +3,6 @@
 #include <memory>
 
 #include "dialogue_fixture.h"
-#include "text/text_ops.h"
 #include "toolkit/screen_console.h"
 
 namespace {
@@ -338,27 +337,20 @@ TEST(OptionsFormTest, NOrEscapeAtTheConfirmationDrawsTheFormAnew) {
   EXPECT_TRUE(form->settings.StripControls);
 }
 
-TEST(OptionsFormTest, EachYesOnTheWordStarFieldBuildsTheTableAfresh) {
-  std::string expected;
-  buildHighBitTable(expected);
-
+// The form only sets the flag; run control builds the table from it.
+TEST(OptionsFormTest, TheLastAnswerOnTheWordStarFieldDecides) {
   DialogueRun form;
-  form.state.HighBitTable = "stale";
   form.script({"n", "n", "n", "y", Esc, "n", "n", "n", "y", "n", "n", "y"});
   form.run(runOptionsForm);
   ASSERT_TRUE(form.result);
   EXPECT_TRUE(form.settings.ClearHighBit);
-  ASSERT_EQ(form.state.HighBitTable.size(), 256u);
-  EXPECT_EQ(form.state.HighBitTable, expected);
-  EXPECT_EQ(static_cast<unsigned char>(form.state.HighBitTable[0xC1]), 0x41u);
 
-  // N after an earlier Y turns the option off and leaves the table in place.
+  // N after an earlier Y turns the option off.
   DialogueRun changed;
   changed.script({"n", "n", "n", "y", Esc, "n", "n", "n", "n", "n", "n", "y"});
   changed.run(runOptionsForm);
   ASSERT_TRUE(changed.result);
   EXPECT_FALSE(changed.settings.ClearHighBit);
-  EXPECT_EQ(changed.state.HighBitTable, expected);
 }
 
 }  // namespace

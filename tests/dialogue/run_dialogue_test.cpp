@@ -8,7 +8,7 @@ using RunDialogueTest = DialogueTest;
 
 TEST_F(RunDialogueTest, IntroductionFileEntryAndFormFillTheSettings) {
   script({Esc, "notes.doc\r", Enter, "y", "3", "n", "y", "y", "n", "y"});
-  ASSERT_TRUE(runDialogue(tk, settings, state));
+  ASSERT_TRUE(runDialogue(tk, settings));
   EXPECT_EQ(settings.FileSpec, "NOTES.DOC");
   EXPECT_EQ(settings.OutputName, "NOTES.DO@");
   EXPECT_TRUE(settings.InsertOffset);
@@ -16,7 +16,6 @@ TEST_F(RunDialogueTest, IntroductionFileEntryAndFormFillTheSettings) {
   EXPECT_FALSE(settings.RemoveOffset);
   EXPECT_FALSE(settings.LimitBlankLines);
   EXPECT_TRUE(settings.ClearHighBit);
-  EXPECT_EQ(state.HighBitTable.size(), 256u);
   EXPECT_TRUE(settings.Unjustify);
   EXPECT_FALSE(settings.StripControls);
   EXPECT_EQ(console.keysLeft(), 0u);
@@ -26,7 +25,7 @@ TEST_F(RunDialogueTest, IntroductionFileEntryAndFormFillTheSettings) {
 TEST_F(RunDialogueTest, IntroductionIsShownOnceWhateverIsAskedAgain) {
   script({"x", "*.*\r", "y", "x", "a.txt\r", "y", "n", "n", "n", "n", "n", "n", "n"});
   script({"n", "n", "n", "n", "n", "y", "y"});
-  ASSERT_TRUE(runDialogue(tk, settings, state));
+  ASSERT_TRUE(runDialogue(tk, settings));
   EXPECT_EQ(settings.FileSpec, "A.TXT");
   EXPECT_TRUE(settings.StripControls);
   int introductions = 0;

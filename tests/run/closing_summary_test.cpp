@@ -6,7 +6,6 @@
 
 #include "platform/memory_console.h"
 #include "run/closing_summary.h"
-#include "run/run_control.h"
 #include "toolkit/screen_text.h"
 
 namespace {
@@ -45,17 +44,17 @@ class ClosingSummary : public ::testing::Test {
 
   MemoryConsole console;
   Toolkit tk{console};
-  RunState run;
+  SummaryFigures figures;
 };
 
 TEST_F(ClosingSummary, DrawsTheBoxDividersBarAndCursor) {
-  run.settings.FileSpec = "REPORT.TXT";
-  run.settings.OutputName = "REPORT.TX@";
-  run.pipeline.LineCount = 12;
-  run.pipeline.DroppedCount = 3;
-  run.InputBytes = 1000;
-  run.OutputBytes = 900;
-  EXPECT_EQ(showClosingSummary(tk, run), 0);
+  figures.FileSpec = "REPORT.TXT";
+  figures.OutputName = "REPORT.TX@";
+  figures.LinesRead = 12;
+  figures.LinesWritten = 9;
+  figures.InputBytes = 1000;
+  figures.OutputBytes = 900;
+  EXPECT_EQ(showClosingSummary(tk, figures), 0);
   ASSERT_TRUE(console.finalScreen.has_value());
   const ScreenModel& screen = *console.finalScreen;
 
@@ -101,11 +100,11 @@ TEST_F(ClosingSummary, DrawsTheBoxDividersBarAndCursor) {
 }
 
 TEST_F(ClosingSummary, GrownFileShowsTheDifferenceWithoutSign) {
-  run.settings.FileSpec = "A.TXT";
-  run.settings.OutputName = "A.TX@";
-  run.InputBytes = 1000;
-  run.OutputBytes = 1200;
-  showClosingSummary(tk, run);
+  figures.FileSpec = "A.TXT";
+  figures.OutputName = "A.TX@";
+  figures.InputBytes = 1000;
+  figures.OutputBytes = 1200;
+  showClosingSummary(tk, figures);
   EXPECT_EQ(inside(9), "Input Bytes = 1000   Output Bytes = 1200   Difference = 200");
 }
 
@@ -137,12 +136,12 @@ TEST_F(ClosingSummary, HugeSizesKeepTheFrameWhole) {
     SCOPED_TRACE(c.row9);
     MemoryConsole fresh;
     Toolkit freshTk{fresh};
-    RunState state;
-    state.settings.FileSpec = "BIG.TXT";
-    state.settings.OutputName = "BIG.TX@";
-    state.InputBytes = c.input;
-    state.OutputBytes = c.output;
-    showClosingSummary(freshTk, state);
+    SummaryFigures big;
+    big.FileSpec = "BIG.TXT";
+    big.OutputName = "BIG.TX@";
+    big.InputBytes = c.input;
+    big.OutputBytes = c.output;
+    showClosingSummary(freshTk, big);
     console.finalScreen = fresh.finalScreen;
     const ScreenModel& screen = *console.finalScreen;
     // Everything between the sides (columns 2 to 78), blanks trimmed.
@@ -184,10 +183,10 @@ TEST_F(ClosingSummary, EmptyOrBlankNamesShowNoFileAndNoSizes) {
     SCOPED_TRACE(c.fileSpec);
     MemoryConsole fresh;
     Toolkit freshTk{fresh};
-    RunState state;
-    state.settings.FileSpec = c.fileSpec;
-    state.settings.OutputName = c.outputName;
-    showClosingSummary(freshTk, state);
+    SummaryFigures named;
+    named.FileSpec = c.fileSpec;
+    named.OutputName = c.outputName;
+    showClosingSummary(freshTk, named);
     console.finalScreen = fresh.finalScreen;
     EXPECT_EQ(inside(5), c.namesRow);
     EXPECT_EQ(inside(7), "Lines Of Text Input = 0     Lines Of Text Output = 0");
@@ -196,17 +195,17 @@ TEST_F(ClosingSummary, EmptyOrBlankNamesShowNoFileAndNoSizes) {
 }
 
 TEST_F(ClosingSummary, NamesWithTrailingBlanksAreShownUnchanged) {
-  run.settings.FileSpec = "A.TXT  ";
-  run.settings.OutputName = "A.TX@";
-  showClosingSummary(tk, run);
+  figures.FileSpec = "A.TXT  ";
+  figures.OutputName = "A.TX@";
+  showClosingSummary(tk, figures);
   EXPECT_EQ(inside(5), "Converted  \"A.TXT  \"  To  \"A.TX@\"");
   EXPECT_EQ(inside(9), "Input Bytes = 0   Output Bytes = 0   Difference = 0");
 }
 
 TEST_F(ClosingSummary, LongPatternIsShortenedToStayInsideTheBox) {
-  run.settings.FileSpec = "..\\" + std::string(60, 'D') + "\\*.TXT";
-  run.settings.OutputName = "LAST.TX@";
-  showClosingSummary(tk, run);
+  figures.FileSpec = "..\\" + std::string(60, 'D') + "\\*.TXT";
+  figures.OutputName = "LAST.TX@";
+  showClosingSummary(tk, figures);
   const std::string row = inside(5);
   EXPECT_EQ(row.size(), 74u);
   EXPECT_EQ(console.finalScreen->at(5, 2).code, ' ');  // the red margin stays clear

@@ -7,9 +7,11 @@
 
 #include "platform/file_error.h"
 #include "run/closing_summary.h"
+#include "run/file_set.h"
 #include "run/progress_cells.h"
 #include "run/run_control.h"
 #include "run_fixture.h"
+#include "text/text_ops.h"
 #include "toolkit/keys.h"
 
 namespace {
@@ -52,6 +54,66 @@ TEST_F(RunControl, HighBitSwitchBuildsTheTable) {
   writeFile("WS.TXT", std::string("A\xE2\x63 ") + "\r\n");
   run("WS.TXT/H");
   EXPECT_EQ(readFile("WS.TX@"), "Abc\r\n");
+}
+
+// HighBitTable is built in one place, from ClearHighBit as the run's settings end up:
+// afresh over whatever it held, and left alone when the option is off.
+TEST(PreparePipeline, BuildsTheHighBitTableAfreshFromClearHighBit) {
+  std::string expected;
+  buildHighBitTable(expected);
+  RunSettings settings;
+  settings.ClearHighBit = true;
+  PipelineState state;
+  state.HighBitTable = "stale";
+  preparePipeline(settings, state);
+  ASSERT_EQ(state.HighBitTable.size(), 256u);
+  EXPECT_EQ(state.HighBitTable, expected);
+  EXPECT_EQ(static_cast<unsigned char>(state.HighBitTable[0xC1]), 0x41u);
+
+  settings.ClearHighBit = false;
+  PipelineState off;
+  preparePipeline(settings, off);
+  EXPECT_EQ(off.HighBitTable, "");
+  preparePipeline(settings, state);
+  EXPECT_EQ(state.HighBitTable, expected);
+}
+
+// From the command line or from the dialogue's answers (which replace any switch), the
+// table is there for the conversion exactly when the WordStar conversion is on.
+TEST_F(RunControl, TheHighBitTableIsBuiltWhicheverWayTheSettingsCame) {
+  // The dialogue: the introduction, the name, its confirmation, then the six fields
+  // (no offsets, no blank-line limit, WordStar as given, no un-justify or escapes)
+  // and the form's confirmation.
+  auto dialogue = [](const char* name, const char* wordStar) {
+    return std::vector<std::string>{"x", std::string(name) + "\r", "\r", "n", "n", "n", wordStar, "n", "n", "y"};
+  };
+  const struct {
+    const char* file;
+    std::vector<std::string> arguments;
+    std::vector<std::string> keys;
+    bool built;
+  } cases[] = {
+      {"H1.TXT", {"H1.TXT/H"}, {}, true},
+      {"H2.TXT", {"H2.TXT"}, {}, false},
+      {"H3.TXT", {"H3.TXT", "/H"}, {}, true},
+      {"H4.TXT", {""}, dialogue("h4.txt", "y"), true},
+      {"H5.TXT", {"/H"}, dialogue("h5.txt", "n"), false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    writeFile(c.file, std::string("A\xE2\x63 ") + "\r\n");
+    MemoryConsole fresh;
+    Toolkit freshTk{fresh};
+    for (const std::string& key : c.keys) fresh.pushText(key);
+    RunState run;
+    EXPECT_EQ(runLineSweep(freshTk, c.arguments, run), ExitSuccess);
+    EXPECT_EQ(fresh.keysLeft(), 0u);
+    EXPECT_EQ(run.settings.ClearHighBit, c.built);
+    EXPECT_EQ(run.pipeline.HighBitTable.size(), c.built ? 256u : 0u);
+    std::string output = c.file;
+    output.back() = '@';
+    EXPECT_EQ(readFile(output), c.built ? "Abc\r\n" : "A\xE2\x63\r\n");
+  }
 }
 
 TEST_F(RunControl, EachFileOfAPatternGetsItsOwnScreenAndCounters) {
@@ -348,21 +410,48 @@ TEST_F(RunControl, FileErrorLeavesTheLinesBeforeItInTheOutput) {
   EXPECT_EQ(readFile("LONG.TX@"), "kept\r\n");
 }
 
+// The summary's figures come from the run as it ends: the counts of the last file
+// found, and the sizes of the open pair while an output is named; every file is closed.
+TEST_F(RunControl, SummaryFiguresReadTheOpenPairThenCloseIt) {
+  writeFile("A.TXT", "a  \r\n\r\n\r\n\r\nb\r\n");
+  for (bool named : {true, false}) {
+    SCOPED_TRACE(named ? "output named" : "output forgotten");
+    RunState run;
+    run.settings.FileSpec = "A.TXT";
+    run.settings.LimitBlankLines = true;
+    if (!named) console.pushText("Y");  // the output of the first pass is replaced
+    ASSERT_EQ(convertFileSet(tk, run), FileSetEnd::NoMoreFiles);
+    ASSERT_TRUE(run.pair.isOpen());
+    if (!named) run.settings.OutputName.clear();
+    const SummaryFigures figures = gatherSummaryFigures(run);
+    EXPECT_EQ(figures.FileSpec, "A.TXT");
+    EXPECT_EQ(figures.OutputName, named ? "A.TX@" : "");
+    EXPECT_EQ(figures.LinesRead, 5);
+    EXPECT_EQ(figures.LinesWritten, 4);
+    EXPECT_EQ(figures.InputBytes, named ? 14 : 0);
+    EXPECT_EQ(figures.OutputBytes, named ? 10 : 0);
+    EXPECT_FALSE(run.pair.input.has_value());
+    EXPECT_FALSE(run.pair.output.has_value());
+    EXPECT_EQ(readFile("A.TX@"), "a\r\n\r\n\r\nb\r\n");
+  }
+}
+
 TEST_F(RunControl, ProgressGoesOnTheFileScreenAtColumn51) {
   ProgressDisplay display{tk};
   const ProgressHook hook = progressHookFor(display);
-  hook.show(hook.context, 1);
+  EXPECT_EQ(hook.show, nullptr);  // the engine tells the latest count only
+  hook.showLatest(hook.context, 1);
   EXPECT_EQ(textAt(tk.model, 12, 51, 2), " 1");
-  EXPECT_EQ(console.presents, 1);  // the first line is shown at once
-  hook.show(hook.context, 1234);
+  EXPECT_EQ(console.presents, 1);  // the first line is shown at once, in full
+  EXPECT_EQ(console.fullPresents, 1);
+  hook.showLatest(hook.context, 1234);
   EXPECT_EQ(textAt(tk.model, 12, 51, 5), " 1234");
   for (int column = 51; column <= 55; ++column) EXPECT_EQ(attributeAt(tk.model, 12, column), 15);
-  // Every line goes into the screen; the console is asked every LinesPerPresent lines.
-  for (int line = 3; line <= 1 + ProgressDisplay::LinesPerPresent; ++line)
-    hook.show(hook.context, line);
+  hook.showLatest(hook.context, 65);
   EXPECT_EQ(textAt(tk.model, 12, 51, 3), " 65");
-  EXPECT_EQ(console.presents, 2);
-  EXPECT_EQ(console.fullPresents, 0);  // the terminal may skip a refresh mid-conversion
+  // Each count reaches the console; the terminal may skip a refresh mid-conversion.
+  EXPECT_EQ(console.presents, 3);
+  EXPECT_EQ(console.fullPresents, 1);
 }
 
 // Several names are one run: converted in the order given, a name that finds nothing

@@ -17,6 +17,7 @@
 #include "text/kernel_scalar.h"
 #include "text/kernel_sse2.h"
 #include "text/line_loop.h"
+#include "text/unjustify.h"
 #include "text_files.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include <random>
 #include <string>
 
-#include "text/text_ops.h"
+#include "text/unjustify.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "run/output_name.h"
+#include "platform/dos_output_name.h"
 
 namespace {
 

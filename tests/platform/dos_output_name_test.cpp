@@ -2,8 +2,7 @@
 
 #include <string>
 
-#include "run/name_notices.h"
-#include "run/output_name.h"
+#include "platform/dos_output_name.h"
 
 namespace {
 
@@ -48,32 +47,6 @@ TEST(DeriveFoundOutputName, CountsTheLastDotOfAFoundName) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(deriveFoundOutputName(c.name), c.output);
-  }
-}
-
-TEST(FileNameChecks, OnlyTheEndOfTheNameIsTested) {
-  const struct {
-    const char* fileSpec;
-    bool badWildcard;
-    bool executable;
-  } cases[] = {
-      {"*.*", true, false},
-      {"NAME.*", true, false},
-      {"NAME.???", true, false},
-      {"*.D?C", false, false},
-      {"*.", false, false},
-      {"PROG.EXE", false, true},
-      {"*.COM", false, true},
-      {"*.*M", false, false},
-      {"..\\BIN\\TOOL.EXE", false, true},
-      {"prog.exe", false, false},  // compared as it stands: the command line upper-cases
-      {"EXE", false, false},
-      {"", false, false},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.fileSpec);
-    EXPECT_EQ(endsInBadWildcard(c.fileSpec), c.badWildcard);
-    EXPECT_EQ(endsInExecutableName(c.fileSpec), c.executable);
   }
 }
 

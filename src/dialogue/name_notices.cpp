@@ -1,4 +1,4 @@
-#include "run/name_notices.h"
+#include "dialogue/name_notices.h"
 
 #include "toolkit/colours.h"
 #include "toolkit/key_reader.h"
@@ -6,14 +6,6 @@
 #include "toolkit/screen_boxes.h"
 #include "toolkit/screen_text.h"
 #include "toolkit/sounds.h"
-
-bool endsInBadWildcard(std::string_view fileSpec) {
-  return !fileSpec.empty() && (fileSpec.back() == '*' || fileSpec.back() == '?');
-}
-
-bool endsInExecutableName(std::string_view fileSpec) {
-  return fileSpec.ends_with(".EXE") || fileSpec.ends_with(".COM");
-}
 
 void showBadWildcardNotice(Toolkit& tk) {
   alertBeep(tk);

@@ -1,0 +1,14 @@
+#include "text/line_format.h"
+
+#include "platform/file_error.h"
+
+void throwLineTooLong(const std::string& fileName) {
+  throw FileError{"Illegal function call", "reading", fileName,
+                  "a line is longer than 32,767 bytes; only CR ends a line, so the file's "
+                  "lines may end in LF alone"};
+}
+
+void throwLineGrownTooLong(const std::string& fileName) {
+  throw FileError{"Illegal function call", "reading", fileName,
+                  "a converted line would be longer than 32,767 bytes"};
+}

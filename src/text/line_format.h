@@ -1,0 +1,30 @@
+#pragma once
+// The line format of the input and output files: a line holds at most 32,767 bytes,
+// and the files stream through large blocks.
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+constexpr size_t MaxLineLength = 32767;
+
+// The error for a line longer than MaxLineLength as read. Only CR ends a line, so a
+// file whose lines end in LF alone reads as one long line: the detail says so.
+[[noreturn]] void throwLineTooLong(const std::string& fileName);
+// The same for a line that the steps would grow past MaxLineLength.
+[[noreturn]] void throwLineGrownTooLong(const std::string& fileName);
+
+// Bytes asked of the system, or handed to it, at a time. Fewer, larger calls cost less
+// in the system; the blocks of both threads stay well inside the memory a run may take.
+constexpr size_t DefaultBlockSize = 512 * 1024;
+
+// A regular file larger than this (and than two blocks) is read ahead, and an output
+// that grows past it is written behind, on threads of their own; a smaller one is not
+// worth the threads' start.
+constexpr int64_t FileThreadThreshold = 1024 * 1024;
+
+// The blocks each thread takes turns with: one in the system's hands, one being
+// converted, one to spare. More let a thread run further ahead, but the blocks it
+// fills early have left the cache when the conversion comes to them, which on one
+// processor costs more than the waits it saves.
+constexpr size_t FileThreadBlocks = 3;

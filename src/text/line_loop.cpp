@@ -1,0 +1,15 @@
+#include "text/line_loop.h"
+
+LoopSettings loopSettingsFor(const RunSettings& settings) {
+  LoopSettings loop;
+  loop.offset = static_cast<size_t>(settings.OffsetAmount < 0 ? 0 : settings.OffsetAmount);
+  loop.stripControls = settings.StripControls;
+  loop.limitBlankLines = settings.LimitBlankLines;
+  loop.clearHighBit = settings.ClearHighBit;
+  loop.unjustify = settings.Unjustify;
+  loop.insert = settings.InsertOffset && loop.offset > 0;
+  loop.remove = settings.RemoveOffset;
+  bool offsetsCancel = loop.offset == 0 || (loop.insert && loop.remove);
+  loop.trimOnly = !loop.limitBlankLines && !loop.clearHighBit && !loop.unjustify && offsetsCancel;
+  return loop;
+}

@@ -1,0 +1,81 @@
+#pragma once
+// The input file, read through large blocks (ahead on a thread of its own when the
+// file is large), one line at a time.
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/file_io.h"
+#include "text/line_format.h"
+#include "text/page_block.h"
+#include "text/read_ahead.h"
+
+// One line as read: its bytes lie in the reader's block or its line buffer and may be
+// changed in place until the next atEnd or readLine.
+struct LineSpan {
+  char* data = nullptr;
+  size_t size = 0;
+  bool held138 = false;  // the line holds at least one byte 138
+};
+
+// The input file. Its data ends at the end of the file or at the first byte 26; a
+// line ends at CR or CR LF; LF is data, and so is a CR right after an LF of the line;
+// NUL is skipped but still separates its neighbours.
+struct LineReader {
+  // Takes ownership of the open file. blockSize is for tests; 0 is taken as 1.
+  explicit LineReader(FileHandle file, size_t blockSize = DefaultBlockSize);
+  ~LineReader();
+  LineReader(const LineReader&) = delete;
+  LineReader& operator=(const LineReader&) = delete;
+
+  // True when no data remains; true for good once the end or a byte 26 was met.
+  // Throws FileError when the read fails, RunStopped on a stop signal.
+  bool atEnd() {
+    if (!ended_ && !pendingLF_ && pos_ < end_ && data_[pos_] != 26) return false;
+    return atEndSlow();
+  }
+
+  // The next line, valid until the next atEnd or readLine. Throws FileError
+  // "Illegal function call" for a line of more than MaxLineLength bytes, and FileError
+  // on a failed read. At the end of the data it gives an empty line.
+  std::string_view readLine();
+  LineSpan takeLine();  // the same, changeable in place, for the conversion loop
+
+  // The whole file's size in bytes, bytes after a byte 26 included; after close, the
+  // size last seen. Throws FileError when the size cannot be read.
+  int64_t size();
+  const std::string& name() const { return file_.name; }
+  void close();
+
+  // For the conversion loop's bulk path, right after atEnd gave false: the unread
+  // bytes of the current block, of which it takes whole lines with skipBytes.
+  std::string_view unreadBytes() const { return {data_ + pos_, end_ - pos_}; }
+  void skipBytes(size_t count) { pos_ += count; }
+
+ private:
+  bool atEndSlow();
+  LineSpan takeLineSlow();
+  bool fillBlock();  // false at the end of the file
+  void spill(size_t from, size_t to);
+  [[noreturn]] void throwTooLong() const;
+
+  FileHandle file_;
+  // Read into one reused block, or ahead into a ring of them. (Mapping the file would
+  // save a copy, but a file cut short under a mapping turns bytes already scanned into
+  // zeros.)
+  size_t blockSize_;
+  PageBlock block_;
+  std::unique_ptr<ReadAhead> ahead_;  // for a large regular file
+  char* data_ = nullptr;  // the current block's bytes
+  size_t pos_ = 0;        // next unread byte of the block
+  size_t end_ = 0;        // bytes held in the block
+  bool ended_ = false;    // the end of the data was met
+  bool eof_ = false;      // the file gave all it has
+  bool pendingLF_ = false;  // the last line ended at a CR that closed its block
+  std::string line_;      // a line that could not be handed out from the block
+  int64_t lastSize_ = 0;
+};
