@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Headless runs: the answers come from standard input, the summary is printed at the end.
-BIN=${1:-}
-. "$(dirname "$0")/e2e_lib.sh"
+. "$(dirname "${BASH_SOURCE[0]}")/../lib/test_lib.sh"
+require_program "${1:-}" || exit 1
 
 work=$SCRATCH/work
 mkdir -p "$work"
