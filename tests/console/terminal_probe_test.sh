@@ -7,6 +7,7 @@
 #
 # usage: terminal_probe_test.sh KEY_PROBE TERM COLUMNS ROWS
 term=$2 columns=$3 rows=$4
+# shellcheck source-path=SCRIPTDIR source=../lib/test_lib.sh
 . "$(dirname "${BASH_SOURCE[0]}")/../lib/test_lib.sh"
 require_program "$1" || exit 1
 probe=$BIN

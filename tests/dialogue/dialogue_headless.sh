@@ -2,11 +2,12 @@
 # The dialogue driven through standard input, one key a byte (F1 is the bytes 0, 59),
 # with the final screen read from standard output.
 # usage: dialogue_headless.sh path/to/linesweep
+# shellcheck source-path=SCRIPTDIR source=../lib/test_lib.sh
 . "$(dirname "${BASH_SOURCE[0]}")/../lib/test_lib.sh"
 require_program "${1:-}" || exit 1
 
-# run NAME KEYS: runs the program in $SCRATCH/NAME with KEYS (printf format) as its input;
-# the screen goes to $SCRATCH/NAME.screen and the exit status to STATUS.
+# run NAME KEYS: runs the program in $SCRATCH/NAME with KEYS (printf format) as its
+# input; the screen goes to $SCRATCH/NAME.screen and the exit status to STATUS.
 run() {
   mkdir -p "$SCRATCH/$1"
   # shellcheck disable=SC2059

@@ -4,6 +4,7 @@
 # with Y, a digit, F1, N and Y, the confirmation, then the summary and the output bytes.
 # Also ESC in the name field.
 # usage: dialogue_tmux.sh path/to/linesweep
+# shellcheck source-path=SCRIPTDIR source=../lib/test_lib.sh
 . "$(dirname "${BASH_SOURCE[0]}")/../lib/test_lib.sh"
 require_program "${1:-}" || exit 1
 start_tmux || exit 1

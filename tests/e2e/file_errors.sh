@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # File errors end the run at once: one message line on standard error, exit code 1,
 # nothing on standard output, and every line converted before it in the output.
+# shellcheck source-path=SCRIPTDIR source=../lib/test_lib.sh
 . "$(dirname "${BASH_SOURCE[0]}")/../lib/test_lib.sh"
 require_program "${1:-}" || exit 1
 require_unprivileged_user || exit 1

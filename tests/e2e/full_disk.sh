@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # A real full disk: a small tmpfs as the current directory. The output keeps every
 # byte the disk took, all of it the start of the full conversion.
+# shellcheck source-path=SCRIPTDIR source=../lib/test_lib.sh
 . "$(dirname "${BASH_SOURCE[0]}")/../lib/test_lib.sh"
 require_program "${1:-}" || exit 1
 

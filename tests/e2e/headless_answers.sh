@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
 # Headless runs: the answers come from standard input, the summary is printed at the end.
+# shellcheck source-path=SCRIPTDIR source=../lib/test_lib.sh
 . "$(dirname "${BASH_SOURCE[0]}")/../lib/test_lib.sh"
 require_program "${1:-}" || exit 1
 

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The output is never opened onto the input: a name already in the output form, and
 # an output name that is a symbolic or a hard link to the input.
+# shellcheck source-path=SCRIPTDIR source=../lib/test_lib.sh
 . "$(dirname "${BASH_SOURCE[0]}")/../lib/test_lib.sh"
 require_program "${1:-}" || exit 1
 

@@ -2,6 +2,7 @@
 # The real terminal, inside a private tmux server at 80 x 25: the per-file screen with
 # its running line number, the overwrite popup answered with real keys, and the
 # summary left on the terminal after the program has ended, the prompt below it.
+# shellcheck source-path=SCRIPTDIR source=../lib/test_lib.sh
 . "$(dirname "${BASH_SOURCE[0]}")/../lib/test_lib.sh"
 require_program "${1:-}" || exit 1
 

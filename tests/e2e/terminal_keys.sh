@@ -7,6 +7,7 @@
 #
 # usage: terminal_keys.sh LINESWEEP TERM
 TERM_INSIDE=${2:-tmux-256color}
+# shellcheck source-path=SCRIPTDIR source=../lib/test_lib.sh
 . "$(dirname "${BASH_SOURCE[0]}")/../lib/test_lib.sh"
 require_program "${1:-}" || exit 1
 start_tmux "$TERM_INSIDE" || exit 1

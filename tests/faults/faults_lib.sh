@@ -4,6 +4,7 @@
 # pane_run.sh with the terminal's settings recorded around the program.
 # Usage: BIN=$1; HERE=$(dirname "$0"); . "$HERE/faults_lib.sh"
 
+# shellcheck source-path=SCRIPTDIR source=../lib/test_lib.sh
 . "$(dirname "${BASH_SOURCE[0]}")/../lib/test_lib.sh"
 require_program "${BIN:-}" || exit 1
 HERE=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)

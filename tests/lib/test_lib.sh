@@ -245,9 +245,9 @@ tmx() { tmux -L "$TMUX_SOCKET" -f /dev/null "$@"; }
 start_tmux() {
   require_command tmux || return 1
   TMUX_SOCKET=linesweep-$(basename "$SCRATCH")
-  local term=()
-  [ -n "${1:-}" ] && term=(set -g default-terminal "$1" \;)
-  if ! tmx start-server \; set -g status off \; "${term[@]}" \
+  local default_term=()
+  [ -n "${1:-}" ] && default_term=(set -g default-terminal "$1" \;)
+  if ! tmx start-server \; set -g status off \; "${default_term[@]}" \
          new-session -d -s keeper -x 80 -y 25 "exec sleep 3600" >/dev/null 2>&1; then
     fail "cannot start a tmux server"
     return 1
