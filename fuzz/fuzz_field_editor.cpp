@@ -20,9 +20,11 @@
 #include <vector>
 
 #include "platform/memory_console.h"
+#include "toolkit/choice.h"
 #include "toolkit/field_editor.h"
 #include "toolkit/keys.h"
-#include "toolkit/screen_toolkit.h"
+#include "toolkit/screen_console.h"
+#include "toolkit/toolkit.h"
 
 namespace {
 
@@ -48,13 +50,16 @@ void paintScreen(Toolkit& tk) {
     tk.model.cells[i] = Cell{static_cast<uint8_t>(i * 7 + 3), static_cast<uint8_t>(i % 127)};
 }
 
-// The keys as the console splits the script.
+// The keys as the console splits the script, in the text the toolkit reads them as: a
+// byte 0 at the very end is code 0 with scan code 0.
 std::vector<std::string> splitKeys(std::string_view text) {
   std::vector<std::string> keys;
   for (std::size_t i = 0; i < text.size(); ++i) {
     if (text[i] == '\0' && i + 1 < text.size()) {
       keys.emplace_back(text.substr(i, 2));
       ++i;
+    } else if (text[i] == '\0') {
+      keys.emplace_back(2, '\0');
     } else {
       keys.emplace_back(1, text[i]);
     }
@@ -137,7 +142,7 @@ void fuzzEditor(Header& in, bool direct) {
   g.attribute = in.next() | (in.next() % 4) << 8;  // only the low 8 bits may show
   const uint8_t options = in.next();
   const int textLength = in.next() % (g.length + 3);
-  console.insert = options & 1;
+  tk.insertMode = options & 1;
   console.mono = options & 2;
   g.mono = console.mono;
   tk.editor.upperCase = options & 4;
@@ -167,7 +172,7 @@ void fuzzEditor(Header& in, bool direct) {
   const ScreenModel before = tk.model;
 
   const std::vector<std::string> keys = splitKeys(in.rest());
-  const std::vector<bool> insert = insertStates(keys, console.insert);
+  const std::vector<bool> insert = insertStates(keys, tk.insertMode);
   console.pushText(in.rest());
 
   int exitCode = 12345;
@@ -282,8 +287,8 @@ void fuzzChoice(Header& in) {
   }
   check(returned == answered);
   check(console.keysLeft() == keys.size() - used);
-  check(tk.tones.size() == static_cast<size_t>(beeps));
-  for (const Tone& tone : tk.tones) check(tone == (Tone{100, 1}));
+  check(console.toneLog.size() == static_cast<size_t>(beeps));
+  for (const Tone& tone : console.toneLog) check(tone == (Tone{100, 1}));
   if (!returned) {
     check(tk.model.cells == before.cells);
     return;

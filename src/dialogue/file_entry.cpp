@@ -4,8 +4,14 @@
 
 #include "run/name_notices.h"
 #include "run/output_name.h"
+#include "toolkit/ascii_case.h"
+#include "toolkit/choice.h"
+#include "toolkit/colours.h"
 #include "toolkit/field_editor.h"
 #include "toolkit/keys.h"
+#include "toolkit/screen_boxes.h"
+#include "toolkit/screen_text.h"
+#include "toolkit/sounds.h"
 
 namespace {
 
@@ -23,16 +29,8 @@ constexpr const char* HelpLine = "(Use 'FILENAME.EXT' or '*.DOC' or '*.TXT' or '
 constexpr const char* Question = " ABOVE ENTRIES CORRECT? (Y/N): ";
 
 void buildEntryScreen(Toolkit& tk) {
-  setColors(tk, 15, 1, 9);
-  clearScreen(tk);
-  showTitleBar(tk);
-  drawBox(tk, 6, 9, 15, 74, 63, 15);
-}
-
-void upperCaseLetters(std::string& text) {
-  for (char& c : text) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
+  beginScreen(tk);
+  drawBox(tk, 6, 9, 15, 74, Colour::WhiteOnCyan, Colour::WhiteOnBlack);
 }
 
 }  // namespace
@@ -41,36 +39,37 @@ bool enterFileSpec(Toolkit& tk, RunSettings& settings) {
   for (;;) {
     buildEntryScreen(tk);
     for (;;) {
-      printAt(tk, NameLabel, NameRow, 0, 14, 0);
-      printAt(tk, PreviewLabel, PreviewRow, 0, 14, 0);
-      printAt(tk, HelpLine, HelpRow, 0, 7, 0);
+      printAt(tk, NameLabel, NameRow, 0, Colour::YellowOnBlack, 0);
+      printAt(tk, PreviewLabel, PreviewRow, 0, Colour::YellowOnBlack, 0);
+      printAt(tk, HelpLine, HelpRow, 0, Colour::GreyOnBlack, 0);
 
       // A name of an earlier pass is never offered again.
       settings.FileSpec.clear();
-      editField(tk, settings.FileSpec, FieldLength, NameRow, FieldColumn, -1, 0, 15, tk.LastKey);
+      editField(tk, settings.FileSpec, FieldLength, NameRow, FieldColumn, -1, 0,
+                Colour::WhiteOnBlack, tk.LastKey);
       if (tk.LastKey == Key::Escape) return false;
       // Enter, F1, the arrows and the other keys that end the edit all take the text.
       if (settings.FileSpec.empty()) {
         errorBuzz(tk);
         continue;
       }
-      upperCaseLetters(settings.FileSpec);
-      printAt(tk, settings.FileSpec, NameRow, FieldColumn, 15, 0);
+      upperAsciiInPlace(settings.FileSpec);
+      printAt(tk, settings.FileSpec, NameRow, FieldColumn, Colour::WhiteOnBlack, 0);
       if (endsInExecutableName(settings.FileSpec)) {
         showExecutableNameNotice(tk);
         continue;
       }
 
-      printAt(tk, PreviewLabel, PreviewRow, 0, 14, 0);
+      printAt(tk, PreviewLabel, PreviewRow, 0, Colour::YellowOnBlack, 0);
       settings.OutputName = deriveOutputName(settings.FileSpec);
-      printAt(tk, settings.OutputName, PreviewRow, FieldColumn, 15, 0);
+      printAt(tk, settings.OutputName, PreviewRow, FieldColumn, Colour::WhiteOnBlack, 0);
 
-      printAt(tk, std::string(58, ' '), HelpRow, 0, 15, 0);
-      printAt(tk, Question, HelpRow, 0, 15, 1);
+      printAt(tk, std::string(58, ' '), HelpRow, 0, Colour::WhiteOnBlack, 0);
+      printAt(tk, Question, HelpRow, 0, Colour::WhiteOnBlack, 1);
       alertBeep(tk);
       askChoice(tk, YesNoEnter);
       if (tk.KeyText == "N") {
-        printAt(tk, std::string(35, ' '), HelpRow, 0, 15, 0);
+        printAt(tk, std::string(35, ' '), HelpRow, 0, Colour::WhiteOnBlack, 0);
         continue;
       }
       // Y, Enter, and also ESC, F1 and F10 accept: only N rejects.

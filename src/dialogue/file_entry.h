@@ -3,7 +3,7 @@
 // confirmation.
 
 #include "text/run_settings.h"
-#include "toolkit/screen_toolkit.h"
+#include "toolkit/toolkit.h"
 
 // Runs the screen until an entry is confirmed (returns true; FileSpec upper-cased and
 // OutputName holding its preview) or ESC ends the edit of the name (returns false,

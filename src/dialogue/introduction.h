@@ -1,7 +1,7 @@
 #pragma once
 // The introduction screen that tells what the program does.
 
-#include "toolkit/screen_toolkit.h"
+#include "toolkit/toolkit.h"
 
 // Draws the introduction and returns after one key, whatever it is (ESC too).
 void showIntroduction(Toolkit& tk);

@@ -4,7 +4,15 @@
 #include <vector>
 
 #include "dialogue/options_form.h"
+#include "toolkit/choice.h"
+#include "toolkit/colours.h"
 #include "toolkit/keys.h"
+#include "toolkit/popup.h"
+#include "toolkit/screen_boxes.h"
+#include "toolkit/screen_console.h"
+#include "toolkit/screen_rect.h"
+#include "toolkit/screen_text.h"
+#include "toolkit/sounds.h"
 
 namespace {
 
@@ -34,8 +42,8 @@ bool askOffsetAmount(Toolkit& tk, RunSettings& settings, OffsetPopup popup, int 
   std::vector<Cell> saved;
   saved.reserve(PopupBufferCells);
   saveRect(tk, saved, top, left, bottom, right);
-  drawBox(tk, top, left, bottom, right, 79, 15);
-  printAt(tk, layout.prompt, layout.row, layout.column, 15, 0);
+  drawBox(tk, top, left, bottom, right, Colour::WhiteOnRed, Colour::WhiteOnBlack);
+  printAt(tk, layout.prompt, layout.row, layout.column, Colour::WhiteOnBlack, 0);
   CursorPlacement answerPlace;
   answerPlace.row = layout.row;
   answerPlace.column = layout.column + layout.length - 1;
@@ -49,6 +57,6 @@ bool askOffsetAmount(Toolkit& tk, RunSettings& settings, OffsetPopup popup, int 
   // 0 to 9 and the answer fits the seven cells of the answer column.
   std::string digit = tk.LastKey == 0 ? tk.KeyText : std::string("0");
   settings.OffsetAmount = digit[0] - '0';
-  printAt(tk, "Yes - " + digit, fieldRow, AnswerColumn, 15, 0);
+  printAt(tk, "Yes - " + digit, fieldRow, AnswerColumn, Colour::WhiteOnBlack, 0);
   return false;
 }

@@ -2,7 +2,7 @@
 // The popup that asks how many spaces of page offset to insert or to remove.
 
 #include "text/run_settings.h"
-#include "toolkit/screen_toolkit.h"
+#include "toolkit/toolkit.h"
 
 enum class OffsetPopup { Insert, Remove };
 

@@ -4,7 +4,14 @@
 
 #include "dialogue/offset_popup.h"
 #include "text/text_ops.h"
+#include "toolkit/choice.h"
+#include "toolkit/colours.h"
 #include "toolkit/keys.h"
+#include "toolkit/popup.h"
+#include "toolkit/screen_boxes.h"
+#include "toolkit/screen_console.h"
+#include "toolkit/screen_text.h"
+#include "toolkit/sounds.h"
 
 namespace {
 
@@ -31,18 +38,16 @@ constexpr const char* Confirmation = "Are ALL Of Your Entries Okay? (Y/N):";
 enum class FieldAnswer { Yes, No, Escape };
 
 void buildOptionsForm(Toolkit& tk) {
-  setColors(tk, 15, 1, 9);
-  clearScreen(tk);
-  showTitleBar(tk);
-  drawBox(tk, 6, 9, 22, 74, 63, 15);
-  printAt(tk, "OPTIONAL PROGRAM FEATURES", 8, 0, 15, 0);
+  beginScreen(tk);
+  drawBox(tk, 6, 9, 22, 74, Colour::WhiteOnCyan, Colour::WhiteOnBlack);
+  printAt(tk, "OPTIONAL PROGRAM FEATURES", 8, 0, Colour::WhiteOnBlack, 0);
   for (const FieldLabel& label : FieldLabels) {
-    printAt(tk, label.text, label.row, LabelColumn, 14, 0);
+    printAt(tk, label.text, label.row, LabelColumn, Colour::YellowOnBlack, 0);
   }
 }
 
 void blankAnswer(Toolkit& tk, int row) {
-  printAt(tk, std::string(AnswerWidth, ' '), row, AnswerColumn, 15, 0);
+  printAt(tk, std::string(AnswerWidth, ' '), row, AnswerColumn, Colour::WhiteOnBlack, 0);
 }
 
 // Y and N echo "Yes" or "No "; F1 and F10 end the wait unechoed and count as no.
@@ -63,7 +68,7 @@ enum class PassEnd { Confirmed, Rejected, Left };
 // without redrawing, so earlier answers stay shown until their field is asked again.
 PassEnd passOverFields(Toolkit& tk, RunSettings& settings, PipelineState& state) {
   for (;;) {
-    printAt(tk, ExitHint, 25, 0, 23, 0);
+    printAt(tk, ExitHint, 25, 0, Colour::GreyOnBlue, 0);
     FieldAnswer answer = askField(tk, InsertOffsetRow);
     if (answer == FieldAnswer::Escape) return PassEnd::Left;
     settings.InsertOffset = answer == FieldAnswer::Yes;
@@ -74,9 +79,9 @@ PassEnd passOverFields(Toolkit& tk, RunSettings& settings, PipelineState& state)
       // Inserting and removing an offset exclude each other: field 2 is not asked.
       settings.RemoveOffset = false;
       blankAnswer(tk, RemoveOffsetRow);
-      printAt(tk, TopFieldHint, 25, TopFieldHintColumn, 15, 0);
+      printAt(tk, TopFieldHint, 25, TopFieldHintColumn, Colour::WhiteOnBlack, 0);
     } else {
-      printAt(tk, TopFieldHint, 25, TopFieldHintColumn, 15, 0);
+      printAt(tk, TopFieldHint, 25, TopFieldHintColumn, Colour::WhiteOnBlack, 0);
       answer = askField(tk, RemoveOffsetRow);
       if (answer == FieldAnswer::Escape) continue;
       settings.RemoveOffset = answer == FieldAnswer::Yes;

@@ -2,7 +2,7 @@
 // The options form: six yes/no fields, the offset popups and the confirmation.
 
 #include "text/run_settings.h"
-#include "toolkit/screen_toolkit.h"
+#include "toolkit/toolkit.h"
 
 // Where each answer is shown: columns 64 to 70 of the field's row.
 constexpr int AnswerColumn = 64;

@@ -3,7 +3,7 @@
 // form, in that order, each shown once per pass and never gone back to.
 
 #include "text/run_settings.h"
-#include "toolkit/screen_toolkit.h"
+#include "toolkit/toolkit.h"
 
 // Returns true with FileSpec, the OutputName preview, the six flags, OffsetAmount and
 // (when the WordStar conversion was chosen) HighBitTable filled in; false when the

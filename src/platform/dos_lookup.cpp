@@ -2,6 +2,8 @@
 // component, so that REPORT.TXT finds report.txt and creating report.tx@ reuses an
 // existing REPORT.TX@ instead of making a second file beside it.
 
+#include "platform/dos_lookup.h"
+
 #include <dirent.h>
 #include <sys/stat.h>
 
@@ -9,7 +11,7 @@
 #include <vector>
 #include <algorithm>
 
-#include "platform/file_io.h"
+#include "toolkit/ascii_case.h"
 
 namespace {
 
@@ -18,10 +20,7 @@ bool sameLettersIgnoringCase(const char* entry, const std::string& b) {
   std::string::size_type i = 0;
   for (; entry[i] != '\0'; ++i) {
     if (i == b.size()) return false;
-    char x = entry[i], y = b[i];
-    if (x >= 'a' && x <= 'z') x = static_cast<char>(x - 'a' + 'A');
-    if (y >= 'a' && y <= 'z') y = static_cast<char>(y - 'a' + 'A');
-    if (x != y) return false;
+    if (upperAscii(entry[i]) != upperAscii(b[i])) return false;
   }
   return i == b.size();
 }
@@ -42,12 +41,6 @@ std::string joinPath(const std::string& directory, const std::string& name) {
   return directory + "/" + name;
 }
 
-std::string upperAscii(std::string text) {
-  for (char& c : text)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return text;
-}
-
 // A directory's names by their upper-cased form, each list in byte order.
 using NamesByLetters = std::unordered_map<std::string, std::vector<std::string>>;
 
@@ -61,7 +54,7 @@ const NamesByLetters* listingOf(const std::string& directory) {
   if (listing == nullptr) return nullptr;
   NamesByLetters names;
   while (const dirent* entry = readdir(listing)) {
-    std::vector<std::string>& same = names[upperAscii(entry->d_name)];
+    std::vector<std::string>& same = names[upperAsciiCopy(entry->d_name)];
     same.emplace_back(entry->d_name);
   }
   closedir(listing);
@@ -80,7 +73,7 @@ std::string findCaseBlind(const std::string& directory, const std::string& compo
     // still, and the names the run creates are added as it creates them.
     const NamesByLetters* names = listingOf(directory);
     if (names == nullptr) return {};
-    auto found = names->find(upperAscii(component));
+    auto found = names->find(upperAsciiCopy(component));
     if (found == names->end()) return {};
     for (const std::string& name : found->second) {
       std::string path = joinPath(directory, name);
@@ -174,7 +167,7 @@ void noteCreatedName(const std::string& path) {
   std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
   auto listing = RunListings->find(directoryPartOf(path));
   if (listing == RunListings->end()) return;  // listed when first needed, with it
-  std::vector<std::string>& same = listing->second[upperAscii(name)];
+  std::vector<std::string>& same = listing->second[upperAsciiCopy(name)];
   if (std::find(same.begin(), same.end(), name) != same.end()) return;
   same.insert(std::upper_bound(same.begin(), same.end(), name), name);
 }

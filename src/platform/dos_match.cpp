@@ -3,15 +3,12 @@
 #include <cstring>
 
 #include "platform/dos_search.h"
+#include "toolkit/ascii_case.h"
 
 namespace {
 
 constexpr std::size_t BaseWidth = 8;
 constexpr std::size_t ExtensionWidth = 3;
-
-// Only ASCII letters change: DOS upper-cased other bytes by code page, which a
-// POSIX name in some unknown encoding cannot follow.
-char upperAscii(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 
 bool isForbiddenByte(char c) {
   unsigned char byte = static_cast<unsigned char>(c);

@@ -10,22 +10,17 @@
 #include <cerrno>
 #include <utility>
 
-#include "platform/file_io.h"
+#include "platform/dos_lookup.h"
+#include "toolkit/ascii_case.h"
 
 namespace {
-
-std::string upperAscii(std::string text) {
-  for (char& c : text)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return text;
-}
 
 // Sorted by the upper-cased name in byte order, ties by the exact name, so the
 // order of a run never depends on how the directory happens to store its entries.
 void sortForSearch(std::vector<std::string>& names) {
   std::vector<std::pair<std::string, std::string>> keyed;
   keyed.reserve(names.size());
-  for (std::string& name : names) keyed.emplace_back(upperAscii(name), std::move(name));
+  for (std::string& name : names) keyed.emplace_back(upperAsciiCopy(name), std::move(name));
   std::sort(keyed.begin(), keyed.end());
   names.clear();
   for (auto& entry : keyed) names.push_back(std::move(entry.second));

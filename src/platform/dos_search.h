@@ -1,6 +1,6 @@
 #pragma once
 // The DOS directory search and existence test over a POSIX directory. Names and
-// patterns are DOS names (see resolveDosName in file_io.h); only entries whose names
+// patterns are DOS names (see resolveDosName in dos_lookup.h); only entries whose names
 // fit 8.3 are ever found, matched against the pattern by the DOS wildcard rules.
 
 #include <cstddef>

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/dos_lookup.h"
 #include "platform/file_error.h"
 #include "platform/stop_signal.h"
 

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <random>
 
+#include "platform/dos_lookup.h"
 #include "platform/file_error.h"
 #include "platform/stop_signal.h"
 

@@ -10,9 +10,6 @@
 
 namespace {
 
-// A poll that finds no input yet waits this long, so a polling loop does not spin.
-constexpr int PollWaitMs = 30;
-
 bool blankCell(const Cell& cell) { return cell.code == 32 || cell.code == 0; }
 
 }  // namespace
@@ -37,11 +34,6 @@ HeadlessConsole::HeadlessConsole(int inputFd, int outputFd) : outputFd_(outputFd
   reader_.fd = inputFd;
 }
 
-KeyPress HeadlessConsole::take(const KeyPress& key) {
-  if (key.charCode == 0 && key.scanCode == Scan::Insert) toggleInsert();
-  return key;
-}
-
 // The question is the row the cursor waits on, without its frame.
 void HeadlessConsole::tellQuestion(const ScreenModel& model) {
   if (questionFd_ < 0) return;
@@ -63,25 +55,15 @@ void HeadlessConsole::tellQuestion(const ScreenModel& model) {
   }
 }
 
-std::optional<KeyPress> HeadlessConsole::next(const ScreenModel& model, int timeoutMs) {
+std::optional<KeyPress> HeadlessConsole::readKey(const ScreenModel& model, int timeoutMs) {
   tellQuestion(model);
   for (;;) {
     std::optional<KeyPress> key = readHeadlessKey(reader_, timeoutMs);
     // A line end is no consent: `yes n` and `echo N` must keep every file.
     if (key && consent_ && key->charCode == Key::Enter) continue;
-    if (key) return take(*key);
     return key;
   }
 }
-
-std::string HeadlessConsole::pollKey(const ScreenModel& model) {
-  std::optional<KeyPress> key = next(model, PollWaitMs);
-  if (!key) return {};
-  if (key->charCode != 0) return std::string(1, static_cast<char>(key->charCode));
-  return std::string{'\0', static_cast<char>(key->scanCode)};
-}
-
-KeyPress HeadlessConsole::waitKey(const ScreenModel& model) { return *next(model, -1); }
 
 void HeadlessConsole::finish(const ScreenModel& model) {
   std::string text = headlessScreenText(model);

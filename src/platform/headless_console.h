@@ -18,10 +18,7 @@ class HeadlessConsole : public Console {
   explicit HeadlessConsole(int inputFd = 0, int outputFd = 1);
 
   void present(const ScreenModel&, bool) override {}
-  std::string pollKey(const ScreenModel& model) override;
-  KeyPress waitKey(const ScreenModel& model) override;
-  bool insertMode() const override { return insert_; }
-  void toggleInsert() override { insert_ = !insert_; }
+  std::optional<KeyPress> readKey(const ScreenModel& model, int timeoutMs) override;
   bool monochrome() const override { return false; }
   void bell() override {}
   void playTone(int, int) override {}
@@ -34,15 +31,12 @@ class HeadlessConsole : public Console {
   int finishError() const override { return finishError_; }
 
  private:
-  KeyPress take(const KeyPress& key);
-  std::optional<KeyPress> next(const ScreenModel& model, int timeoutMs);
   void tellQuestion(const ScreenModel& model);
 
   HeadlessKeyReader reader_;
   int outputFd_ = 1;
   int questionFd_ = -1;
   std::string lastQuestion_;
-  bool insert_ = false;
   bool consent_ = false;
   int finishError_ = 0;
 };

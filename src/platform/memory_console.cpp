@@ -1,21 +1,17 @@
 #include "platform/memory_console.h"
 
-#include "toolkit/keys.h"
-
 void MemoryConsole::pushText(std::string_view text) {
   for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '\0' && i + 1 < text.size()) {
-      script.emplace_back(text.substr(i, 2));
-      ++i;
+    const auto byte = static_cast<unsigned char>(text[i]);
+    if (byte == 0 && i + 1 < text.size()) {
+      script.push_back(KeyPress{0, static_cast<unsigned char>(text[++i])});
     } else {
-      script.emplace_back(1, text[i]);
+      script.push_back(KeyPress{byte, 0});  // a byte 0 at the end has no scan code
     }
   }
 }
 
-void MemoryConsole::pushSpecial(int scanCode) {
-  script.push_back(std::string{'\0', static_cast<char>(scanCode)});
-}
+void MemoryConsole::pushSpecial(int scanCode) { script.push_back(KeyPress{0, scanCode}); }
 
 void MemoryConsole::pushNoKey() { script.emplace_back(); }
 
@@ -24,27 +20,15 @@ void MemoryConsole::present(const ScreenModel&, bool full) {
   if (full) ++fullPresents;
 }
 
-std::string MemoryConsole::takeKey(const ScreenModel& model, bool skipEmpty) {
+std::optional<KeyPress> MemoryConsole::readKey(const ScreenModel& model, int timeoutMs) {
   for (;;) {
     if (script.empty()) throw ScriptExhausted();
-    std::string key = std::move(script.front());
+    std::optional<KeyPress> key = script.front();
     script.pop_front();
-    if (key.empty() && skipEmpty) continue;
-    if (key.empty()) return key;
-    screensAtKeys.push_back(model);
-    // The keyboard flips its Insert state as the key is read, as a PC keyboard does.
-    if (key.size() == 2 && key[0] == '\0' && key[1] == static_cast<char>(Scan::Insert))
-      toggleInsert();
+    if (!key && timeoutMs < 0) continue;
+    if (key) screensAtKeys.push_back(model);
     return key;
   }
-}
-
-std::string MemoryConsole::pollKey(const ScreenModel& model) { return takeKey(model, false); }
-
-KeyPress MemoryConsole::waitKey(const ScreenModel& model) {
-  const std::string key = takeKey(model, true);
-  if (key.size() == 2 && key[0] == '\0') return KeyPress{0, static_cast<unsigned char>(key[1])};
-  return KeyPress{static_cast<unsigned char>(key[0]), 0};
 }
 
 void MemoryConsole::finish(const ScreenModel& model) { finalScreen = model; }

@@ -13,7 +13,13 @@
 
 #include "toolkit/console.h"
 #include "toolkit/screen_model.h"
-#include "toolkit/screen_toolkit.h"
+
+// One tone as the program asked for it.
+struct Tone {
+  int frequency = 0;
+  int ticks = 0;
+  bool operator==(const Tone&) const = default;
+};
 
 struct ScriptExhausted : std::runtime_error {
   ScriptExhausted() : std::runtime_error("the key script has run out") {}
@@ -22,29 +28,26 @@ struct ScriptExhausted : std::runtime_error {
 class MemoryConsole : public Console {
  public:
   // Queues keys in the DOS encoding: each byte is a key, except that a byte 0 and the
-  // byte after it are one extended key. "\r" is Enter, "\x1b" ESC.
+  // byte after it are one extended key (a byte 0 at the very end is code 0 with scan
+  // code 0). "\r" is Enter, "\x1b" ESC.
   void pushText(std::string_view text);
   // Queues an extended key: code 0 and the scan code (Scan::F1 and so on).
   void pushSpecial(int scanCode);
-  // Queues one poll that finds no key (a waiting read skips it).
+  // Queues one read that finds no key (a read without a time limit skips it).
   void pushNoKey();
   std::size_t keysLeft() const { return script.size(); }
 
   void present(const ScreenModel& model, bool full) override;
-  std::string pollKey(const ScreenModel& model) override;
-  KeyPress waitKey(const ScreenModel& model) override;
-  bool insertMode() const override { return insert; }
-  void toggleInsert() override { insert = !insert; }
+  std::optional<KeyPress> readKey(const ScreenModel& model, int timeoutMs) override;
   bool monochrome() const override { return mono; }
   void bell() override { ++bells; }
   void playTone(int frequency, int ticks) override { toneLog.push_back(Tone{frequency, ticks}); }
   void finish(const ScreenModel& model) override;
 
   // What the tests set and read.
-  bool insert = false;
   bool mono = false;
   int bells = 0;
-  std::vector<Tone> toneLog;
+  std::vector<Tone> toneLog;  // every tone asked for, in order (the tone queue)
   int presents = 0;      // present() calls
   int fullPresents = 0;  // of which with full true
   // The screen as it was each time a key was taken from the script, in order.
@@ -52,9 +55,7 @@ class MemoryConsole : public Console {
   std::optional<ScreenModel> finalScreen;  // set by finish()
 
  private:
-  // The next scripted entry; "" is a poll that finds no key.
-  std::string takeKey(const ScreenModel& model, bool skipEmpty);
-  std::deque<std::string> script;
+  std::deque<std::optional<KeyPress>> script;  // nothing: a read that finds no key
 };
 
 // The 80 character codes of a row (1-25), blanks included.

@@ -50,8 +50,6 @@ void registerExitPaths() {
 constexpr auto FrameInterval = std::chrono::milliseconds(33);
 // A wait for a key looks at the stop flag this often; curses sleeps in between.
 constexpr int WaitSliceMs = 50;
-// A poll that finds no key sleeps this long, so that a polling loop does not spin.
-constexpr int PollSleepMs = 30;
 
 bool capabilityPresent(const char* name) {
   const char* value = tigetstr(name);
@@ -81,11 +79,6 @@ bool writeAllToStandardOutput(const std::string& text) {
     written += static_cast<size_t>(n);
   }
   return true;
-}
-
-std::string keyText(const KeyPress& key) {
-  if (key.charCode != 0) return std::string(1, static_cast<char>(key.charCode));
-  return std::string{'\0', static_cast<char>(key.scanCode)};
 }
 
 }  // namespace
@@ -261,7 +254,7 @@ void TerminalConsole::showCursorShape(const CursorState& cursor) {
   shapeSent_ = shape;
 }
 
-std::optional<KeyPress> TerminalConsole::readKey(const ScreenModel& model, int timeoutMs) {
+std::optional<KeyPress> TerminalConsole::readOnce(const ScreenModel& model, int timeoutMs) {
   bool resized = false;
   std::optional<KeyPress> key = readTerminalKey(timeoutMs, keys_, resized);
   if (!key && !resized) {
@@ -285,28 +278,24 @@ std::optional<KeyPress> TerminalConsole::readKey(const ScreenModel& model, int t
     beep();
     return std::nullopt;
   }
-  if (key && key->charCode == 0 && key->scanCode == Scan::Insert) toggleInsert();
   return key;
 }
 
-std::string TerminalConsole::pollKey(const ScreenModel& model) {
+std::optional<KeyPress> TerminalConsole::readKey(const ScreenModel& model, int timeoutMs) {
   throwIfStopped();
-  if (!active_) return std::string(1, static_cast<char>(Key::Escape));
-  present(model, true);
-  std::optional<KeyPress> key = readKey(model, PollSleepMs);
-  throwIfStopped();
-  return key ? keyText(*key) : std::string();
-}
-
-KeyPress TerminalConsole::waitKey(const ScreenModel& model) {
-  throwIfStopped();
-  // Once the terminal is given back there is nobody to answer: read ESC, as headless does.
   if (!active_) return KeyPress{Key::Escape, 0};
   present(model, true);
-  for (;;) {
-    std::optional<KeyPress> key = readKey(model, WaitSliceMs);
+  // A read with a time limit is one read; one without is read in slices, so that a
+  // stop signal is seen between them.
+  if (timeoutMs >= 0) {
+    std::optional<KeyPress> key = readOnce(model, timeoutMs);
     throwIfStopped();
-    if (key) return *key;
+    return key;
+  }
+  for (;;) {
+    std::optional<KeyPress> key = readOnce(model, WaitSliceMs);
+    throwIfStopped();
+    if (key) return key;
   }
 }
 

@@ -27,13 +27,12 @@ class TerminalConsole : public Console {
   TerminalConsole& operator=(const TerminalConsole&) = delete;
 
   void present(const ScreenModel& model, bool full) override;
-  std::string pollKey(const ScreenModel& model) override;
-  KeyPress waitKey(const ScreenModel& model) override;
-  bool insertMode() const override { return insert_; }
-  void toggleInsert() override { insert_ = !insert_; }
+  // Once the terminal has been given back there is nobody to answer: every read is
+  // then ESC, as headless reads it after the end of its input.
+  std::optional<KeyPress> readKey(const ScreenModel& model, int timeoutMs) override;
   bool monochrome() const override { return monochrome_; }
   void bell() override;
-  // The tone queue is the toolkit's; a terminal can only ring its bell.
+  // A terminal can only ring its bell.
   void playTone(int frequency, int ticks) override;
   // Restores the terminal, clears it and prints the model's rows in colour at its
   // top, the cursor left on the model's cursor row (narrower than 80 columns, the
@@ -54,7 +53,7 @@ class TerminalConsole : public Console {
   void showCursorShape(const CursorState& cursor);
   // One key read, waiting at most `timeoutMs`; nothing on a time-out, a resize
   // (which redraws) or a key without a DOS code.
-  std::optional<KeyPress> readKey(const ScreenModel& model, int timeoutMs);
+  std::optional<KeyPress> readOnce(const ScreenModel& model, int timeoutMs);
 
   screen* screen_ = nullptr;
   // Where the screens are drawn: standard output, or /dev/tty (owned) when standard
@@ -64,7 +63,6 @@ class TerminalConsole : public Console {
   bool active_ = false;
   bool monochrome_ = true;
   bool utf8_ = true;
-  bool insert_ = false;
   ColourMode mode_ = ColourMode::None;
   RuntimeKeys keys_;
   // What is on the terminal now, to skip redraws that change nothing.

@@ -2,6 +2,10 @@
 
 #include "run/run_control.h"
 #include "run/version.h"
+#include "toolkit/colours.h"
+#include "toolkit/screen_boxes.h"
+#include "toolkit/screen_console.h"
+#include "toolkit/screen_text.h"
 
 namespace {
 
@@ -69,21 +73,21 @@ int showClosingSummary(Toolkit& tk, RunState& run) {
   }
   closePair(run.pair);
 
-  drawBox(tk, 1, 1, 14, 80, 79, 15);
+  drawBox(tk, 1, 1, 14, 80, Colour::WhiteOnRed, Colour::WhiteOnBlack);
   showTitleBar(tk);
-  printAt(tk, std::string(30, ' '), 25, 0, 15, 0);
+  printAt(tk, std::string(30, ' '), 25, 0, Colour::WhiteOnBlack, 0);
   const std::string divider = dividerText();
-  printAt(tk, divider, 3, 1, 79, 0);
+  printAt(tk, divider, 3, 1, Colour::WhiteOnRed, 0);
 
   settings.FileSpec = shownName(settings.FileSpec);
   settings.OutputName = shownName(settings.OutputName);
 
-  printAt(tk, namesRow(settings.FileSpec, settings.OutputName), 5, 0, 15, 0);
+  printAt(tk, namesRow(settings.FileSpec, settings.OutputName), 5, 0, Colour::WhiteOnBlack, 0);
   const PipelineState& counts = run.pipeline;
   printAt(tk,
           "Lines Of Text Input =" + numberText(counts.LineCount) +
               "     Lines Of Text Output =" + numberText(counts.LineCount - counts.DroppedCount),
-          7, 0, 14, 0);
+          7, 0, Colour::YellowOnBlack, 0);
   if (settings.OutputName != "NO FILE") {
     int64_t difference = run.InputBytes - run.OutputBytes;
     // Shown without a sign: a grown file and a shrunk one read the same.
@@ -93,17 +97,17 @@ int showClosingSummary(Toolkit& tk, RunState& run) {
     const std::string differenceText = "Difference =" + numberText(difference);
     const std::string oneRow = sizes + "   " + differenceText;
     if (oneRow.size() <= SizesRowRoom) {
-      printAt(tk, oneRow, 9, 0, 14, 0);
+      printAt(tk, oneRow, 9, 0, Colour::YellowOnBlack, 0);
     } else {
       // Sizes of many gigabytes: centred on one row they would cover the frame.
-      printAt(tk, sizes, 9, 0, 14, 0);
-      printAt(tk, differenceText, 10, 0, 14, 0);
+      printAt(tk, sizes, 9, 0, Colour::YellowOnBlack, 0);
+      printAt(tk, differenceText, 10, 0, Colour::YellowOnBlack, 0);
     }
   }
-  printAt(tk, divider, 11, 1, 79, 0);
-  printAt(tk, std::string(75, ' '), 12, 3, 112, 0);
-  printAt(tk, std::string(75, ' '), 13, 3, 112, 0);
-  printAt(tk, contactLine(), 12, 0, 112, 0);
+  printAt(tk, divider, 11, 1, Colour::WhiteOnRed, 0);
+  printAt(tk, std::string(75, ' '), 12, 3, Colour::BlackOnGrey, 0);
+  printAt(tk, std::string(75, ' '), 13, 3, Colour::BlackOnGrey, 0);
+  printAt(tk, contactLine(), 12, 0, Colour::BlackOnGrey, 0);
   placeCursor(tk, CursorPlacement{.row = 16, .column = 1, .visible = 1});
 
   tk.console.finish(tk.model);

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "toolkit/screen_toolkit.h"
+#include "toolkit/toolkit.h"
 
 struct RunState;
 

@@ -1,6 +1,7 @@
 #include "run/command_line.h"
 
 #include "text/text_ops.h"
+#include "toolkit/ascii_case.h"
 
 std::string joinCommandTail(const std::vector<std::string>& arguments) {
   std::string tail;
@@ -21,8 +22,7 @@ void parseCommandLine(std::string_view argumentText, RunSettings& settings) {
   std::string::size_type start = argumentText.find_first_not_of(' ');
   std::string text(start == std::string_view::npos ? std::string_view{}
                                                    : argumentText.substr(start));
-  for (char& c : text)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  upperAsciiInPlace(text);
 
   // The argument is meant to be one word: whatever follows a blank is what counts,
   // so "NAME.TXT /E" keeps only "/E" and a trailing blank keeps nothing.

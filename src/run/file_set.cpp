@@ -4,6 +4,12 @@
 #include "run/output_name.h"
 #include "run/progress_cells.h"
 #include "run/run_control.h"
+#include "toolkit/colours.h"
+#include "toolkit/popup.h"
+#include "toolkit/screen_boxes.h"
+#include "toolkit/screen_console.h"
+#include "toolkit/screen_text.h"
+#include "toolkit/sounds.h"
 
 namespace {
 
@@ -20,15 +26,13 @@ std::string unableToLocatePrompt(const std::string& fileSpec) {
 }
 
 void showFileScreen(Toolkit& tk, const std::string& foundName, const std::string& outputName) {
-  setColors(tk, 15, 1, 9);
-  clearScreen(tk);
-  showTitleBar(tk);
-  drawBox(tk, 6, 10, 14, 72, 63, 15);
+  beginScreen(tk);
+  drawBox(tk, 6, 10, 14, 72, Colour::WhiteOnCyan, Colour::WhiteOnBlack);
   // ESC does nothing while files are converted, so the title bar's hint goes.
-  printAt(tk, std::string(30, ' '), 25, 0, 23, 0);
-  printAt(tk, "READING: \"" + foundName + "\"", 8, 0, 15, 0);
-  printAt(tk, "CREATING: \"" + outputName + "\"", 10, 0, 15, 0);
-  printAt(tk, "Working On Line Number:    ", 12, 0, 14, 0);
+  printAt(tk, std::string(30, ' '), 25, 0, Colour::GreyOnBlue, 0);
+  printAt(tk, "READING: \"" + foundName + "\"", 8, 0, Colour::WhiteOnBlack, 0);
+  printAt(tk, "CREATING: \"" + outputName + "\"", 10, 0, Colour::WhiteOnBlack, 0);
+  printAt(tk, "Working On Line Number:    ", 12, 0, Colour::YellowOnBlack, 0);
   placeCursor(tk, CursorPlacement{.visible = 0});
   tk.console.present(tk.model, false);
 }

@@ -1,5 +1,12 @@
 #include "run/name_notices.h"
 
+#include "toolkit/colours.h"
+#include "toolkit/key_reader.h"
+#include "toolkit/popup.h"
+#include "toolkit/screen_boxes.h"
+#include "toolkit/screen_text.h"
+#include "toolkit/sounds.h"
+
 bool endsInBadWildcard(std::string_view fileSpec) {
   return !fileSpec.empty() && (fileSpec.back() == '*' || fileSpec.back() == '?');
 }
@@ -10,11 +17,12 @@ bool endsInExecutableName(std::string_view fileSpec) {
 
 void showBadWildcardNotice(Toolkit& tk) {
   alertBeep(tk);
-  drawBox(tk, 6, 10, 14, 70, 79, 15);
-  printAt(tk, "<<<<<   BAD WILDCARD IN FILE NAME   >>>>>", 8, 0, 15, 0);
-  printAt(tk, "'*.DOC', '*.TXT' or '*.EXT' Are Okay,", 10, 0, 14, 0);
+  drawBox(tk, 6, 10, 14, 70, Colour::WhiteOnRed, Colour::WhiteOnBlack);
+  printAt(tk, "<<<<<   BAD WILDCARD IN FILE NAME   >>>>>", 8, 0, Colour::WhiteOnBlack, 0);
+  printAt(tk, "'*.DOC', '*.TXT' or '*.EXT' Are Okay,", 10, 0, Colour::YellowOnBlack, 0);
   // The question marks are escaped so that no compiler reads them as a trigraph.
-  printAt(tk, "'*.*', 'FILENAME.*' or 'FILENAME.?\?\?' Are NOT Okay: ", 12, 0, 14, 1);
+  printAt(tk, "'*.*', 'FILENAME.*' or 'FILENAME.?\?\?' Are NOT Okay: ", 12, 0,
+          Colour::YellowOnBlack, 1);
   while (pollKey(tk).empty()) {
   }
 }

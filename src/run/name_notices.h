@@ -4,7 +4,7 @@
 
 #include <string_view>
 
-#include "toolkit/screen_toolkit.h"
+#include "toolkit/toolkit.h"
 
 // True when the last character is "*" or "?" (only the last one is looked at, so
 // *.D?C passes and *.* does not).

@@ -3,7 +3,8 @@
 // engine reports counts, and these draw them into row 12 from column 51.
 
 #include "text/line_pipeline.h"
-#include "toolkit/screen_toolkit.h"
+#include "toolkit/screen_text.h"
+#include "toolkit/toolkit.h"
 
 struct ProgressDisplay {
   static constexpr int LinesPerPresent = 64;

@@ -5,6 +5,7 @@
 #include "run/command_line.h"
 #include "run/name_notices.h"
 #include "text/text_ops.h"
+#include "toolkit/screen_console.h"
 
 int runLineSweep(Toolkit& tk, const std::string& commandTail) {
   RunState run;

@@ -5,11 +5,11 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/dos_lookup.h"
 #include "platform/dos_search.h"
-#include "platform/file_io.h"
 #include "run/open_pair.h"
 #include "text/run_settings.h"
-#include "toolkit/screen_toolkit.h"
+#include "toolkit/toolkit.h"
 
 // Everything one run carries from the command line to the closing summary.
 struct RunState {

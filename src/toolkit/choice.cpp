@@ -1,15 +1,19 @@
 // The choice-key reader.
-#include "toolkit/screen_cells.h"
+#include "toolkit/choice.h"
+
+#include <string>
+
+#include "toolkit/ascii_case.h"
+#include "toolkit/colours.h"
+#include "toolkit/key_reader.h"
+#include "toolkit/screen_console.h"
+#include "toolkit/screen_text.h"
+#include "toolkit/sounds.h"
 
 namespace {
 const std::string EscapeKey = "\x1b";
 const std::string F1Key{'\0', char{59}};
 const std::string F10Key{'\0', char{68}};
-
-void upperCaseLetters(std::string& text) {
-  for (char& c : text)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-}
 }  // namespace
 
 void askChoice(Toolkit& tk, std::string_view allowed) {
@@ -37,12 +41,12 @@ void askChoice(Toolkit& tk, std::string_view allowed) {
       tk.LastKey = -68;
       return;
     }
-    upperCaseLetters(tk.KeyText);
+    upperAsciiInPlace(tk.KeyText);
     // Extended keys start with code 0, which no allowed set holds, so they beep.
     if (allowed.find(tk.KeyText) != std::string_view::npos) break;
     alertBeep(tk);
   }
   if (tk.KeyText == "\r" && allowed == YesNoEnter) tk.KeyText.assign(1, 'Y');
-  if (tk.KeyText == "Y") printAt(tk, "Yes", row, column, 15, 1);
-  if (tk.KeyText == "N") printAt(tk, "No ", row, column, 15, 1);
+  if (tk.KeyText == "Y") printAt(tk, "Yes", row, column, Colour::WhiteOnBlack, 1);
+  if (tk.KeyText == "N") printAt(tk, "No ", row, column, Colour::WhiteOnBlack, 1);
 }

@@ -1,13 +1,14 @@
 #pragma once
 // The one seam between the program and what shows its screen and gives it keys.
 // Three backends implement it: the in-memory console of the tests, the ncursesw
-// terminal and the headless console (pipes, scripts, CI).
+// terminal and the headless console (pipes, scripts, CI). They only show the model,
+// read keys and ring.
 
-#include <string>
+#include <optional>
 
 #include "toolkit/screen_model.h"
 
-// A key as the waiting read returns it: character code, and the scan code when the
+// A key as the console reads it: character code, and the scan code when the
 // character code is 0 (special keys).
 struct KeyPress {
   int charCode = 0;
@@ -22,18 +23,11 @@ class Console {
   // less than about 1/30 s ago (used during a conversion); full true always draws.
   virtual void present(const ScreenModel& model, bool full) = 0;
 
-  // The next key without waiting: "" when none is there, else one character, or
-  // "\0" followed by the scan code. May sleep a few tens of milliseconds when no
-  // key is there, so that a polling loop does not spin the CPU. Shows the model
-  // first. Insert toggles the keyboard's insert state before it is returned.
-  virtual std::string pollKey(const ScreenModel& model) = 0;
-
-  // Waits for the next key. Shows the model first. Insert toggles as for pollKey.
-  virtual KeyPress waitKey(const ScreenModel& model) = 0;
-
-  // The keyboard's Insert toggle: false (overtype) at start, kept across edits.
-  virtual bool insertMode() const = 0;
-  virtual void toggleInsert() = 0;
+  // The next key, waiting at most `timeoutMs` for it (-1: until one comes); nothing
+  // when none came in that time (a backend may also give up sooner, after a resize
+  // for instance). Shows the model first. Keys are as read: the Insert toggle and
+  // the poll and wait forms are the toolkit's, above every backend.
+  virtual std::optional<KeyPress> readKey(const ScreenModel& model, int timeoutMs) = 0;
 
   // True on a display without colour (the field editor picks its cursor shapes by it).
   virtual bool monochrome() const = 0;

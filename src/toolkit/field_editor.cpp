@@ -2,7 +2,11 @@
 
 #include <algorithm>
 
+#include "toolkit/ascii_case.h"
+#include "toolkit/key_reader.h"
 #include "toolkit/keys.h"
+#include "toolkit/screen_console.h"
+#include "toolkit/screen_text.h"
 
 namespace {
 
@@ -77,7 +81,7 @@ void placeFieldCursor(FieldEdit& e) {
 
 // Shows the cursor in the shape of the keyboard's insert state.
 void showModeCursor(FieldEdit& e) {
-  const bool insert = e.tk.console.insertMode();
+  const bool insert = e.tk.insertMode;
   shapeCursor(e.tk, true, insert ? e.insertStart : e.overtypeStart,
               insert ? e.insertStop : e.overtypeStop);
 }
@@ -134,7 +138,7 @@ void wordRight(FieldEdit& e) {
 
 void typeCharacter(FieldEdit& e, int c) {
   const EditorOptions& options = e.tk.editor;
-  if (options.upperCase && c >= 'a' && c <= 'z') c -= 'a' - 'A';
+  if (options.upperCase) c = upperAscii(c);
   if (e.p == e.fieldLength) {
     if (options.beepWhenFull) e.tk.console.bell();
     return;
@@ -144,7 +148,7 @@ void typeCharacter(FieldEdit& e, int c) {
     refuse(e);
     return;
   }
-  if (e.tk.console.insertMode()) {
+  if (e.tk.insertMode) {
     if (e.n == e.fieldLength) return;
     std::copy_backward(e.buffer.begin() + e.p, e.buffer.begin() + e.n,
                        e.buffer.begin() + e.n + 1);
@@ -240,7 +244,7 @@ bool characterKey(FieldEdit& e, int c, bool prefixed, int& exitCode) {
     case CtrlA: return specialKey(e, Scan::CtrlLeft, exitCode);
     case CtrlF: return specialKey(e, Scan::CtrlRight, exitCode);
     case CtrlV:
-      e.tk.console.toggleInsert();
+      e.tk.insertMode = !e.tk.insertMode;
       showModeCursor(e);
       return false;
     case CtrlE: return specialKey(e, Scan::Up, exitCode);
@@ -271,11 +275,12 @@ bool characterKey(FieldEdit& e, int c, bool prefixed, int& exitCode) {
 
 void setEditorOptions(Toolkit& tk, std::string_view fill, int exitOnOtherKeys, int beepOnInvalid,
                       int beepWhenFull, int noRetraceWait) {
+  // Cells go straight into the screen model: there is no display retrace to wait for.
+  (void)noRetraceWait;
   if (!fill.empty()) tk.editor.fill = fill.front();
   tk.editor.exitOnOtherKeys = exitOnOtherKeys != 0;
   tk.editor.beepOnInvalid = beepOnInvalid != 0;
   tk.editor.beepWhenFull = beepWhenFull != 0;
-  tk.editor.noRetraceWait = noRetraceWait != 0;
 }
 
 void editText(Toolkit& tk, std::string& buffer, int& n, int classMask, int mustFill,
@@ -307,10 +312,10 @@ void editText(Toolkit& tk, std::string& buffer, int& n, int classMask, int mustF
 
   bool ended = false;
   while (!ended) {
-    KeyPress key = tk.console.waitKey(tk.model);
+    KeyPress key = waitKey(tk);
     bool prefixed = false;
     if (key.charCode == CtrlQ) {
-      key = tk.console.waitKey(tk.model);
+      key = waitKey(tk);
       prefixed = true;
     }
     if (key.charCode == GreyKeyPrefix && key.scanCode != 0) key.charCode = 0;

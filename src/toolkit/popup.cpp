@@ -1,7 +1,16 @@
 // The yes/no question popup.
-#include <algorithm>
+#include "toolkit/popup.h"
 
-#include "toolkit/screen_cells.h"
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "toolkit/choice.h"
+#include "toolkit/colours.h"
+#include "toolkit/screen_boxes.h"
+#include "toolkit/screen_console.h"
+#include "toolkit/screen_rect.h"
+#include "toolkit/screen_text.h"
 
 int questionPopup(Toolkit& tk, std::string_view prompt, int row, int column) {
   // Kept on the screen: the frame needs a row above and below, and the padded prompt
@@ -21,8 +30,8 @@ int questionPopup(Toolkit& tk, std::string_view prompt, int row, int column) {
   std::vector<Cell> saved;
   saved.reserve(PopupBufferCells);
   saveRect(tk, saved, row - 1, column - 2, row + 1, end + 3);
-  drawBox(tk, row - 1, column - 2, row + 1, end + 3, 79, 15);
-  printAt(tk, padded, row, column, 15, 0);
+  drawBox(tk, row - 1, column - 2, row + 1, end + 3, Colour::WhiteOnRed, Colour::WhiteOnBlack);
+  printAt(tk, padded, row, column, Colour::WhiteOnBlack, 0);
   CursorPlacement answer;
   answer.row = row;
   answer.column = end - 2;

@@ -1,7 +1,13 @@
-// Double-line framed boxes and the title bar.
-#include <algorithm>
+// Double-line framed boxes, the title bar and the opening of a screen.
+#include "toolkit/screen_boxes.h"
 
+#include <algorithm>
+#include <string>
+
+#include "toolkit/colours.h"
 #include "toolkit/screen_cells.h"
+#include "toolkit/screen_console.h"
+#include "toolkit/screen_text.h"
 
 namespace {
 constexpr uint8_t TopLeft = 201, TopRight = 187, BottomLeft = 200, BottomRight = 188;
@@ -48,10 +54,17 @@ void drawBox(Toolkit& tk, int top, int left, int bottom, int right, int frameAtt
 }
 
 void showTitleBar(Toolkit& tk) {
-  drawBox(tk, 1, 1, 3, 80, 79, 15);
+  drawBox(tk, 1, 1, 3, 80, Colour::WhiteOnRed, Colour::WhiteOnBlack);
   constexpr int barLeft = 3, barWidth = 75;
-  printAt(tk, std::string(barWidth, ' '), 2, barLeft, 112, 0);
-  printAt(tk, TitleBanner, 2, barLeft + (barWidth - static_cast<int>(TitleBanner.size())) / 2, 112,
-          0);
-  printAt(tk, QuitHint, 25, 0, 23, 0);
+  printAt(tk, std::string(barWidth, ' '), 2, barLeft, Colour::BlackOnGrey, 0);
+  printAt(tk, TitleBanner, 2, barLeft + (barWidth - static_cast<int>(TitleBanner.size())) / 2,
+          Colour::BlackOnGrey, 0);
+  printAt(tk, QuitHint, 25, 0, Colour::GreyOnBlue, 0);
+}
+
+void beginScreen(Toolkit& tk) {
+  // White (15) on blue (1), light blue (9) around: every cell becomes attribute 31.
+  setColors(tk, 15, 1, 9);
+  clearScreen(tk);
+  showTitleBar(tk);
 }

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "toolkit/screen_console.h"
+
 namespace {
 constexpr int64_t GridCells = int64_t{ScreenRows} * ScreenColumns;
 }

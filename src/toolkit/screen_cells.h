@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "toolkit/screen_toolkit.h"
+#include "toolkit/toolkit.h"
 
 // The linear cell index of (row, column) in row order; off the grid it is below 0 or
 // at least ScreenRows * ScreenColumns.

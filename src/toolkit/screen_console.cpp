@@ -1,5 +1,6 @@
-// Colours, the cleared screen, the cursor, keys and tones: the console state of the
-// screen model.
+// Colours, the cleared screen and the cursor: the console state of the screen model.
+#include "toolkit/screen_console.h"
+
 #include <algorithm>
 #include <cstdint>
 
@@ -43,10 +44,3 @@ void placeCursor(Toolkit& tk, const CursorPlacement& placement) {
 int cursorRow(const Toolkit& tk) { return tk.logicalRow; }
 
 int cursorColumn(const Toolkit& tk) { return tk.logicalColumn; }
-
-std::string pollKey(Toolkit& tk) { return tk.console.pollKey(tk.model); }
-
-void playTone(Toolkit& tk, int frequency, int ticks) {
-  tk.tones.push_back(Tone{frequency, ticks});
-  tk.console.playTone(frequency, ticks);
-}

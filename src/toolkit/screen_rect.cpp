@@ -1,4 +1,6 @@
 // Saved rectangles of the screen, as popups use them.
+#include "toolkit/screen_rect.h"
+
 #include <algorithm>
 
 #include "toolkit/screen_cells.h"

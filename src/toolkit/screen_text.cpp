@@ -1,9 +1,13 @@
 // Direct text: writeDirect, centring and printAt.
+#include "toolkit/screen_text.h"
+
 #include <algorithm>
 #include <climits>
 #include <cmath>
 
+#include "toolkit/colours.h"
 #include "toolkit/screen_cells.h"
+#include "toolkit/screen_console.h"
 
 void writeDirect(Toolkit& tk, std::string_view text, int row, int column, int attribute) {
   putText(tk, text, row, column, static_cast<uint8_t>(attribute & 0xFF));
@@ -25,7 +29,7 @@ int printAt(Toolkit& tk, std::string_view text, int row, int column, int attribu
   if (cursorFlag >= 1) {
     // The cursor blinks in a white-on-black blank whatever the text's own colours.
     const auto after = static_cast<int>(std::min<int64_t>(column + length, INT_MAX));
-    writeDirect(tk, " ", row, after, 15);
+    writeDirect(tk, " ", row, after, Colour::WhiteOnBlack);
     CursorPlacement show;
     show.row = row;
     show.column = after;

@@ -1,5 +1,7 @@
-// The two warning sounds.
-#include "toolkit/screen_toolkit.h"
+// The tones and the two warning sounds.
+#include "toolkit/sounds.h"
+
+void playTone(Toolkit& tk, int frequency, int ticks) { tk.console.playTone(frequency, ticks); }
 
 void alertBeep(Toolkit& tk) { playTone(tk, 100, 1); }
 

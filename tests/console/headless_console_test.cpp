@@ -9,7 +9,9 @@
 #include <vector>
 
 #include "platform/stop_signal.h"
+#include "toolkit/key_reader.h"
 #include "toolkit/keys.h"
+#include "toolkit/toolkit.h"
 
 namespace {
 
@@ -93,21 +95,22 @@ TEST_F(HeadlessInput, NoInputYetIsNoKeyThenTheKeyWhenItComes) {
   EXPECT_TRUE(sameKey(*readHeadlessKey(reader, 10), {'x', 0}));
 }
 
+// Polled and waited for as the screens read keys, through the toolkit.
 TEST_F(HeadlessInput, ConsolePollsAndWaits) {
   using namespace std::string_literals;
   HeadlessConsole console(readEnd(), -1);
-  ScreenModel model;
-  EXPECT_EQ(console.pollKey(model), "");
+  Toolkit tk{console};
+  EXPECT_EQ(pollKey(tk), "");
   feed("\0;"s + "\0R"s + "q"s);
-  EXPECT_EQ(console.pollKey(model), "\0;"s);
-  EXPECT_FALSE(console.insertMode());
-  KeyPress insert = console.waitKey(model);
+  EXPECT_EQ(pollKey(tk), "\0;"s);
+  EXPECT_FALSE(tk.insertMode);
+  KeyPress insert = waitKey(tk);
   EXPECT_TRUE(sameKey(insert, {0, Scan::Insert}));
-  EXPECT_TRUE(console.insertMode());
-  EXPECT_EQ(console.pollKey(model), "q");
+  EXPECT_TRUE(tk.insertMode);
+  EXPECT_EQ(pollKey(tk), "q");
   closeWriter();
-  EXPECT_EQ(console.pollKey(model), "\x1b");
-  EXPECT_TRUE(sameKey(console.waitKey(model), {Key::Escape, 0}));
+  EXPECT_EQ(pollKey(tk), "\x1b");
+  EXPECT_TRUE(sameKey(waitKey(tk), {Key::Escape, 0}));
 }
 
 TEST_F(HeadlessInput, StopSignalEndsAWait) {
@@ -115,7 +118,7 @@ TEST_F(HeadlessInput, StopSignalEndsAWait) {
   ScreenModel model;
   StopSignal = SIGTERM;
   try {
-    console.waitKey(model);
+    console.readKey(model, -1);
     FAIL() << "the wait went on after the stop signal";
   } catch (const RunStopped& stopped) {
     EXPECT_EQ(stopped.signal, SIGTERM);
@@ -156,14 +159,14 @@ TEST_F(HeadlessInput, FinishWritesTheScreenToItsOutput) {
 // with N alone. Everywhere else Enter is Enter.
 TEST_F(HeadlessInput, LineEndsAreSkippedWhileConsentIsAsked) {
   HeadlessConsole console(readEnd(), -1);
-  ScreenModel model;
+  Toolkit tk{console};
   feed("n\nn\r\n\r\ny\r");
   console.askingConsent(true);
-  EXPECT_EQ(console.waitKey(model).charCode, 'n');
-  EXPECT_EQ(console.pollKey(model), "n");
-  EXPECT_EQ(console.waitKey(model).charCode, 'y');
+  EXPECT_EQ(waitKey(tk).charCode, 'n');
+  EXPECT_EQ(pollKey(tk), "n");
+  EXPECT_EQ(waitKey(tk).charCode, 'y');
   console.askingConsent(false);
-  EXPECT_EQ(console.waitKey(model).charCode, Key::Enter);
+  EXPECT_EQ(waitKey(tk).charCode, Key::Enter);
 }
 
 TEST_F(HeadlessInput, QuestionsAreToldOnceEachWhenAsked) {
@@ -178,8 +181,8 @@ TEST_F(HeadlessInput, QuestionsAreToldOnceEachWhenAsked) {
     model.at(17, static_cast<int>(i) + 3).code = static_cast<uint8_t>(prompt[i]);
   model.cursor.row = 17;
   feed("xy");
-  console.waitKey(model);
-  console.waitKey(model);  // the same question: not told again
+  console.readKey(model, -1);
+  console.readKey(model, -1);  // the same question: not told again
   close(told[1]);
   char buffer[256] = {};
   ssize_t got = read(told[0], buffer, sizeof buffer);

@@ -18,7 +18,9 @@
 
 #include "platform/console_select.h"
 #include "platform/stop_signal.h"
+#include "toolkit/key_reader.h"
 #include "toolkit/screen_model.h"
+#include "toolkit/toolkit.h"
 
 namespace {
 
@@ -87,15 +89,17 @@ int main(int argc, char** argv) {
   }
   ConsoleChoice choice = selectConsole();
   Console& console = *choice.console;
-  ScreenModel model = probeScreen();
+  // Keys are read as the screens read them, so that Insert flips the toolkit's state.
+  Toolkit tk{console};
+  tk.model = probeScreen();
   try {
-    console.present(model, true);
+    console.present(tk.model, true);
     std::fprintf(keys, "ready %d %s\n", static_cast<int>(getpid()),
                  choice.terminal ? "terminal" : "headless");
     std::fflush(keys);
     for (;;) {
-      KeyPress key = console.waitKey(model);
-      std::fprintf(keys, "%d %d %d\n", key.charCode, key.scanCode, console.insertMode() ? 1 : 0);
+      KeyPress key = waitKey(tk);
+      std::fprintf(keys, "%d %d %d\n", key.charCode, key.scanCode, tk.insertMode ? 1 : 0);
       std::fflush(keys);
       if (key.charCode == 'q' || (!choice.terminal && key.charCode == 27)) break;
       if (key.charCode == 'x') std::exit(3);

@@ -12,7 +12,7 @@
 #include "platform/memory_console.h"
 #include "text/run_settings.h"
 #include "toolkit/keys.h"
-#include "toolkit/screen_toolkit.h"
+#include "toolkit/toolkit.h"
 
 // One scripted key: plain text (each byte one key) or a special key by scan code.
 struct ScriptKey {

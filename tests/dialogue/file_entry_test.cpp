@@ -37,7 +37,7 @@ TEST_F(FileEntryTest, LowerCaseNameIsStoredAndShownInUpperCaseWithItsPreview) {
   EXPECT_EQ(questionLine(*this), Question + "Yes ");
   EXPECT_EQ(cells(13, 11, 23), std::string(13, ' '));
   EXPECT_EQ(cells(13, 59, 72), std::string(14, ' '));
-  EXPECT_EQ(tk.tones, (std::vector<Tone>{Beep}));
+  EXPECT_EQ(console.toneLog, (std::vector<Tone>{Beep}));
   // The title bar's quit hint stays: ESC in the field leaves the program.
   EXPECT_EQ(cells(25, 30, 49), " ESC = QUIT PROGRAM ");
 }
@@ -89,7 +89,7 @@ TEST_F(FileEntryTest, EveryAnswerButNAcceptsTheEntry) {
 TEST_F(FileEntryTest, RefusedKeyAtTheQuestionBeepsAndTheQuestionWaitsOn) {
   script({"a.txt\r", "x", ScriptKey::special(Scan::F2), "y"});
   ASSERT_TRUE(enterFileSpec(tk, settings));
-  EXPECT_EQ(tk.tones, (std::vector<Tone>{Beep, Beep, Beep}));
+  EXPECT_EQ(console.toneLog, (std::vector<Tone>{Beep, Beep, Beep}));
   EXPECT_EQ(questionLine(*this), Question + "Yes ");
 }
 
@@ -99,14 +99,14 @@ TEST_F(FileEntryTest, EmptyEntryBuzzesAndAsksForTheNameAgain) {
   waiting.run(fileEntry);
   ASSERT_TRUE(waiting.stoppedWaiting);
   // No question: the help line still stands and the field is empty.
-  EXPECT_EQ(waiting.tk.tones, (std::vector<Tone>{BuzzLow, BuzzLower}));
+  EXPECT_EQ(waiting.console.toneLog, (std::vector<Tone>{BuzzLow, BuzzLower}));
   EXPECT_EQ(field(waiting), "------------");
   EXPECT_EQ(waiting.cells(13, 14, 66), HelpLine);
 
   script({"\r", "b.txt\r", "y"});
   ASSERT_TRUE(enterFileSpec(tk, settings));
   EXPECT_EQ(settings.FileSpec, "B.TXT");
-  EXPECT_EQ(tk.tones, (std::vector<Tone>{BuzzLow, BuzzLower, Beep}));
+  EXPECT_EQ(console.toneLog, (std::vector<Tone>{BuzzLow, BuzzLower, Beep}));
 }
 
 // Typed in lower case, an executable name is still caught: the test comes after the
@@ -163,7 +163,7 @@ TEST_F(FileEntryTest, WildcardEndingIsRejectedOnlyAfterTheQuestion) {
     run.run(fileEntry);
     ASSERT_TRUE(run.stoppedWaiting);
     // The question's beep, then the notice's.
-    EXPECT_EQ(run.tk.tones, (std::vector<Tone>{Beep, Beep}));
+    EXPECT_EQ(run.console.toneLog, (std::vector<Tone>{Beep, Beep}));
     EXPECT_NE(run.row(8).find("<<<<<   BAD WILDCARD IN FILE NAME   >>>>>"), std::string::npos);
   }
 

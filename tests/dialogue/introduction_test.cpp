@@ -1,6 +1,7 @@
 #include "dialogue/introduction.h"
 
 #include "dialogue_fixture.h"
+#include "toolkit/key_reader.h"
 
 namespace {
 

@@ -4,6 +4,7 @@
 
 #include "dialogue_fixture.h"
 #include "text/text_ops.h"
+#include "toolkit/screen_console.h"
 
 namespace {
 
@@ -96,7 +97,7 @@ TEST(OptionsFormTest, FieldAnswersSetTheFlagAndShowInTheAnswerColumn) {
     ASSERT_TRUE(form.stoppedWaiting);
     EXPECT_EQ(form.settings.LimitBlankLines, c.flag);
     EXPECT_EQ(answer(form, LimitBlankLinesRow), c.shown);
-    EXPECT_EQ(form.tk.tones, c.tones);
+    EXPECT_EQ(form.console.toneLog, c.tones);
     EXPECT_TRUE(cursorWaitsAt(form, ClearHighBitRow, AnswerColumn));
   }
 }
@@ -208,7 +209,7 @@ TEST(OptionsFormTest, OffsetPopupsStandInTheirBoxesAndPutTheFormBack) {
     EXPECT_EQ(open->attribute(row, 20), 15);
     EXPECT_TRUE(cursorWaitsAt(*open, row, c.cursorColumn));
     EXPECT_EQ(open->settings.OffsetAmount, 0);
-    EXPECT_EQ(open->tk.tones, std::vector<Tone>{Beep});
+    EXPECT_EQ(open->console.toneLog, std::vector<Tone>{Beep});
 
     // Restored over the saved rectangle, one column wider than the frame.
     EXPECT_EQ(after->rectangle(c.top, c.left, c.bottom, c.right),
@@ -235,7 +236,7 @@ TEST(OptionsFormTest, OffsetPopupAnswersGiveTheAmount) {
       EXPECT_EQ(form->settings.OffsetAmount, c.amount);
       EXPECT_EQ(answer(*form, popup.fieldRow), c.shown);
       // The popup's beep, then one for each refused key.
-      EXPECT_EQ(form->tk.tones, (std::vector<Tone>{Beep, Beep, Beep}));
+      EXPECT_EQ(form->console.toneLog, (std::vector<Tone>{Beep, Beep, Beep}));
       EXPECT_TRUE(cursorWaitsAt(*form, LimitBlankLinesRow, AnswerColumn));
     }
   }
@@ -296,7 +297,7 @@ TEST(OptionsFormTest, ConfirmationAsksInAPopupOverTheForm) {
   EXPECT_EQ(form->attribute(5, 19), 79);
   EXPECT_TRUE(cursorWaitsAt(*form, 6, 58));
   // The remove popup's beep, then the confirmation's.
-  EXPECT_EQ(form->tk.tones, (std::vector<Tone>{Beep, Beep}));
+  EXPECT_EQ(form->console.toneLog, (std::vector<Tone>{Beep, Beep}));
 }
 
 TEST(OptionsFormTest, EveryConfirmationButNOrEscapeEndsTheForm) {

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/file_io.h"
+#include "platform/dos_lookup.h"
 #include "temp_tree.h"
 
 namespace {

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <string>
 
+#include "platform/dos_lookup.h"
 #include "platform/file_error.h"
 #include "platform/file_io.h"
 #include "platform/file_output.h"

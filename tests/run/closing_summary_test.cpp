@@ -7,6 +7,7 @@
 #include "platform/memory_console.h"
 #include "run/closing_summary.h"
 #include "run/run_control.h"
+#include "toolkit/screen_text.h"
 
 namespace {
 

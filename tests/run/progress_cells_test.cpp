@@ -10,6 +10,7 @@
 #include "run/run_control.h"
 #include "run_fixture.h"
 #include "text/line_pipeline.h"
+#include "toolkit/screen_text.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include <string>
 
 #include "platform/memory_console.h"
-#include "toolkit/screen_toolkit.h"
+#include "toolkit/toolkit.h"
 
 class RunFixture : public ::testing::Test {
  protected:

@@ -1,6 +1,9 @@
 #include <string>
 
+#include "toolkit/choice.h"
+#include "toolkit/key_reader.h"
 #include "toolkit/keys.h"
+#include "toolkit/screen_text.h"
 #include "toolkit_fixture.h"
 
 namespace {
@@ -52,7 +55,7 @@ TEST_F(Choice, AnswersForEachAllowedSet) {
     askChoice(t, c.allowed);
     EXPECT_EQ(t.KeyText, c.keyText);
     EXPECT_EQ(t.LastKey, c.lastKey);
-    EXPECT_EQ(t.tones, std::vector<Tone>(c.beeps, Tone{100, 1}));
+    EXPECT_EQ(keys.toneLog, std::vector<Tone>(c.beeps, Tone{100, 1}));
     EXPECT_EQ(keys.keysLeft(), 0u);
     EXPECT_EQ(textAt(t.model, 10, 30, 4), c.echo);
     EXPECT_TRUE(t.model.cursor.visible);

@@ -2,6 +2,9 @@
 #include <climits>
 #include <string>
 
+#include "toolkit/screen_boxes.h"
+#include "toolkit/screen_rect.h"
+#include "toolkit/screen_text.h"
 #include "toolkit_fixture.h"
 
 namespace {

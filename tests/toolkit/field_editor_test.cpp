@@ -2,11 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/memory_console.h"
 #include "toolkit/keys.h"
+#include "toolkit/screen_console.h"
 
 using namespace std::string_literals;
 
@@ -154,7 +156,7 @@ TEST_F(FieldEditorTest, KeySequences) {
     MemoryConsole fresh;
     Toolkit run{fresh};
     prepareScreen(run);
-    fresh.insert = c.insert;
+    run.insertMode = c.insert;
     fresh.pushText(c.keys);
 
     std::string text;
@@ -164,7 +166,7 @@ TEST_F(FieldEditorTest, KeySequences) {
     EXPECT_EQ(run.LastKey, c.exitCode);
     EXPECT_EQ(fresh.bells, c.bells);
     EXPECT_EQ(fresh.keysLeft(), 0u) << "the edit ended before its last key";
-    EXPECT_TRUE(run.tones.empty()) << "refusals ring the bell, not the tones";
+    EXPECT_TRUE(fresh.toneLog.empty()) << "refusals ring the bell, not the tones";
     expectField(run.model, c.text);
     EXPECT_EQ(run.model.cursor.row, FieldRow);
     EXPECT_EQ(run.model.cursor.column, FieldColumn + c.cursor);
@@ -173,7 +175,7 @@ TEST_F(FieldEditorTest, KeySequences) {
     EXPECT_FALSE(run.model.cursor.visible);
     EXPECT_EQ(run.model.cursor.startLine, 0);
     EXPECT_EQ(run.model.cursor.stopLine, 7);
-    EXPECT_EQ(fresh.insert, c.insert);
+    EXPECT_EQ(run.insertMode, c.insert);
   }
 }
 
@@ -207,8 +209,8 @@ TEST_F(FieldEditorTest, CursorShapeFollowsModeAndDisplay) {
     SCOPED_TRACE(testing::Message() << "monochrome " << c.monochrome << " insert " << c.insert);
     MemoryConsole fresh;
     fresh.mono = c.monochrome;
-    fresh.insert = c.insert;
     Toolkit run{fresh};
+    run.insertMode = c.insert;
     CursorPlacement hidden;
     hidden.visible = 0;
     placeCursor(run, hidden);
@@ -226,7 +228,7 @@ TEST_F(FieldEditorTest, CursorShapeFollowsModeAndDisplay) {
     const ShapeCase& other = cases[(&c - cases) ^ 1];
     EXPECT_EQ(switched.startLine, other.startLine);
     EXPECT_EQ(switched.stopLine, other.stopLine);
-    EXPECT_EQ(fresh.insert, !c.insert);
+    EXPECT_EQ(run.insertMode, !c.insert);
     // The shape of the start (6-7 by default) and its hiding are back.
     EXPECT_FALSE(run.model.cursor.visible);
     EXPECT_EQ(run.model.cursor.startLine, 6);
@@ -234,11 +236,11 @@ TEST_F(FieldEditorTest, CursorShapeFollowsModeAndDisplay) {
   }
 }
 
-TEST_F(FieldEditorTest, InsertKeyReadByConsoleSetsShapeAndMode) {
-  // The console toggles on reading Insert; the editor only follows it.
+TEST_F(FieldEditorTest, InsertKeyReadSetsShapeAndMode) {
+  // The key reader toggles on reading Insert; the editor only follows it.
   const std::string text = edit("ABC" + Home + Insert + "X" + Insert + "Y\r");
   EXPECT_EQ(text, "XYBC");
-  EXPECT_FALSE(console.insert);
+  EXPECT_FALSE(tk.insertMode);
   ASSERT_EQ(console.screensAtKeys.size(), 9u);
   EXPECT_EQ(console.screensAtKeys[4].cursor.startLine, 4);  // overtype: lower half
   EXPECT_EQ(console.screensAtKeys[5].cursor.startLine, 0);  // after Insert: block
@@ -247,7 +249,7 @@ TEST_F(FieldEditorTest, InsertKeyReadByConsoleSetsShapeAndMode) {
 
 TEST_F(FieldEditorTest, InsertStateOutlastsTheEdit) {
   EXPECT_EQ(edit("AB\x16\r"), "AB");
-  EXPECT_TRUE(console.insert);
+  EXPECT_TRUE(tk.insertMode);
   // The next edit starts in insert mode: X goes in front of what Home reaches.
   console.pushText("Z" + Home + "X\r");
   std::string text;
@@ -261,9 +263,9 @@ TEST_F(FieldEditorTest, InsertStateOutlastsTheEdit) {
 TEST_F(FieldEditorTest, GreyKeysCountAsSpecial) {
   // An enhanced keyboard's grey keys arrive as 224 with a scan code.
   struct GreyConsole : MemoryConsole {
-    KeyPress waitKey(const ScreenModel& model) override {
-      KeyPress key = MemoryConsole::waitKey(model);
-      if (key.charCode == 0) key.charCode = 224;
+    std::optional<KeyPress> readKey(const ScreenModel& model, int timeoutMs) override {
+      std::optional<KeyPress> key = MemoryConsole::readKey(model, timeoutMs);
+      if (key && key->charCode == 0) key->charCode = 224;
       return key;
     }
   };
@@ -322,13 +324,11 @@ TEST_F(FieldEditorTest, SetEditorOptionsSwitchesAndFills) {
   EXPECT_TRUE(tk.editor.exitOnOtherKeys);
   EXPECT_FALSE(tk.editor.beepOnInvalid);
   EXPECT_TRUE(tk.editor.beepWhenFull);
-  EXPECT_TRUE(tk.editor.noRetraceWait);
   setEditorOptions(tk, "", 0, 2, 0, 0);
   EXPECT_EQ(tk.editor.fill, '*');
   EXPECT_FALSE(tk.editor.exitOnOtherKeys);
   EXPECT_TRUE(tk.editor.beepOnInvalid);
   EXPECT_FALSE(tk.editor.beepWhenFull);
-  EXPECT_FALSE(tk.editor.noRetraceWait);
 }
 
 // editText with options that the program leaves at their start values.

@@ -1,11 +1,23 @@
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 
 #include "platform/memory_console.h"
+#include "toolkit/key_reader.h"
 #include "toolkit/keys.h"
 
 namespace {
+
+// The console's key read as the toolkit's poll and wait forms see it.
+std::string pollConsole(MemoryConsole& console, const ScreenModel& model) {
+  std::optional<KeyPress> key = console.readKey(model, PollWaitMs);
+  return key ? keyText(*key) : std::string();
+}
+
+KeyPress waitConsole(MemoryConsole& console, const ScreenModel& model) {
+  return *console.readKey(model, -1);
+}
 
 TEST(MemoryConsoleKeys, TextAndSpecialKeysInTheDosEncoding) {
   MemoryConsole console;
@@ -14,16 +26,16 @@ TEST(MemoryConsoleKeys, TextAndSpecialKeysInTheDosEncoding) {
   console.pushText(std::string{'\0', char{Scan::F10}, 'b'});
   console.pushSpecial(Scan::Up);
   EXPECT_EQ(console.keysLeft(), 5u);
-  EXPECT_EQ(console.pollKey(model), "a");
-  const KeyPress enter = console.waitKey(model);
+  EXPECT_EQ(pollConsole(console, model), "a");
+  const KeyPress enter = waitConsole(console, model);
   EXPECT_EQ(enter.charCode, 13);
-  const KeyPress f10 = console.waitKey(model);
+  const KeyPress f10 = waitConsole(console, model);
   EXPECT_EQ(f10.charCode, 0);
   EXPECT_EQ(f10.scanCode, 68);
-  EXPECT_EQ(console.pollKey(model), "b");
-  EXPECT_EQ(console.waitKey(model).scanCode, Scan::Up);
-  EXPECT_THROW(console.pollKey(model), ScriptExhausted);
-  EXPECT_THROW(console.waitKey(model), ScriptExhausted);
+  EXPECT_EQ(pollConsole(console, model), "b");
+  EXPECT_EQ(waitConsole(console, model).scanCode, Scan::Up);
+  EXPECT_THROW(pollConsole(console, model), ScriptExhausted);
+  EXPECT_THROW(waitConsole(console, model), ScriptExhausted);
 }
 
 TEST(MemoryConsoleKeys, WaitSkipsEmptyPollsAndHighBytesStayPositive) {
@@ -31,22 +43,16 @@ TEST(MemoryConsoleKeys, WaitSkipsEmptyPollsAndHighBytesStayPositive) {
   ScreenModel model;
   console.pushNoKey();
   console.pushText("\x82");
-  EXPECT_EQ(console.waitKey(model).charCode, 130);
+  EXPECT_EQ(waitConsole(console, model).charCode, 130);
 }
 
-TEST(MemoryConsoleKeys, InsertKeyTogglesAsItIsRead) {
+TEST(MemoryConsoleKeys, AByte0AtTheEndIsCodeZeroWithScanCodeZero) {
   MemoryConsole console;
   ScreenModel model;
-  EXPECT_FALSE(console.insertMode());
-  console.pushSpecial(Scan::Insert);
-  console.pushSpecial(Scan::Insert);
-  console.pushText("x");
-  EXPECT_EQ(console.waitKey(model).scanCode, Scan::Insert);
-  EXPECT_TRUE(console.insertMode());
-  EXPECT_EQ(console.pollKey(model), (std::string{'\0', char{Scan::Insert}}));
-  EXPECT_FALSE(console.insertMode());
-  console.pollKey(model);
-  EXPECT_FALSE(console.insertMode());
+  console.pushText(std::string("a\0", 2));
+  EXPECT_EQ(console.keysLeft(), 2u);
+  EXPECT_EQ(pollConsole(console, model), "a");
+  EXPECT_EQ(pollConsole(console, model), (std::string{'\0', '\0'}));
 }
 
 TEST(MemoryConsoleRecords, PresentsFinishAndScreenText) {

@@ -1,6 +1,7 @@
 #include <string>
 
 #include "toolkit/keys.h"
+#include "toolkit/popup.h"
 #include "toolkit_fixture.h"
 
 namespace {
@@ -84,7 +85,7 @@ TEST_F(Popup, RefusedKeysBeepAndTheQuestionGoesOn) {
   console.pushText("N");
   questionPopup(tk, "Sure?", 10, 30);
   EXPECT_EQ(tk.KeyText, "N");
-  EXPECT_EQ(tk.tones, (std::vector<Tone>{{100, 1}, {100, 1}}));
+  EXPECT_EQ(console.toneLog, (std::vector<Tone>{{100, 1}, {100, 1}}));
 }
 
 TEST_F(Popup, OversizedQuestionsStayOnTheScreen) {

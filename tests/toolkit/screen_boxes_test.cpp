@@ -1,6 +1,9 @@
 #include <cstdlib>
 #include <string>
 
+#include "toolkit/screen_boxes.h"
+#include "toolkit/screen_rect.h"
+#include "toolkit/screen_text.h"
 #include "toolkit_fixture.h"
 
 namespace {
@@ -67,6 +70,27 @@ TEST_F(Boxes, TitleBarKeepsColumn80AndShowsTheGreyBar) {
   EXPECT_EQ(attributeAt(tk.model, 25, 30), 23);
   EXPECT_EQ(attributeAt(tk.model, 25, 49), 23);
   EXPECT_EQ(attributeAt(tk.model, 25, 50), 31);
+  EXPECT_FALSE(tk.model.cursor.visible);
+}
+
+TEST_F(Boxes, BeginScreenClearsToWhiteOnBlueUnderTheTitleBar) {
+  setColors(tk, 7, 0, 0);
+  clearScreen(tk);
+  writeDirect(tk, "old", 10, 10, 7);
+  placeCursor(tk, {.row = 9, .column = 9, .visible = 1});
+  beginScreen(tk);
+  EXPECT_EQ(tk.model.foreground, 15);
+  EXPECT_EQ(tk.model.background, 1);
+  EXPECT_EQ(tk.model.border, 9);
+  EXPECT_EQ(tk.model.at(10, 10), (Cell{' ', 31}));
+  EXPECT_EQ(tk.model.at(1, 80), (Cell{' ', 31}));
+  EXPECT_EQ(tk.model.at(1, 1).code, static_cast<uint8_t>(TL));
+  EXPECT_EQ(attributeAt(tk.model, 2, 2), 79);
+  EXPECT_EQ(attributeAt(tk.model, 2, 40), 112);
+  EXPECT_EQ(textAt(tk.model, 25, 30, 20), QuitHint);
+  EXPECT_EQ(attributeAt(tk.model, 25, 30), 23);
+  EXPECT_EQ(cursorRow(tk), 1);
+  EXPECT_EQ(cursorColumn(tk), 1);
   EXPECT_FALSE(tk.model.cursor.visible);
 }
 

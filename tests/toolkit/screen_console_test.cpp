@@ -1,5 +1,8 @@
 #include <string>
 
+#include "toolkit/key_reader.h"
+#include "toolkit/keys.h"
+#include "toolkit/sounds.h"
 #include "toolkit_fixture.h"
 
 namespace {
@@ -33,21 +36,35 @@ TEST_F(ConsoleState, PlaceCursorChangesOnlyWhatItIsGiven) {
   EXPECT_EQ(cursorColumn(tk), 60);
 }
 
-TEST_F(ConsoleState, TonesQueueInOrderOnTheToolkitAndTheConsole) {
+TEST_F(ConsoleState, TonesQueueInOrderOnTheConsole) {
   errorBuzz(tk);
   alertBeep(tk);
   const std::vector<Tone> expected{{75, 4}, {55, 5}, {100, 1}};
-  EXPECT_EQ(tk.tones, expected);
   EXPECT_EQ(console.toneLog, expected);
 }
 
-TEST_F(ConsoleState, PollKeyReadsTheConsole) {
+using KeyReading = ToolkitTest;
+
+TEST_F(KeyReading, PollKeyReadsTheConsole) {
   console.pushNoKey();
   console.pushText("a");
   console.pushSpecial(59);
   EXPECT_EQ(pollKey(tk), "");
   EXPECT_EQ(pollKey(tk), "a");
   EXPECT_EQ(pollKey(tk), (std::string{'\0', char{59}}));
+}
+
+TEST_F(KeyReading, InsertKeyTogglesAsItIsRead) {
+  EXPECT_FALSE(tk.insertMode);
+  console.pushSpecial(Scan::Insert);
+  console.pushSpecial(Scan::Insert);
+  console.pushText("x");
+  EXPECT_EQ(waitKey(tk).scanCode, Scan::Insert);
+  EXPECT_TRUE(tk.insertMode);
+  EXPECT_EQ(pollKey(tk), (std::string{'\0', char{Scan::Insert}}));
+  EXPECT_FALSE(tk.insertMode);
+  pollKey(tk);
+  EXPECT_FALSE(tk.insertMode);
 }
 
 }  // namespace

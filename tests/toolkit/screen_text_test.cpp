@@ -1,5 +1,6 @@
 #include <string>
 
+#include "toolkit/screen_text.h"
 #include "toolkit_fixture.h"
 
 namespace {

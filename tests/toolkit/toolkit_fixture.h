@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/memory_console.h"
-#include "toolkit/screen_toolkit.h"
+#include "toolkit/screen_console.h"
 
 struct ToolkitTest : ::testing::Test {
   MemoryConsole console;

@@ -1,6 +1,6 @@
-#include <signal.h>
-
 #include "platform/stop_signal.h"
+
+#include <signal.h>
 
 std::atomic<int> StopSignal{0};
 

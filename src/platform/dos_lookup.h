@@ -1,0 +1,30 @@
+#pragma once
+// DOS names to POSIX paths: '\' (and '/') separate directories, and every component
+// is looked up without regard to case, an exact match first.
+
+#include <string>
+
+// The POSIX path that a DOS name means: separators turned into '/', each existing
+// component replaced by the directory entry it matches case-blind (exact first).
+// Components that match nothing are kept as written (so a new file gets that name).
+// A drive prefix names no directory: the result is the name as written, which the
+// opens refuse with "Path not found" (see hasDrivePrefix).
+std::string resolveDosName(const std::string& dosName);
+
+// While one of these lasts (a run), the case-blind look-up lists each directory once
+// and keeps its names, so that the cost of a file does not grow with the size of its
+// directory; the run tells it of the names it creates (noteCreatedName). Without one,
+// every look-up lists the directory afresh. Scopes nest; the outermost one counts.
+struct DirectoryListings {
+  DirectoryListings();
+  ~DirectoryListings();
+  DirectoryListings(const DirectoryListings&) = delete;
+  DirectoryListings& operator=(const DirectoryListings&) = delete;
+  bool owner = false;  // this scope made the listings and forgets them at its end
+};
+
+// The run has made `path` (a POSIX path as resolveDosName gives it).
+void noteCreatedName(const std::string& path);
+
+// True when the name starts with a drive prefix such as "C:".
+bool hasDrivePrefix(const std::string& dosName);

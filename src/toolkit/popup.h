@@ -1,0 +1,17 @@
+#pragma once
+// The yes/no question popup.
+
+#include <cstddef>
+#include <string_view>
+
+#include "toolkit/toolkit.h"
+
+// The cells a popup reserves for the screen under it.
+inline constexpr std::size_t PopupBufferCells = 700;
+
+// Asks a yes/no question in a red framed popup on row `row` and puts the screen back
+// afterwards; results as for askChoice(YesNoEnter). Returns the column used for the
+// padded prompt (centred when column is 0). A popup that would not fit is kept on
+// the screen: the row is held to 2-24, the prompt cut to 71 characters and the
+// column moved so that the frame fits.
+int questionPopup(Toolkit& tk, std::string_view prompt, int row, int column);
