@@ -14,8 +14,12 @@ build:
 	@cmake -S . -B $(BUILD) $(GENERATOR) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 	@cmake --build $(BUILD) -j $(JOBS)
 
-# Converts a scratch copy of the bundled samples and shows the summary.
-run: build
+# Builds the program only (not the tests), converts a scratch copy of the bundled
+# samples, and shows the summary and what changed.
+run:
+	@tools/check-deps.sh
+	@cmake -S . -B $(BUILD) $(GENERATOR) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+	@cmake --build $(BUILD) -j $(JOBS) --target linesweep
 	@tools/run-samples.sh $(BUILD)/src/run/linesweep
 
 check: build

@@ -3,10 +3,45 @@
 
 include(GNUInstallDirs)
 
-install(FILES ${PROJECT_SOURCE_DIR}/man/linesweep.1
-        DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
-install(FILES ${PROJECT_SOURCE_DIR}/README.md
+# The manual page and the changelog go in gzipped, as Debian wants them: at the
+# greatest compression and without a time stamp (-n), so the same sources give the
+# same bytes. They are made at install time, so that building only the program
+# (make run) still installs everything.
+set(LINESWEEP_GZIPPED ${PROJECT_BINARY_DIR}/gzipped)
+foreach(pair "man/linesweep.1=linesweep.1.gz" "cmake/changelog=changelog.gz")
+  string(REPLACE "=" ";" pair "${pair}")
+  list(GET pair 0 source)
+  list(GET pair 1 target)
+  install(CODE "
+    file(MAKE_DIRECTORY \"${LINESWEEP_GZIPPED}\")
+    execute_process(COMMAND gzip -9 -n -c \"${PROJECT_SOURCE_DIR}/${source}\"
+                    OUTPUT_FILE \"${LINESWEEP_GZIPPED}/${target}\"
+                    RESULT_VARIABLE gzip_result)
+    if(NOT gzip_result EQUAL 0)
+      message(FATAL_ERROR \"gzip ${source} failed: \${gzip_result}\")
+    endif()")
+endforeach()
+install(FILES ${LINESWEEP_GZIPPED}/linesweep.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+install(FILES ${LINESWEEP_GZIPPED}/changelog.gz DESTINATION ${CMAKE_INSTALL_DOCDIR})
+
+# The copyright file in Debian's machine-readable form, around the text of LICENSE
+# (MIT, which Debian calls Expat): every line indented, empty lines as " .".
+file(READ ${PROJECT_SOURCE_DIR}/LICENSE LINESWEEP_LICENSE)
+string(REGEX REPLACE "\n$" "" LINESWEEP_LICENSE "${LINESWEEP_LICENSE}")
+string(REGEX REPLACE "\n\n" "\n.\n" LINESWEEP_LICENSE "${LINESWEEP_LICENSE}")
+string(REGEX REPLACE "\n" "\n " LINESWEEP_LICENSE "${LINESWEEP_LICENSE}")
+file(WRITE ${PROJECT_BINARY_DIR}/copyright
+"Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/
+Upstream-Name: linesweep
+
+Files: *
+Copyright: 2026 LINE-SWEEP developers
+License: Expat
+ ${LINESWEEP_LICENSE}
+")
+install(FILES ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_BINARY_DIR}/copyright
         DESTINATION ${CMAKE_INSTALL_DOCDIR})
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/LICENSE)
 
 set(CPACK_PACKAGE_NAME linesweep)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})

@@ -26,6 +26,7 @@ need tmux tmux
 need groff groff
 need man man-db
 need dpkg-shlibdeps dpkg-dev
+need lintian lintian
 if [ "$fuzz" -eq 1 ]; then
   need clang++ clang
   need '/usr/lib/llvm-*/lib/clang/*/lib/linux/libclang_rt.fuzzer-x86_64.a' libclang-rt-dev

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Checks that linesweep installs like a Unix tool: `cmake --install` puts the
-# program and its manual page in place, the manual page renders without a single
-# groff warning, and `cpack -G DEB` gives a package with the right files, fields
-# and dependencies. With --dpkg (as root) the package is also installed, run,
+# stripped program, its gzipped manual page, the copyright and the changelog in
+# place, the manual page renders without a single groff warning, and `cpack -G DEB`
+# gives a package with the right files, fields and dependencies on which lintian
+# finds no error and no warning. With --dpkg (as root) the package is also installed, run,
 # looked up by man and removed again.
 #
 #   tools/check-install.sh [--build-dir DIR] [--no-build] [--dpkg] [--keep]
@@ -40,9 +41,9 @@ fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 check() { local what=$1; shift; if "$@" >/dev/null 2>&1; then pass "$what"; else fail "$what"; fi; }
 die() { echo "check-install: $*" >&2; exit 1; }
 
-for tool in cmake cpack groff man dpkg-deb readelf; do
+for tool in cmake cpack groff man dpkg-deb readelf gzip lintian; do
   command -v "$tool" >/dev/null 2>&1 ||
-    die "needs $tool (Debian: apt-get install cmake groff man-db dpkg-dev binutils)"
+    die "needs $tool (Debian: apt-get install cmake groff man-db dpkg-dev binutils lintian)"
 done
 
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/linesweep-install.XXXXXX") || die "no scratch directory"
@@ -88,14 +89,32 @@ else
   cat "$scratch/install.log"; fail "cmake --install"
 fi
 program=$prefix/bin/linesweep
-page=$prefix/share/man/man1/linesweep.1
+gzipped_page=$prefix/share/man/man1/linesweep.1.gz
+page=$scratch/linesweep.1
 check "bin/linesweep is installed and executable" test -x "$program"
-check "share/man/man1/linesweep.1 is installed" test -f "$page"
-check "the installed manual page is the one in man/" cmp "$page" "$root/man/linesweep.1"
+if readelf -S "$program" 2>/dev/null | grep -q '\.debug_info\|\.symtab'; then
+  fail "cmake --install left debug information or symbols in bin/linesweep"
+else
+  pass "cmake --install installs a stripped bin/linesweep ($(wc -c <"$program") bytes)"
+fi
+check "share/man/man1/linesweep.1.gz is installed" test -f "$gzipped_page"
+gzip -dc "$gzipped_page" >"$page" 2>/dev/null || rm -f "$page"
+check "the installed manual page is the one in man/, gzipped" cmp "$page" "$root/man/linesweep.1"
+check "the manual page is gzipped without a time stamp" \
+  test "$(od -An -tu1 -j4 -N4 "$gzipped_page" | tr -s ' ')" = " 0 0 0 0"
+doc=$prefix/share/doc/linesweep
+check "share/doc/linesweep/copyright is in Debian's machine-readable form" \
+  grep -qx 'Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' "$doc/copyright"
+check "the copyright holds the licence of LICENSE" grep -qx ' Permission is hereby granted, free of charge, to any person obtaining a copy' "$doc/copyright"
+changelog_version=$(gzip -dc "$doc/changelog.gz" 2>/dev/null | sed -n '1s/^linesweep (\([^)]*\)).*/\1/p')
+[ "$changelog_version" = "$version" ] && pass "the changelog's latest entry is $version" ||
+  fail "the changelog's latest entry is '$changelog_version', the project is $version"
 
 expected_files="bin/linesweep
 share/doc/linesweep/README.md
-share/man/man1/linesweep.1"
+share/doc/linesweep/changelog.gz
+share/doc/linesweep/copyright
+share/man/man1/linesweep.1.gz"
 actual_files=$(cd "$prefix" 2>/dev/null && find . -type f -o -type l | sed 's|^\./||' | LC_ALL=C sort)
 if [ "$actual_files" = "$expected_files" ]; then
   pass "nothing else is installed"
@@ -114,8 +133,12 @@ if [ -x "$program" ]; then
   help=$("$program" --help </dev/null 2>/dev/null); rc=$?
   if [ $rc -eq 0 ] && [ -n "$help" ]; then pass "linesweep --help exits 0"; else fail "linesweep --help gave status $rc"; fi
   # Every switch the usage text offers is explained in the manual page.
-  for sw in $(printf '%s\n' "$help" | grep -o '/[A-Z]\b' | sort -u); do
-    check "the manual page explains $sw" grep -qx "\.B $sw" "$root/man/linesweep.1"
+  # (/In and /Rn take a digit, set in italics there.)
+  for sw in $(printf '%s\n' "$help" | grep -o '/[A-Z]n\?\b' | sort -u); do
+    case "$sw" in
+      *n) check "the manual page explains $sw" grep -qx "\.BI ${sw%n} n" "$root/man/linesweep.1" ;;
+      *) check "the manual page explains $sw" grep -qx "\.B $sw" "$root/man/linesweep.1" ;;
+    esac
   done
 fi
 
@@ -159,11 +182,17 @@ if [ -f "$page" ]; then
                  QUOTING "HEADLESS USE" "EXIT STATUS" ENVIRONMENT FILES EXAMPLES; do
     check "the rendered page has the section $section" grep -qx "$section" "$scratch/page.txt"
   done
+  # Removing an offset takes whatever stands there, not only spaces: the page says so.
+  if tr -s ' \n' '  ' <"$scratch/page.txt" | grep -q 'whatever they are'; then
+    pass "the page says an offset is removed whatever the characters are"
+  else
+    fail "the page does not say that an offset is removed whatever the characters are"
+  fi
   width=$(LC_ALL=C.UTF-8 wc -L <"$scratch/page.txt")
   if [ "$width" -le 80 ]; then pass "the page fits 80 columns ($width)"; else fail "the page is $width columns wide at MANWIDTH=80"; fi
   check "the page's footer carries version $version" grep -q "^linesweep $version " "$scratch/page.txt"
   found=$(MANPATH=$prefix/share/man man -w linesweep 2>/dev/null)
-  if [ "$found" = "$page" ]; then pass "man -w finds the page under the prefix"; else fail "man -w under the prefix gave '$found'"; fi
+  if [ "$found" = "$gzipped_page" ]; then pass "man -w finds the page under the prefix"; else fail "man -w under the prefix gave '$found'"; fi
 fi
 
 # --- the Debian package ------------------------------------------------------
@@ -215,7 +244,8 @@ if [ -n "$deb" ]; then
   [ $deps_ok = 1 ] && pass "Depends covers every linked library: $depends"
 
   listing=$(dpkg-deb -c "$deb" 2>/dev/null)
-  for path in ./usr/bin/linesweep ./usr/share/man/man1/linesweep.1; do
+  for path in ./usr/bin/linesweep ./usr/share/man/man1/linesweep.1.gz \
+              ./usr/share/doc/linesweep/copyright ./usr/share/doc/linesweep/changelog.gz; do
     check "the package holds $path" grep -q " $path\$" <<<"$listing"
   done
   if awk '$2 != "root/root" { bad = 1 } END { exit bad }' <<<"$listing"; then
@@ -237,6 +267,16 @@ if [ -n "$deb" ]; then
   else
     fail "dpkg-deb -x"
   fi
+
+  # lintian as Debian's own checker sees the package: no error, no warning.
+  lintian "$deb" >"$scratch/lintian.out" 2>"$scratch/lintian.err"
+  if grep -q '^[EW]: ' "$scratch/lintian.out"; then
+    fail "lintian reports errors or warnings:"; grep '^[EW]: ' "$scratch/lintian.out" | sed 's/^/      /'
+  elif grep -v 'running with root privileges' "$scratch/lintian.err" | grep -q .; then
+    fail "lintian failed:"; sed 's/^/      /' "$scratch/lintian.err"
+  else
+    pass "lintian reports no error and no warning"
+  fi
 fi
 
 # --- installing the package for real ------------------------------------------
@@ -252,7 +292,7 @@ if [ "$do_dpkg" = 1 ] && [ -n "$deb" ]; then
     out=$(linesweep --version </dev/null 2>/dev/null)
     [ "${out%% (byte kernels: *)}" = "linesweep $version" ] && pass "linesweep --version after dpkg -i" || fail "linesweep --version gave '$out'"
     found=$(man -w linesweep 2>/dev/null)
-    if [ "$found" = /usr/share/man/man1/linesweep.1 ]; then
+    if [ "$found" = /usr/share/man/man1/linesweep.1.gz ]; then
       pass "man -w linesweep finds $found"
     elif grep -qs '^path-exclude=/usr/share/man' /etc/dpkg/dpkg.cfg.d/*; then
       echo "note: dpkg on this machine excludes /usr/share/man (path-exclude), so man -w cannot find the page"
@@ -268,7 +308,7 @@ if [ "$do_dpkg" = 1 ] && [ -n "$deb" ]; then
       installed_by_us=0
       pass "dpkg -r linesweep"
       check "/usr/bin/linesweep is gone after dpkg -r" test ! -e /usr/bin/linesweep
-      check "the manual page is gone after dpkg -r" test ! -e /usr/share/man/man1/linesweep.1
+      check "the manual page is gone after dpkg -r" test ! -e /usr/share/man/man1/linesweep.1.gz
     else
       sed 's/^/      /' "$scratch/dpkg.log"; fail "dpkg -r linesweep"
     fi

@@ -1,6 +1,9 @@
 #!/usr/bin/env bash
 # Converts a scratch copy of the bundled samples with every switch, in this terminal,
-# so that the closing summary stays on the screen. Usage: tools/run-samples.sh LINESWEEP
+# so that the closing summary stays on the screen, then shows what changed: the size
+# of every sample before and after, and the first lines of one of them, before and
+# after, with the blanks at their ends made visible.
+# Usage: tools/run-samples.sh LINESWEEP
 set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
 bin=${1:?usage: tools/run-samples.sh path/to/linesweep}
@@ -13,5 +16,26 @@ cd "$scratch"
 echo "linesweep '*.TXT/E/H/J/L' in $scratch"
 status=0
 "$bin" '*.TXT/E/H/J/L' || status=$?
-echo "The cleaned copies are the *.TX@ files in $scratch"
+
+echo
+echo "Sizes before and after (the cleaned copies are the *.TX@ files in $scratch):"
+for input in *.TXT; do
+  output=${input%.TXT}.TX@
+  [ -f "$output" ] || continue
+  printf '  %-13s %6d bytes   ->  %-13s %6d bytes\n' \
+    "$input" "$(wc -c <"$input")" "$output" "$(wc -c <"$output")"
+done
+
+# A line as it looks with its end shown: each blank before the line end as "~",
+# the line end as "|".
+show_lines() {
+  LC_ALL=C sed -n '1,4{s/\r$//;:a;s/ \( *\)$/~\1/;ta;s/$/|/;s/^/    /;p}' "$1"
+}
+if [ -f LETTER.TX@ ]; then
+  echo
+  echo "LETTER.TXT before (~ is a blank at a line end, | the line end):"
+  show_lines LETTER.TXT
+  echo "LETTER.TX@ after (the blanks at the line ends are gone):"
+  show_lines LETTER.TX@
+fi
 exit "$status"

@@ -35,6 +35,21 @@ bool isSelected(int directoryFd, const char* name, int attribute) {
   return S_ISDIR(info.st_mode) && (attribute & SearchDirectoryAttribute) != 0;
 }
 
+// A name given in full that does not fit 8.3 (meeting-notes.txt, as the shell passes
+// it for an unquoted *.txt) is found when it names a regular file, through the same
+// case-blind look-up as an open; names beginning with a dot stay hidden.
+int findLongName(SearchRecord& search, const std::string& name) {
+  std::string path = resolveDosName(name);
+  std::string::size_type slash = path.rfind('/');
+  std::string found = slash == std::string::npos ? path : path.substr(slash + 1);
+  struct stat info;
+  if (found.empty() || found[0] == '.' || stat(path.c_str(), &info) != 0 ||
+      !S_ISREG(info.st_mode))
+    return SearchFileNotFound;
+  search.matches.push_back(found);
+  return findNext(search);
+}
+
 }  // namespace
 
 int findFirst(SearchRecord& search, const std::string& pattern, int attribute) {
@@ -47,6 +62,8 @@ int findFirst(SearchRecord& search, const std::string& pattern, int attribute) {
   std::string directoryPart = slash == std::string::npos ? "" : cut.substr(0, slash + 1);
   std::string namePart = slash == std::string::npos ? cut : cut.substr(slash + 1);
   if (namePart.empty()) return SearchPathNotFound;
+  if (namePart.find_first_of("*?") == std::string::npos && !fitsDosName(namePart))
+    return findLongName(search, cut);
 
   std::string directory = directoryPart.empty() ? "." : resolveDosName(directoryPart);
   DIR* listing = opendir(directory.c_str());

@@ -1,7 +1,8 @@
 #pragma once
 // The DOS directory search and existence test over a POSIX directory. Names and
-// patterns are DOS names (see resolveDosName in dos_lookup.h); only entries whose names
-// fit 8.3 are ever found, matched against the pattern by the DOS wildcard rules.
+// patterns are DOS names (see resolveDosName in dos_lookup.h); a pattern finds only
+// entries whose names fit 8.3, matched by the DOS wildcard rules, while a name given
+// in full is also found when it is longer.
 
 #include <cstddef>
 #include <optional>
@@ -26,7 +27,8 @@ struct SearchRecord {
 };
 
 // Lists the directory part of `pattern` and keeps the entries that match its name
-// part. Returns 0 with the first match in the record, 2 when nothing matches, 3 when
+// part. A name without wildcards that does not fit 8.3 is looked up instead, and
+// found when it names a regular file (not one beginning with a dot). Returns 0 with the first match in the record, 2 when nothing matches, 3 when
 // the pattern is empty, has a drive prefix, or its directory cannot be listed.
 // Attribute 0 selects regular files (symbolic links to them included); with
 // SearchDirectoryAttribute directories are found too. Names beginning with a dot,

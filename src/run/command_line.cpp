@@ -16,7 +16,27 @@ namespace {
 
 bool isBlank(char c) { return static_cast<unsigned char>(c) <= 32; }
 
+void trimBothEnds(std::string& text) {
+  int length = 0;
+  trimBlanks(text, 3, length);
+  text.resize(static_cast<std::string::size_type>(length));
+}
+
 }  // namespace
+
+void setSwitches(std::string_view text, RunSettings& settings) {
+  if (text.find("/E") != std::string_view::npos) settings.StripControls = true;
+  if (text.find("/H") != std::string_view::npos) settings.ClearHighBit = true;
+  if (text.find("/J") != std::string_view::npos) settings.Unjustify = true;
+  if (text.find("/L") != std::string_view::npos) settings.LimitBlankLines = true;
+  for (std::string_view::size_type at = text.find('/'); at != std::string_view::npos;
+       at = text.find('/', at + 1)) {
+    if (at + 1 >= text.size() || (text[at + 1] != 'I' && text[at + 1] != 'R')) continue;
+    (text[at + 1] == 'I' ? settings.InsertOffset : settings.RemoveOffset) = true;
+    char digit = at + 2 < text.size() ? text[at + 2] : '\0';
+    settings.OffsetAmount = (digit >= '0' && digit <= '9') ? digit - '0' : 0;
+  }
+}
 
 void parseCommandLine(std::string_view argumentText, RunSettings& settings) {
   std::string::size_type start = argumentText.find_first_not_of(' ');
@@ -32,14 +52,27 @@ void parseCommandLine(std::string_view argumentText, RunSettings& settings) {
       break;
     }
   }
-
-  int length = 0;
-  trimBlanks(text, 3, length);
-  text.resize(static_cast<std::string::size_type>(length));
+  trimBothEnds(text);
 
   settings.FileSpec = text.substr(0, text.find('/'));
-  if (text.find("/E") != std::string::npos) settings.StripControls = true;
-  if (text.find("/H") != std::string::npos) settings.ClearHighBit = true;
-  if (text.find("/J") != std::string::npos) settings.Unjustify = true;
-  if (text.find("/L") != std::string::npos) settings.LimitBlankLines = true;
+  setSwitches(text, settings);
+}
+
+std::vector<std::string> parseCommandWords(const std::vector<std::string>& arguments,
+                                           RunSettings& settings) {
+  std::vector<std::string> names;
+  if (arguments.size() == 1) {
+    parseCommandLine(arguments.front(), settings);
+    if (!settings.FileSpec.empty()) names.push_back(settings.FileSpec);
+    return names;
+  }
+  for (const std::string& argument : arguments) {
+    std::string word = argument;
+    upperAsciiInPlace(word);
+    trimBothEnds(word);
+    setSwitches(word, settings);
+    std::string name = word.substr(0, word.find('/'));
+    if (!name.empty()) names.push_back(name);
+  }
+  return names;
 }

@@ -56,7 +56,7 @@ std::string inputNameFor(const std::string& fileSpec, const std::string& foundNa
 
 }  // namespace
 
-void convertFileSet(Toolkit& tk, RunState& run) {
+bool convertFileSet(Toolkit& tk, RunState& run) {
   RunSettings& settings = run.settings;
   tk.LastKey = findFirst(run.search, settings.FileSpec, 0);
   if (tk.LastKey != 0) {
@@ -64,11 +64,11 @@ void convertFileSet(Toolkit& tk, RunState& run) {
     questionPopup(tk, unableToLocatePrompt(settings.FileSpec), 22, 0);
     settings.FileSpec.clear();
     settings.OutputName.clear();
-    return;
+    return false;
   }
   do {
     run.FoundName = getFoundName(run.search);
-    settings.OutputName = deriveOutputName(run.FoundName);
+    settings.OutputName = deriveFoundOutputName(run.FoundName);
     showFileScreen(tk, run.FoundName, settings.OutputName);
     run.pipeline.LineCount = 0;
     run.pipeline.DroppedCount = 0;
@@ -82,4 +82,5 @@ void convertFileSet(Toolkit& tk, RunState& run) {
     }
     tk.LastKey = findNext(run.search);
   } while (tk.LastKey == 0);
+  return true;
 }

@@ -1,6 +1,7 @@
 // linesweep: copies old-style text files to cleaned copies (NAME.TXT -> NAME.TX@).
 
 #include <exception>
+#include <initializer_list>
 #include <iostream>
 #include <new>
 #include <string>
@@ -11,46 +12,87 @@
 #include "platform/stop_signal.h"
 #include "run/command_line.h"
 #include "run/run_control.h"
+#include "run/standard_streams.h"
 #include "run/usage.h"
+
+namespace {
+
+bool isOneOf(const std::vector<std::string>& arguments,
+             std::initializer_list<const char*> commandLines) {
+  if (arguments.size() != 1) return false;
+  for (const char* commandLine : commandLines)
+    if (arguments.front() == commandLine) return true;
+  return false;
+}
+
+// Runs `body`, turning whatever ends a run early into its exit code and the one
+// line for standard error.
+template <typename Body>
+int runGuarded(std::string& message, Body body) {
+  try {
+    return body();
+  } catch (const FileError& error) {
+    // The open files have been flushed and closed by the unwinding: every line
+    // converted before the failure is in the output.
+    message = error.message();
+  } catch (const RunStopped& stop) {
+    return stop.exitCode();
+  } catch (const std::bad_alloc&) {
+    message = "linesweep: Out of string space";
+  } catch (const std::exception& error) {
+    message = std::string("linesweep: ") + error.what();
+  }
+  return 1;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   openClosedStandardFiles();
-  const std::string tail = joinCommandTail(std::vector<std::string>(argv + 1, argv + argc));
-  if (tail == "--help") {
+  const std::vector<std::string> arguments(argv + 1, argv + argc);
+  if (isOneOf(arguments, {"--help", "-h", "/?"})) {
     std::cout << helpText();
     return 0;
   }
-  if (tail == "--version") {
+  if (isOneOf(arguments, {"--version", "-V"})) {
     std::cout << versionText();
     return 0;
   }
 
-  int exitCode = 0;
   std::string message;  // told on standard error once the terminal is itself again
+  int exitCode = 0;
+  RunSettings switches;
+  const std::vector<std::string> names = parseCommandWords(arguments, switches);
+  bool filter = false;
+  for (const std::string& name : names) filter = filter || name == "-";
+  if (filter) {
+    if (names.size() != 1) {
+      std::cerr << "linesweep: - (standard input) must be the only name of the run\n";
+      return 1;
+    }
+    installStopHandlers();
+    exitCode = runGuarded(message, [&] { return convertStandardStreams(switches); });
+    if (!message.empty()) std::cerr << message << '\n';
+    return exitCode;
+  }
+
+  std::vector<std::string> missedNames;
+  bool terminal = false;
   {
     ConsoleChoice choice = selectConsole();
+    terminal = choice.terminal;
     Toolkit tk(*choice.console);
-    try {
-      exitCode = runLineSweep(tk, tail);
-      if (int error = choice.console->finishError(); error != 0) {
-        message = fileErrorFromErrno(error, "writing", "standard output").message();
-        exitCode = 1;
-      }
-    } catch (const FileError& error) {
-      // The open pair has been flushed and closed by the unwinding: every line
-      // converted before the failure is in the output.
-      message = error.message();
-      exitCode = 1;
-    } catch (const RunStopped& stop) {
-      exitCode = stop.exitCode();
-    } catch (const std::bad_alloc&) {
-      message = "linesweep: Out of string space";
-      exitCode = 1;
-    } catch (const std::exception& error) {
-      message = std::string("linesweep: ") + error.what();
-      exitCode = 1;
-    }
+    exitCode = runGuarded(message, [&] {
+      int code = runLineSweep(tk, arguments, &missedNames);
+      if (int error = choice.console->finishError(); error != 0)
+        throw fileErrorFromErrno(error, "writing", "standard output");
+      return code;
+    });
   }  // the console goes here, and the terminal is restored with it
+  // Without a terminal nobody saw the popups: each name that found nothing is told,
+  // in the order met, before any failure that ended the run.
+  if (!terminal)
+    for (const std::string& line : missedNames) std::cerr << line << '\n';
   if (!message.empty()) std::cerr << message << '\n';
   return exitCode;
 }

@@ -9,3 +9,9 @@
 // characters and "@". Patterns and directories are not special: *.DOC gives *.DO@,
 // and a dot in a directory name counts as the first dot.
 std::string deriveOutputName(std::string_view name);
+
+// The output name of a file the search found (a bare name): the same rule, counting
+// the name's last dot, so that a long name keeps its own extension (my.report.txt
+// gives my.report.tx@). A name that fits 8.3 has one dot at most, so for those both
+// rules agree.
+std::string deriveFoundOutputName(std::string_view foundName);

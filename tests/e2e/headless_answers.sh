@@ -97,13 +97,15 @@ done
 # A pattern that matches nothing, in a directory that does not exist either.
 printf '' >"$answers"
 run_linesweep "$work" "$answers" 'NOWHERE\*.TXT'
-expect_eq "no match: exit code" "$RC" 0
+expect_eq "no match: exit code" "$RC" 2
+expect_eq "no match: stderr" "$(cat "$ERR")" 'linesweep: no file matches NOWHERE\*.TXT'
 expect_contains "no match: names" "$OUT" 'Converted  "NO FILE"  To  "NO FILE"'
 grep -q 'Input Bytes' "$OUT" && fail "no match: the sizes row is shown"
 
 # A rejected name: the notice waits for a key, then the summary.
 run_linesweep "$work" "$answers" '*.*'
-expect_eq "bad wildcard: exit code" "$RC" 0
+expect_eq "bad wildcard: exit code" "$RC" 2
+expect_eq "bad wildcard: stderr" "$(cat "$ERR")" 'linesweep: bad wildcard in file name *.*'
 expect_contains "bad wildcard: names" "$OUT" 'Converted  "*.*"  To  "NO FILE"'
 
 # --help and --version print and touch nothing else.

@@ -123,3 +123,33 @@ fi
 expect_bytes "$work/SAME.TX@" 'precious  \r\n'
 lines=$(wc -l <"$work/A.TX@")
 expect_eq "lines of A.TX@" "$lines" 40000000
+
+# Several names at the terminal: the shell expands *.TXT, a missing name among them
+# gets its popup and the run goes on, the summary shows the last name with the output
+# of the last file found, and the status is 2 with nothing on standard error (the
+# user has seen the popup).
+mkdir -p "$work/words"
+printf 'a  \r\n' >"$work/words/A.TXT"
+printf 'b  \r\nb2\r\n' >"$work/words/B.TXT"
+printf 'm  \r\n' >"$work/words/meeting-notes.txt"
+{
+  echo 'cd words || exit 1'
+  printf 'exec %q *.TXT NOPE.TXT meeting-notes.txt /E 2>err\n' "$BIN"
+} >"$work/several.run"
+printf '%s\n' "sh ./several.run" 'status=$?' "printf '\\342\\226\\240 EXIT=%s\\n' \"\$status\"" \
+  >"$work/several"
+tmx send-keys -t run "clear; . ./several" Enter
+if wait_for 20 'UNABLE TO LOCATE "NOPE.TXT" INPUT FILE:'; then
+  tmx send-keys -t run n
+  if wait_for 20 "^$marker EXIT="; then
+    expect_contains "several names: exit status" "$screen" "$marker EXIT=2"
+    expect_contains "several names: summary" "$screen" \
+      'Converted  "MEETING-NOTES.TXT"  To  "meeting-notes.tx@"'
+    expect_contains "several names: counts" "$screen" \
+      'Lines Of Text Input = 1     Lines Of Text Output = 1'
+  fi
+fi
+expect_bytes "$work/words/A.TX@" 'a\r\n'
+expect_bytes "$work/words/B.TX@" 'b\r\nb2\r\n'
+expect_bytes "$work/words/meeting-notes.tx@" 'm\r\n'
+expect_empty "several names: standard error at a terminal" "$work/words/err"

@@ -394,7 +394,7 @@ case_hostile_names() {
     fail "never saw the UNABLE TO LOCATE popup: $(pane_screen)"
   fi
   pane_finish 20
-  expect_eq "exit code" "$PANE_RC" 0
+  expect_eq "exit code" "$PANE_RC" 2
   expect_eq "pane title" "$(tmx display-message -p -t "$PANE" '#{pane_title}')" "$title"
   expect_terminal_restored "hostile command line"
 }

@@ -109,8 +109,10 @@ struct CodeCase {
 TEST_F(DirectorySearch, GivesTheDosResultCodes) {
   const CodeCase cases[] = {
       {inTree("*.XYZ"), SearchFileNotFound},
-      {inTree("LONGNAME1.TXT"), SearchFileNotFound},  // there, but not an 8.3 name
-      {inTree("archive.tar.gz"), SearchFileNotFound},
+      {inTree("LONGNAME?.TXT"), SearchFileNotFound},  // a pattern finds 8.3 names only
+      {inTree("LONGNAME*.TXT"), SearchFileNotFound},
+      {inTree("LONGNAME2.TXT"), SearchFileNotFound},  // a long name that is not there
+      {inTree(".TXT"), SearchFileNotFound},           // a hidden file stays hidden
       {inTree("ABCDEFGHIJ*.TXT"), SearchFileNotFound},
       {inTree("FIFO.TXT"), SearchFileNotFound},
       {inTree("NOPE\\*.TXT"), SearchPathNotFound},
@@ -125,6 +127,26 @@ TEST_F(DirectorySearch, GivesTheDosResultCodes) {
     EXPECT_EQ(findFirst(search, c.pattern, 0), c.code) << c.pattern;
     EXPECT_EQ(getFoundName(search), "") << c.pattern;
     EXPECT_EQ(findNext(search), SearchNoMoreFiles) << c.pattern;
+  }
+}
+
+// A name given in full is found even when it does not fit 8.3, exactly as the
+// directory holds it, whatever the case it was given in.
+TEST_F(DirectorySearch, FindsALongNameGivenInFull) {
+  const struct {
+    std::string name;
+    const char* found;
+  } cases[] = {
+      {inTree("LONGNAME1.TXT"), "LONGNAME1.TXT"},
+      {inTree("archive.tar.gz"), "archive.tar.gz"},
+      {inTree("ARCHIVE.TAR.GZ"), "archive.tar.gz"},
+      {inTree("A B.TXT"), "A B.TXT"},
+  };
+  for (const auto& c : cases) {
+    SearchRecord search;
+    EXPECT_EQ(findFirst(search, c.name, 0), SearchFound) << c.name;
+    EXPECT_EQ(getFoundName(search), c.found) << c.name;
+    EXPECT_EQ(findNext(search), SearchNoMoreFiles) << c.name;
   }
 }
 

@@ -59,3 +59,76 @@ TEST(JoinCommandTail, JoinsTheArgumentsWithSingleBlanks) {
 }
 
 }  // namespace
+
+namespace {
+
+struct WordsCase {
+  std::vector<std::string> arguments;
+  std::vector<std::string> names;
+  bool strip, highBit, unjustify, limit;
+  bool insert, remove;
+  int amount;
+};
+
+TEST(ParseCommandWords, SeveralArgumentsAreWordsOfTheirOwn) {
+  using V = std::vector<std::string>;
+  const WordsCase cases[] = {
+      {V{}, V{}, false, false, false, false, false, false, 0},
+      // One argument is the command tail, quirks included.
+      {V{"NAME.TXT/E/H"}, V{"NAME.TXT"}, true, true, false, false, false, false, 0},
+      {V{"NAME.TXT /E"}, V{}, true, false, false, false, false, false, 0},
+      {V{"A B.TXT/L"}, V{"B.TXT"}, false, false, false, true, false, false, 0},
+      {V{"-/E/H"}, V{"-"}, true, true, false, false, false, false, 0},
+      // Several: names in the order given, every word's switches for the whole run.
+      {V{"NAME.TXT", "/E"}, V{"NAME.TXT"}, true, false, false, false, false, false, 0},
+      {V{"b.txt/j", "a.txt", "/L/H"}, V{"B.TXT", "A.TXT"}, false, true, true, true, false, false, 0},
+      {V{"/E", "/H"}, V{}, true, true, false, false, false, false, 0},
+      {V{"-", "/L", "/I5"}, V{"-"}, false, false, false, true, true, false, 5},
+      {V{" A.TXT ", "", "meeting-notes.txt"}, V{"A.TXT", "MEETING-NOTES.TXT"}, false, false,
+       false, false, false, false, 0},
+      {V{"my notes.txt", "/e"}, V{"MY NOTES.TXT"}, true, false, false, false, false, false, 0},
+  };
+  for (const WordsCase& c : cases) {
+    std::string shown;
+    for (const std::string& a : c.arguments) shown += "[" + a + "]";
+    SCOPED_TRACE("arguments: " + shown);
+    RunSettings settings;
+    EXPECT_EQ(parseCommandWords(c.arguments, settings), c.names);
+    EXPECT_EQ(settings.StripControls, c.strip);
+    EXPECT_EQ(settings.ClearHighBit, c.highBit);
+    EXPECT_EQ(settings.Unjustify, c.unjustify);
+    EXPECT_EQ(settings.LimitBlankLines, c.limit);
+    EXPECT_EQ(settings.InsertOffset, c.insert);
+    EXPECT_EQ(settings.RemoveOffset, c.remove);
+    EXPECT_EQ(settings.OffsetAmount, c.amount);
+  }
+}
+
+TEST(SetSwitches, OffsetsTakeADigitAndTheLastOneGivesTheAmount) {
+  const struct {
+    const char* text;
+    bool insert, remove;
+    int amount;
+  } cases[] = {
+      {"A.TXT/I3", true, false, 3}, {"A.TXT/R9", false, true, 9},
+      {"/I", true, false, 0},       {"/RX", false, true, 0},
+      {"/I5/R2", true, true, 2},    {"/R2/I5", true, true, 5},
+      {"/E/H", false, false, 0},    {"A.TXT/I", true, false, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    RunSettings settings;
+    setSwitches(c.text, settings);
+    EXPECT_EQ(settings.InsertOffset, c.insert);
+    EXPECT_EQ(settings.RemoveOffset, c.remove);
+    EXPECT_EQ(settings.OffsetAmount, c.amount);
+  }
+  RunSettings settings;
+  parseCommandLine("report.txt/i4/e", settings);
+  EXPECT_EQ(settings.FileSpec, "REPORT.TXT");
+  EXPECT_TRUE(settings.InsertOffset);
+  EXPECT_EQ(settings.OffsetAmount, 4);
+  EXPECT_TRUE(settings.StripControls);
+}
+
+}  // namespace

@@ -33,6 +33,24 @@ TEST(DeriveOutputName, KeepsTheDotAndTwoCharactersThenAddsTheMark) {
   }
 }
 
+TEST(DeriveFoundOutputName, CountsTheLastDotOfAFoundName) {
+  const struct {
+    const char* name;
+    const char* output;
+  } cases[] = {
+      {"NAME.TXT", "NAME.TX@"},
+      {"README", "RE@"},
+      {"meeting-notes.txt", "meeting-notes.tx@"},
+      {"my.report.txt", "my.report.tx@"},
+      {"archive.tar.gz", "archive.tar.gz@"},
+      {"notes.", "notes.@"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(deriveFoundOutputName(c.name), c.output);
+  }
+}
+
 TEST(FileNameChecks, OnlyTheEndOfTheNameIsTested) {
   const struct {
     const char* fileSpec;

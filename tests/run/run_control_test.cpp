@@ -28,6 +28,14 @@ class RunControl : public RunFixture {
     EXPECT_EQ(console.keysLeft(), 0u) << "the run did not ask as often as scripted";
     return code;
   }
+  int runWords(const std::vector<std::string>& arguments) {
+    missed.clear();
+    int code = runLineSweep(tk, arguments, &missed);
+    EXPECT_TRUE(console.finalScreen.has_value());
+    EXPECT_EQ(console.keysLeft(), 0u) << "the run did not ask as often as scripted";
+    return code;
+  }
+  std::vector<std::string> missed;
 };
 
 TEST_F(RunControl, ConvertsOneFileAndShowsTheSummary) {
@@ -232,7 +240,7 @@ TEST_F(RunControl, RejectedNamesEndInTheSummaryWithNoOutput) {
     MemoryConsole fresh;
     Toolkit freshTk{fresh};
     fresh.pushText("n");
-    EXPECT_EQ(runLineSweep(freshTk, c.tail), 0);
+    EXPECT_EQ(runLineSweep(freshTk, c.tail), ExitNameMissed);
     ASSERT_EQ(fresh.screensAtKeys.size(), 1u);
     const ScreenModel& notice = fresh.screensAtKeys[0];
     if (c.badWildcard) {
@@ -355,6 +363,84 @@ TEST_F(RunControl, ProgressGoesOnTheFileScreenAtColumn51) {
   EXPECT_EQ(textAt(tk.model, 12, 51, 3), " 65");
   EXPECT_EQ(console.presents, 2);
   EXPECT_EQ(console.fullPresents, 0);  // the terminal may skip a refresh mid-conversion
+}
+
+// Several names are one run: converted in the order given, a name that finds nothing
+// gets its popup and the run goes on, and the summary shows the last name with the
+// output of the last file found.
+TEST_F(RunControl, SeveralNamesAreOneRunInTheOrderGiven) {
+  writeFile("B.TXT", "b  \r\n");
+  writeFile("a.txt", "a1 \r\na2\r\n");
+  console.pushText("N");  // the popup for NOPE.TXT
+  EXPECT_EQ(runWords({"B.TXT", "NOPE.TXT", "a.txt", "/E"}), ExitNameMissed);
+  EXPECT_EQ(readFile("B.TX@"), "b\r\n");
+  EXPECT_EQ(readFile("a.tx@"), "a1\r\na2\r\n");
+  ASSERT_EQ(console.screensAtKeys.size(), 1u);
+  EXPECT_NE(rowText(console.screensAtKeys[0], 22).find(" UNABLE TO LOCATE \"NOPE.TXT\" INPUT FILE: "),
+            std::string::npos);
+  EXPECT_EQ(missed, std::vector<std::string>{"linesweep: no file matches NOPE.TXT"});
+  EXPECT_EQ(summaryRow(5), "Converted  \"A.TXT\"  To  \"a.tx@\"");
+  EXPECT_EQ(summaryRow(7), "Lines Of Text Input = 2     Lines Of Text Output = 2");
+  EXPECT_EQ(summaryRow(9), "Input Bytes = 9   Output Bytes = 8   Difference = 1");
+}
+
+TEST_F(RunControl, ALastNameThatFindsNothingKeepsTheLastOutputFound) {
+  writeFile("A.TXT", "a\r\n");
+  console.pushText("N");
+  EXPECT_EQ(runWords({"A.TXT", "NOPE.TXT"}), ExitNameMissed);
+  EXPECT_EQ(summaryRow(5), "Converted  \"NOPE.TXT\"  To  \"A.TX@\"");
+  EXPECT_EQ(summaryRow(7), "Lines Of Text Input = 1     Lines Of Text Output = 1");
+  EXPECT_EQ(summaryRow(9), "Input Bytes = 3   Output Bytes = 3   Difference = 0");
+}
+
+TEST_F(RunControl, RefusedNamesAmongSeveralAreSkippedAfterTheirNotice) {
+  writeFile("A.TXT", "a  \r\n");
+  console.pushText("n");  // ends the bad-wildcard notice
+  console.pushText("n");  // answers the executable-name question
+  EXPECT_EQ(runWords({"*.*", "PROG.EXE", "A.TXT"}), ExitNameMissed);
+  EXPECT_EQ(readFile("A.TX@"), "a\r\n");
+  EXPECT_EQ(missed, (std::vector<std::string>{"linesweep: bad wildcard in file name *.*",
+                                              "linesweep: not a text file name PROG.EXE"}));
+  EXPECT_EQ(summaryRow(5), "Converted  \"A.TXT\"  To  \"A.TX@\"");
+}
+
+TEST_F(RunControl, EveryNameFoundIsSuccessEvenWhenAnOverwriteIsDeclined) {
+  writeFile("A.TXT", "new\r\n");
+  writeFile("A.TX@", "old");
+  writeFile("B.TXT", "b\r\n");
+  console.pushText("N");
+  EXPECT_EQ(runWords({"A.TXT", "B.TXT"}), ExitSuccess);
+  EXPECT_EQ(readFile("A.TX@"), "old");
+  EXPECT_EQ(readFile("B.TX@"), "b\r\n");
+  EXPECT_TRUE(missed.empty());
+}
+
+TEST_F(RunControl, LongNamesGivenInFullAreFoundAndKeepTheirLastDot) {
+  writeFile("meeting-notes.txt", "m  \r\n");
+  writeFile("my.report.txt", "r  \r\n");
+  EXPECT_EQ(runWords({"meeting-notes.txt", "my.report.txt"}), ExitSuccess);
+  EXPECT_EQ(readFile("meeting-notes.tx@"), "m\r\n");
+  EXPECT_EQ(readFile("my.report.tx@"), "r\r\n");
+  EXPECT_EQ(summaryRow(5), "Converted  \"MY.REPORT.TXT\"  To  \"my.report.tx@\"");
+}
+
+TEST_F(RunControl, OffsetSwitchesReachTheConversion) {
+  writeFile("A.TXT", "one\r\n\r\n  two\r\n");
+  EXPECT_EQ(runWords({"A.TXT", "/I3"}), ExitSuccess);
+  EXPECT_EQ(readFile("A.TX@"), "   one\r\n\r\n     two\r\n");
+  // The first two bytes of every line that long go, whatever they are.
+  writeFile("B.TXT", "  one\r\nabcd\r\nx\r\n");
+  EXPECT_EQ(runWords({"B.TXT/R2"}), ExitSuccess);
+  EXPECT_EQ(readFile("B.TX@"), "one\r\ncd\r\nx\r\n");
+}
+
+TEST_F(RunControl, SwitchWordsOnlyStartTheDialogue) {
+  console.pushText("x");     // the introduction waits for any key
+  console.pushText("\x1b");  // ESC in the file-name field leaves the dialogue
+  EXPECT_EQ(runWords({"/E", "/L"}), ExitSuccess);
+  ASSERT_EQ(console.screensAtKeys.size(), 2u);
+  EXPECT_EQ(console.screensAtKeys[0].background, 1);  // a dialogue screen, not a notice
+  EXPECT_EQ(summaryRow(5), "Converted  \"NO FILE\"  To  \"NO FILE\"");
 }
 
 }  // namespace

@@ -1,0 +1,23 @@
+#include "run/standard_streams.h"
+
+#include "platform/file_error.h"
+#include "platform/file_io.h"
+#include "platform/file_thread.h"
+#include "text/line_pipeline.h"
+#include "text/text_ops.h"
+
+int convertStandardStreams(RunSettings settings) {
+  FileHandle input{0, "standard input"};
+  FileHandle output{1, "standard output"};
+  // `linesweep - <F >>F` would read its own lines back without end.
+  if (regularFileSize(input) >= 0 && regularFileSize(output) >= 0 && sameFile(input, output))
+    throw FileError{"File already open", "writing", output.name, ""};
+
+  PipelineState state;
+  if (settings.ClearHighBit) buildHighBitTable(state.HighBitTable);
+  LineReader reader(input);
+  LineWriter writer(output);
+  convertLines(reader, writer, settings, state, ProgressHook{});
+  writer.close();
+  return 0;
+}
