@@ -15,7 +15,6 @@ export LC_ALL=C.UTF-8
 FAILURES=0
 CASE=""        # the case under way; it prefixes its failures
 KNOWN=()       # known faults of the program that still show
-CLEANUPS=()    # shell commands run at exit, before the scratch folder goes
 MOUNTS=()      # file systems mounted by the test, unmounted at exit
 BACKGROUND=()  # pids of the test's own helper loops
 TMUX_SOCKET="" # the private tmux server, once started
@@ -30,9 +29,8 @@ chmod 755 "$SCRATCH"
 SCREEN=$SCRATCH/screen.txt
 
 test_finish() {
-  local code=$? step pid dir
+  local code=$? pid dir
   for pid in "${BACKGROUND[@]}"; do kill "$pid" 2>/dev/null; done
-  for step in "${CLEANUPS[@]}"; do eval "$step" >/dev/null 2>&1; done
   [ -n "$TMUX_SOCKET" ] && tmx kill-server >/dev/null 2>&1
   for dir in "${MOUNTS[@]}"; do umount "$dir" 2>/dev/null || umount -l "$dir" 2>/dev/null; done
   chmod -R u+rwx "$SCRATCH" 2>/dev/null
