@@ -23,6 +23,8 @@ bool blank(char c) { return static_cast<unsigned char>(c) <= 32; }
 struct Parsed {
   std::string fileSpec;
   bool e = false, h = false, j = false, l = false;
+  bool i = false, r = false;
+  int amount = -1;  // -1: no offset switch, the amount is left as it was
 };
 
 Parsed slowParse(std::string text) {
@@ -45,6 +47,13 @@ Parsed slowParse(std::string text) {
   out.h = text.find("/H") != std::string::npos;
   out.j = text.find("/J") != std::string::npos;
   out.l = text.find("/L") != std::string::npos;
+  // An offset switch takes the digit after it (none: 0); the last one given counts.
+  for (std::size_t at = 0; at + 1 < text.size(); ++at) {
+    if (text[at] != '/' || (text[at + 1] != 'I' && text[at + 1] != 'R')) continue;
+    (text[at + 1] == 'I' ? out.i : out.r) = true;
+    const char digit = at + 2 < text.size() ? text[at + 2] : '\0';
+    out.amount = digit >= '0' && digit <= '9' ? digit - '0' : 0;
+  }
   return out;
 }
 
@@ -67,7 +76,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string tail(reinterpret_cast<const char*>(data), size);
 
   RunSettings settings;
-  // Fields the command line never sets must come through untouched.
+  // Fields the command line does not set must come through untouched.
   settings.OutputName = "KEEP.ME@";
   settings.InsertOffset = true;
   settings.OffsetAmount = 7;
@@ -77,8 +86,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   check(settings.FileSpec == expected.fileSpec);
   check(settings.StripControls == expected.e && settings.ClearHighBit == expected.h);
   check(settings.Unjustify == expected.j && settings.LimitBlankLines == expected.l);
-  check(settings.OutputName == "KEEP.ME@" && settings.InsertOffset && !settings.RemoveOffset);
-  check(settings.OffsetAmount == 7);
+  check(settings.OutputName == "KEEP.ME@" && settings.InsertOffset);
+  check(settings.RemoveOffset == expected.r);
+  check(settings.OffsetAmount == (expected.amount < 0 ? 7 : expected.amount));
 
   const std::string& fileSpec = settings.FileSpec;
   check(endsInBadWildcard(fileSpec) == (!fileSpec.empty() && (fileSpec.back() == '*' || fileSpec.back() == '?')));
