@@ -1,4 +1,4 @@
-#!/bin/bash
+#!/usr/bin/env bash
 # key_probe in a real terminal: a private tmux server, one window of the given
 # size and TERM. Checks the key codes, the box glyphs, colours and cursor of the
 # probe screen, the enlarge request of a small window, the final screen left on the
@@ -6,19 +6,13 @@
 # status after stop signals, and the headless fallback for TERM=dumb.
 #
 # usage: terminal_probe_test.sh KEY_PROBE TERM COLUMNS ROWS
-set -u
-probe=$1 term=$2 columns=$3 rows=$4
-
-command -v tmux >/dev/null 2>&1 || { echo "FAIL: tmux is not installed"; exit 1; }
-
-work=$(mktemp -d "${TMPDIR:-/tmp}/console-probe.XXXXXX")
-socket="ls-console-$$-$RANDOM"
-tmx() { tmux -L "$socket" -f /dev/null "$@"; }
-cleanup() { tmx kill-server >/dev/null 2>&1; rm -rf "$work"; }
-trap cleanup EXIT
-
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+term=$2 columns=$3 rows=$4
+# shellcheck source-path=SCRIPTDIR source=../lib/test_lib.sh
+. "$(dirname "${BASH_SOURCE[0]}")/../lib/test_lib.sh"
+require_program "$1" || exit 1
+probe=$BIN
+work=$SCRATCH
+echo "key_probe under TERM=$term in $columns x $rows"
 
 # Waits up to 20 s for a condition (a shell command); false when it never held. The
 # margin is for a machine busy with the rest of the suite.
@@ -66,9 +60,9 @@ touch finished
 exec sleep 600
 RUN
 
-LANG=C.UTF-8 tmx start-server \; set -g default-terminal "$term" \; set -g status off \; \
-  new-session -d -s probe -x "$columns" -y "$rows" "LANG=C.UTF-8 bash $work/run.sh" ||
-  { echo "cannot start tmux"; exit 1; }
+start_tmux "$term" || exit 1
+tmx new-session -d -s probe -x "$columns" -y "$rows" "LANG=C.UTF-8 bash $work/run.sh" ||
+  { fail "cannot start the probe's pane"; exit 1; }
 
 await "grep -q '^ready .* terminal' '$work/keys.out' 2>/dev/null" ||
   { fail "the probe did not show its screen on the terminal"; cat "$work"/keys.* 2>/dev/null; exit 1; }
@@ -208,9 +202,3 @@ await "[ -e '$work/finished' ]" || fail "the TERM=dumb run did not end on q"
 dumb_screen=$(tmx capture-pane -p -e -t probe)
 grep -q '^║   SUMMARY' <<<"$dumb_screen" || fail "TERM=dumb printed no final screen: $dumb_screen"
 if grep -q $'\e' <<<"$dumb_screen"; then fail "TERM=dumb printed colours or escapes"; fi
-
-if ((failures > 0)); then
-  echo "$failures check(s) failed under TERM=$term in $columns x $rows"
-  exit 1
-fi
-echo "all checks passed under TERM=$term in $columns x $rows"

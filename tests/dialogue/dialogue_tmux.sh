@@ -1,55 +1,31 @@
-#!/bin/sh
+#!/usr/bin/env bash
 # The interactive run with real keys in an 80 x 25 tmux pane: the introduction, a name
 # typed in lower case and mended with Backspace, Home and Insert, the options answered
 # with Y, a digit, F1, N and Y, the confirmation, then the summary and the output bytes.
-# Also ESC in the name field. Exits 77 (skipped) without tmux or the program.
-set -u
-
-BIN=${1:?usage: dialogue_tmux.sh path/to/linesweep}
-command -v tmux >/dev/null 2>&1 || { echo "skipped: tmux is not installed"; exit 77; }
-[ -x "$BIN" ] || { echo "skipped: no program at $BIN"; exit 77; }
-
-WORK=$(mktemp -d "${TMPDIR:-/tmp}/linesweep-dialogue.XXXXXX") || exit 1
-SOCKET="linesweep-$(basename "$WORK")"
-tm() { tmux -L "$SOCKET" -f /dev/null "$@"; }
-cleanup() { tm kill-server >/dev/null 2>&1; rm -rf "$WORK"; }
-trap cleanup EXIT
-trap 'exit 1' HUP INT TERM
-
-# A first session holds the server with the status line off, so that every pane
-# started after it has all 25 rows.
-tm new-session -d -s keeper -x 80 -y 25 "exec sleep 600" \; set-option -g status off || exit 1
-
-FAILED=0
-fail() {
-  echo "FAIL: $*"
-  echo "--- pane ---"
-  tm capture-pane -p -t "$PANE" 2>/dev/null
-  echo "------------"
-  FAILED=1
-}
+# Also ESC in the name field.
+# usage: dialogue_tmux.sh path/to/linesweep
+# shellcheck source-path=SCRIPTDIR source=../lib/test_lib.sh
+. "$(dirname "${BASH_SOURCE[0]}")/../lib/test_lib.sh"
+require_program "${1:-}" || exit 1
+start_tmux || exit 1
+PANE=""
+FAIL_SHOWS_PANE=1
 
 # Starts the program in its own session; the pane stays after it ends, so the final
 # screen can be read, and its exit status lands in a file.
 start() {
   PANE=$1
-  mkdir -p "$WORK/$PANE"
-  tm new-session -d -s "$PANE" -x 80 -y 25 -c "$WORK/$PANE" \
-    "LANG=C.UTF-8 LC_ALL=C.UTF-8 '$BIN'; echo \$? >'$WORK/$PANE.status'; exec sleep 600"
+  mkdir -p "$SCRATCH/$PANE"
+  tmx new-session -d -s "$PANE" -x 80 -y 25 -c "$SCRATCH/$PANE" \
+    "LANG=C.UTF-8 LC_ALL=C.UTF-8 '$BIN'; echo \$? >'$SCRATCH/$PANE.status'; exec sleep 600"
 }
 
-screen() { tm capture-pane -p -t "$PANE"; }
-# Row r (1-25) of the pane.
-row() { screen | sed -n "${1}p"; }
+# Row r (1-25) of the pane, as it is now.
+row() { pane_screen | sed -n "${1}p"; }
 
 # Waits up to 10 s for a text to appear on the screen.
 waitFor() {
-  i=0
-  while [ $i -lt 100 ]; do
-    screen | grep -F -q -- "$1" && return 0
-    sleep 0.1
-    i=$((i + 1))
-  done
+  pane_wait_text 10 "$1" && return 0
   fail "never saw: $1"
   return 1
 }
@@ -58,7 +34,7 @@ waitFor() {
 waitCursor() {
   i=0
   while [ $i -lt 100 ]; do
-    [ "$(tm display-message -p -t "$PANE" '#{cursor_y} #{cursor_x}')" = "$(($1 - 1)) $(($2 - 1))" ] && return 0
+    [ "$(tmx display-message -p -t "$PANE" '#{cursor_y} #{cursor_x}')" = "$(($1 - 1)) $(($2 - 1))" ] && return 0
     sleep 0.1
     i=$((i + 1))
   done
@@ -66,18 +42,13 @@ waitCursor() {
   return 1
 }
 
+# The program's exit status, once it has ended (up to 10 s), else "none".
 waitStatus() {
-  i=0
-  while [ $i -lt 100 ]; do
-    [ -s "$WORK/$PANE.status" ] && { cat "$WORK/$PANE.status"; return 0; }
-    sleep 0.1
-    i=$((i + 1))
-  done
-  echo "none"
+  if wait_for_file "$SCRATCH/$PANE.status" 10; then cat "$SCRATCH/$PANE.status"; else echo "none"; fi
 }
 
-keys() { tm send-keys -t "$PANE" "$@"; }
-typed() { tm send-keys -t "$PANE" -l -- "$1"; }
+keys() { tmx send-keys -t "$PANE" "$@"; }
+typed() { tmx send-keys -t "$PANE" -l -- "$1"; }
 
 expectRow() {
   row "$1" | grep -E -q -- "$2" || fail "row $1 does not match: $2"
@@ -85,7 +56,7 @@ expectRow() {
 
 # --- a whole interactive run ------------------------------------------------------
 start whole
-printf 'Hello world   \r\n\r\nsecond line\014\033\r\n\032junk' >"$WORK/whole/NOTES.TXT"
+printf 'Hello world   \r\n\r\nsecond line\014\033\r\n\032junk' >"$SCRATCH/whole/NOTES.TXT"
 
 waitFor "Hit ANY Key To Continue..."
 keys x
@@ -136,8 +107,8 @@ waitFor "Lines Of Text Input = 3     Lines Of Text Output = 3"
 waitFor "Input Bytes = 38   Output Bytes = 34   Difference = 4"
 # The shell's prompt would come up on row 16, under the summary.
 waitCursor 16 1
-printf '   Hello world\r\n\r\n   second line\r\n' >"$WORK/expected"
-cmp "$WORK/expected" "$WORK/whole/NOTES.TX@" || fail "output bytes differ"
+printf '   Hello world\r\n\r\n   second line\r\n' >"$SCRATCH/expected"
+cmp "$SCRATCH/expected" "$SCRATCH/whole/NOTES.TX@" || fail "output bytes differ"
 
 # --- ESC in the name field ----------------------------------------------------------
 start escape
@@ -151,7 +122,4 @@ STATUS=$(waitStatus)
 [ "$STATUS" = 0 ] || fail "exit status $STATUS after ESC, not 0"
 # The name stands as it was typed; no output file was named or made.
 waitFor 'Converted  "abc"  To  "NO FILE"'
-[ -z "$(ls -A "$WORK/escape")" ] || fail "files were made after ESC: $(ls -A "$WORK/escape")"
-
-[ $FAILED = 0 ] && echo "dialogue in tmux: all passed"
-exit $FAILED
+[ -z "$(ls -A "$SCRATCH/escape")" ] || fail "files were made after ESC: $(ls -A "$SCRATCH/escape")"

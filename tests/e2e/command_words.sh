@@ -2,8 +2,9 @@
 # The command line as a shell hands it over: several words, names the shell has
 # expanded, long names, switch words, and "-" as a filter from standard input to
 # standard output. Headless throughout (standard input is not a terminal).
-BIN=${1:-}
-. "$(dirname "$0")/e2e_lib.sh"
+# shellcheck source-path=SCRIPTDIR source=../lib/test_lib.sh
+. "$(dirname "${BASH_SOURCE[0]}")/../lib/test_lib.sh"
+require_program "${1:-}" || exit 1
 
 work=$SCRATCH/work
 none=$SCRATCH/none
@@ -156,6 +157,8 @@ if [ -w /dev/full ]; then
   expect_eq "filter to a full disk: exit status" "$?" 1
   expect_eq "filter to a full disk: stderr" "$(cat "$SCRATCH/err")" \
     "linesweep: Disk full: writing standard output (No space left on device)"
+else
+  fail "filter to a full disk: /dev/full is missing or not writable here"
 fi
 # A reader that goes away: the closed pipe is a write error, told, status 1.
 awk 'BEGIN { for (i = 0; i < 200000; i++) printf "a line of text  \r\n" }' >"$SCRATCH/big"

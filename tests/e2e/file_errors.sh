@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # File errors end the run at once: one message line on standard error, exit code 1,
 # nothing on standard output, and every line converted before it in the output.
-BIN=${1:-}
-. "$(dirname "$0")/e2e_lib.sh"
-need_unprivileged_user
+# shellcheck source-path=SCRIPTDIR source=../lib/test_lib.sh
+. "$(dirname "${BASH_SOURCE[0]}")/../lib/test_lib.sh"
+require_program "${1:-}" || exit 1
+require_unprivileged_user || exit 1
 
 # An input that cannot be read, after a file that could: the first output is whole.
 work=$SCRATCH/work

@@ -1,20 +1,13 @@
 #!/usr/bin/env bash
 # A real full disk: a small tmpfs as the current directory. The output keeps every
 # byte the disk took, all of it the start of the full conversion.
-BIN=${1:-}
-. "$(dirname "$0")/e2e_lib.sh"
+# shellcheck source-path=SCRIPTDIR source=../lib/test_lib.sh
+. "$(dirname "${BASH_SOURCE[0]}")/../lib/test_lib.sh"
+require_program "${1:-}" || exit 1
 
-if [ "$(id -u)" -ne 0 ]; then
-  echo "SKIP: mounting a small tmpfs needs root"
-  exit 77
-fi
 disk=$SCRATCH/disk
-mkdir -p "$disk" "$SCRATCH/in"
-if ! mount -t tmpfs -o size=64k,mode=0755 tmpfs "$disk" 2>"$SCRATCH/mount.err"; then
-  echo "SKIP: cannot mount a tmpfs here: $(cat "$SCRATCH/mount.err")"
-  exit 77
-fi
-CLEANUPS+=("umount '$disk'")
+mkdir -p "$SCRATCH/in"
+mount_tmpfs "$disk" 64k 0755 || exit 1
 
 # About 600 KB of text, more than the disk holds.
 awk 'BEGIN { for (i = 1; i <= 20000; i++) printf "line %06d of the archive    \r\n", i }' \

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Headless runs: the answers come from standard input, the summary is printed at the end.
-BIN=${1:-}
-. "$(dirname "$0")/e2e_lib.sh"
+# shellcheck source-path=SCRIPTDIR source=../lib/test_lib.sh
+. "$(dirname "${BASH_SOURCE[0]}")/../lib/test_lib.sh"
+require_program "${1:-}" || exit 1
 
 work=$SCRATCH/work
 mkdir -p "$work"

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The output is never opened onto the input: a name already in the output form, and
 # an output name that is a symbolic or a hard link to the input.
-BIN=${1:-}
-. "$(dirname "$0")/e2e_lib.sh"
+# shellcheck source-path=SCRIPTDIR source=../lib/test_lib.sh
+. "$(dirname "${BASH_SOURCE[0]}")/../lib/test_lib.sh"
+require_program "${1:-}" || exit 1
 
 work=$SCRATCH/work
 mkdir -p "$work"

@@ -2,16 +2,11 @@
 # The real terminal, inside a private tmux server at 80 x 25: the per-file screen with
 # its running line number, the overwrite popup answered with real keys, and the
 # summary left on the terminal after the program has ended, the prompt below it.
-BIN=${1:-}
-. "$(dirname "$0")/e2e_lib.sh"
+# shellcheck source-path=SCRIPTDIR source=../lib/test_lib.sh
+. "$(dirname "${BASH_SOURCE[0]}")/../lib/test_lib.sh"
+require_program "${1:-}" || exit 1
 
-if ! command -v tmux >/dev/null 2>&1; then
-  echo "FAIL: tmux is not installed"
-  exit 1
-fi
-socket=linesweep-e2e-$$-$RANDOM
-tmx() { tmux -L "$socket" -f /dev/null "$@"; }
-CLEANUPS+=("tmux -L '$socket' -f /dev/null kill-server")
+start_tmux || exit 1
 
 work=$SCRATCH/work
 mkdir -p "$work"
@@ -43,22 +38,17 @@ write_script convert '*.TXT/E'
 write_script same 'SAME.TX@'
 
 tmx new-session -d -x 80 -y 25 -s run -c "$work" "env -i PATH=/usr/bin:/bin HOME=/ TERM=screen-256color LC_ALL=C.UTF-8 PS1='prompt$ ' sh"
-screen=$SCRATCH/screen.txt
+PANE=run
+screen=$SCREEN
 
 # wait_for SECONDS EXTENDED-REGEX: polls the pane until a line matches.
 wait_for() {
-  local tries=$(($1 * 50))
-  while [ "$tries" -gt 0 ]; do
-    tmx capture-pane -p -t run >"$screen"
-    grep -qE -- "$2" "$screen" && return 0
-    sleep 0.02
-    tries=$((tries - 1))
-  done
+  pane_wait_match "$1" "$2" && return 0
   fail "never saw [$2]; the pane shows:"
   cat "$screen"
   return 1
 }
-row() { sed -n "${1}p" "$screen"; }
+row() { screen_row "$1"; }
 
 wait_for 10 'prompt\$' || exit 1
 tmx send-keys -t run "set +m; . ./convert" Enter

@@ -6,19 +6,11 @@
 # with standard output redirected still asks on the terminal.
 #
 # usage: terminal_keys.sh LINESWEEP TERM
-BIN=${1:-}
 TERM_INSIDE=${2:-tmux-256color}
-. "$(dirname "$0")/e2e_lib.sh"
-
-command -v tmux >/dev/null 2>&1 || { fail "tmux is not installed"; exit 1; }
-socket=linesweep-keys-$$-$RANDOM
-tmx() { tmux -L "$socket" -f /dev/null "$@"; }
-CLEANUPS+=("tmux -L '$socket' -f /dev/null kill-server")
-
-# A first session holds the server with the status line off, so that every pane has
-# all its rows.
-tmx start-server \; set -g default-terminal "$TERM_INSIDE" \; set -g status off \; \
-  new-session -d -s keeper -x 80 -y 25 "exec sleep 600" || { fail "cannot start tmux"; exit 1; }
+# shellcheck source-path=SCRIPTDIR source=../lib/test_lib.sh
+. "$(dirname "${BASH_SOURCE[0]}")/../lib/test_lib.sh"
+require_program "${1:-}" || exit 1
+start_tmux "$TERM_INSIDE" || exit 1
 
 # start NAME COLUMNS ROWS [REDIRECT] ARGS...: runs the program in a pane of its own,
 # in the folder $SCRATCH/NAME, through a script there, so that nothing typed holds
@@ -43,20 +35,14 @@ start() {
     "env -i PATH=/usr/bin:/bin HOME=/ TERM=$TERM_INSIDE LC_ALL=C.UTF-8 sh '$SCRATCH/$name/go'"
 }
 
-screen=$SCRATCH/screen.txt
-capture() { tmx capture-pane -p -t "$PANE" >"$screen"; }
-row() { sed -n "${1}p" "$screen"; }
+screen=$SCREEN
+capture() { pane_screen >"$screen"; }
+row() { screen_row "$1"; }
 keys() { tmx send-keys -t "$PANE" "$@"; }
 
 # wait_for TEXT: up to 20 s for a fixed text on the pane.
 wait_for() {
-  local tries=400
-  while [ "$tries" -gt 0 ]; do
-    capture
-    grep -qF -- "$1" "$screen" && return 0
-    sleep 0.05
-    tries=$((tries - 1))
-  done
+  pane_wait_text 20 "$1" && return 0
   fail "[$PANE] never saw [$1]; the pane shows:"
   cat "$screen"
   return 1

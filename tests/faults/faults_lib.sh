@@ -1,103 +1,14 @@
 # shellcheck shell=bash
-# Shared by run_faults.sh: the scratch directory, checks that record failures instead
-# of stopping, cases that are skipped or known to fail, a private tmux server, and
-# everything torn down at exit.
+# The fault scripts' own helpers, over the shared test library: a program caught in
+# the middle of its work, seeded data, checks of partial outputs, and panes run through
+# pane_run.sh with the terminal's settings recorded around the program.
 # Usage: BIN=$1; HERE=$(dirname "$0"); . "$HERE/faults_lib.sh"
 
-set -u
-export LC_ALL=C.UTF-8
-if [ ! -x "${BIN:-}" ]; then
-  echo "SKIP: no linesweep binary at '${BIN:-}'"
-  exit 77
-fi
-BIN=$(cd "$(dirname "$BIN")" && pwd)/$(basename "$BIN")
-HERE=$(cd "$HERE" && pwd)
-SCRATCH=$(mktemp -d "${TMPDIR:-/tmp}/linesweep-faults.XXXXXX") || exit 1
+# shellcheck source-path=SCRIPTDIR source=../lib/test_lib.sh
+. "$(dirname "${BASH_SOURCE[0]}")/../lib/test_lib.sh"
+require_program "${BIN:-}" || exit 1
+HERE=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 mkdir -p "$SCRATCH/panes"
-chmod 755 "$SCRATCH"
-FAILURES=0
-KNOWN=()      # known faults of the program that still show
-SKIPPED=()    # cases that could not run here
-RAN=0         # cases that ran
-MOUNTS=()
-BACKGROUND=() # pids of our own helper loops
-SOCKET=faults-$$
-CASE=""
-
-faults_finish() {
-  local code=$?
-  local pid dir
-  for pid in "${BACKGROUND[@]}"; do kill "$pid" 2>/dev/null; done
-  tmux -L "$SOCKET" -f /dev/null kill-server >/dev/null 2>&1
-  for dir in "${MOUNTS[@]}"; do umount "$dir" 2>/dev/null || umount -l "$dir" 2>/dev/null; done
-  chmod -R u+rwx "$SCRATCH" 2>/dev/null
-  rm -rf "$SCRATCH"
-  [ "$code" -ne 0 ] && [ "$code" -ne 1 ] && exit "$code"
-  echo
-  echo "cases run: $RAN"
-  for line in "${SKIPPED[@]}"; do echo "skipped: $line"; done
-  for line in "${KNOWN[@]}"; do echo "KNOWN FAULT: $line"; done
-  if [ "$FAILURES" -ne 0 ]; then
-    echo "$FAILURES check(s) failed"
-    exit 1
-  fi
-  if [ "$RAN" -eq 0 ]; then
-    echo "nothing could run here"
-    exit 77
-  fi
-  exit 0
-}
-trap faults_finish EXIT
-trap 'exit 2' HUP INT TERM
-
-# begin_case NAME: starts a case; the name prefixes its failures.
-begin_case() {
-  CASE=$1
-  RAN=$((RAN + 1))
-  echo "-- $CASE"
-}
-
-# skip_case NAME REASON: a case that cannot run here.
-skip_case() {
-  SKIPPED+=("$1: $2")
-  echo "-- $1: SKIP ($2)"
-}
-
-fail() {
-  echo "FAIL [$CASE]: $*"
-  FAILURES=$((FAILURES + 1))
-}
-
-# A check that fails because of a fault the program is known to have. It counts as a
-# failure unless FAULTS_KNOWN=warn, so that nothing is reported green by accident.
-# known_fault ID TEXT
-known_fault() {
-  KNOWN+=("$1 [$CASE]: $2")
-  if [ "${FAULTS_KNOWN:-fail}" = warn ]; then
-    echo "KNOWN FAULT $1 [$CASE]: $2"
-  else
-    fail "known fault $1: $2"
-  fi
-}
-
-# expect_eq WHAT ACTUAL EXPECTED
-expect_eq() {
-  [ "$2" == "$3" ] || fail "$1: expected [$3], got [$2]"
-}
-
-# expect_grep WHAT FILE FIXED-TEXT
-expect_grep() {
-  grep -qF -- "$3" "$2" || fail "$1: no [$3] in: $(head -c 1500 "$2")"
-}
-
-# expect_same_file WHAT ACTUAL EXPECTED
-expect_same_file() {
-  cmp -s "$2" "$3" ||
-    fail "$1: $2 ($(stat -c %s "$2" 2>/dev/null || echo missing) bytes) differs from $3 ($(stat -c %s "$3") bytes): $(cmp "$2" "$3" 2>&1 | head -1)"
-}
-
-file_size() { stat -c %s "$1" 2>/dev/null || echo 0; }
-checksum() { sha256sum <"$1" | cut -d' ' -f1; }
 
 # repeat_file FILE: FILE's bytes over and over, until the reader stops.
 repeat_file() { while cat "$1"; do :; done 2>/dev/null; }
@@ -116,7 +27,7 @@ expect_ends_with_line_end() {
     fail "$1: $2 does not end with CR LF: $(tail -c 20 "$2" | od -An -c | tr -s ' ')"
 }
 
-# no_stray_bytes WHAT FILE: nothing but text and LF (no ESC or other control byte).
+# expect_no_control_bytes WHAT FILE: nothing but text and LF (no ESC or other control byte).
 expect_no_control_bytes() {
   if LC_ALL=C grep -q -P '[\x00-\x09\x0b-\x1f\x7f]' "$2"; then
     fail "$1: control bytes in $2: $(LC_ALL=C grep -a -o -P '.{0,10}[\x00-\x09\x0b-\x1f\x7f].{0,10}' "$2" | head -3 | od -An -c | tr -s ' ')"
@@ -170,48 +81,7 @@ aside_of() {
   return 1
 }
 
-# wait_for_file FILE SECONDS: waits until FILE exists and is not empty.
-wait_for_file() {
-  local tries=$(($2 * 50))
-  while [ ! -s "$1" ] && [ "$tries" -gt 0 ]; do
-    sleep 0.02
-    tries=$((tries - 1))
-  done
-  [ -s "$1" ]
-}
-
-# wait_pid_exit PID SECONDS: waits for a child of this shell; sets WAIT_RC.
-# Fails (and kills the program, which must not hang) when it takes longer.
-wait_pid_exit() {
-  local pid=$1 tries=$(($2 * 50))
-  while kill -0 "$pid" 2>/dev/null && [ "$tries" -gt 0 ]; do
-    sleep 0.02
-    tries=$((tries - 1))
-  done
-  if kill -0 "$pid" 2>/dev/null; then
-    kill -CONT "$pid" 2>/dev/null
-    kill -KILL "$pid" 2>/dev/null
-    wait "$pid" 2>/dev/null
-    WAIT_RC=hung
-    return 1
-  fi
-  wait "$pid"
-  WAIT_RC=$?
-  return 0
-}
-
-# --- a private tmux server ---
-
-HAVE_TMUX=0
-tmx() { tmux -L "$SOCKET" -f /dev/null "$@"; }
-start_tmux() {
-  command -v tmux >/dev/null 2>&1 || return 1
-  # A first session holds the server with the status line off, so every pane started
-  # after it has all its rows.
-  tmx new-session -d -s keeper -x 80 -y 25 "exec sleep 3600" \; set-option -g status off \
-    >/dev/null 2>&1 || return 1
-  HAVE_TMUX=1
-}
+# --- programs in tmux panes ---
 
 # A clean environment for the program in a pane; TERM and the locale are set per case.
 # Sanitizer builds learn of the one leak that is not the program's own.
@@ -235,19 +105,6 @@ start_pane() {
     "${PANE_ENV[@]}" "${envs[@]}" bash "$HERE/pane_run.sh" "$STATE" "$@"
 }
 
-pane_screen() { tmx capture-pane -p -t "$PANE"; }
-
-# pane_wait_text SECONDS FIXED-TEXT: polls the pane until the text shows.
-pane_wait_text() {
-  local tries=$(($1 * 25))
-  while [ "$tries" -gt 0 ]; do
-    pane_screen | grep -qF -- "$2" && return 0
-    sleep 0.04
-    tries=$((tries - 1))
-  done
-  return 1
-}
-
 # pane_finish SECONDS: waits for the program in the pane to end; PANE_RC is its
 # status, or "hung" (the program is then killed).
 pane_finish() {
@@ -268,24 +125,4 @@ expect_terminal_restored() {
   fi
   expect_eq "$1: alternate screen" "$(tmx display-message -p -t "$PANE" '#{alternate_on}')" 0
   expect_eq "$1: cursor visible" "$(tmx display-message -p -t "$PANE" '#{cursor_flag}')" 1
-}
-
-# --- root-only helpers ---
-
-# mount_tmpfs DIR SIZE: a small tmpfs at DIR, unmounted at exit. Fails without root.
-mount_tmpfs() {
-  [ "$(id -u)" -eq 0 ] || return 1
-  mkdir -p "$1"
-  mount -t tmpfs -o "size=$2,mode=0777" tmpfs "$1" 2>/dev/null || return 1
-  MOUNTS+=("$1")
-}
-
-# Permission checks mean nothing to root, so root runs the program as nobody.
-# Sets AS_USER (a command prefix, empty when not root); fails when that cannot work.
-find_unprivileged_user() {
-  AS_USER=()
-  [ "$(id -u)" -ne 0 ] && return 0
-  command -v setpriv >/dev/null 2>&1 || return 1
-  AS_USER=(setpriv --reuid=nobody --regid=nogroup --clear-groups)
-  "${AS_USER[@]}" test -x "$BIN" 2>/dev/null && "${AS_USER[@]}" test -x "$SCRATCH" 2>/dev/null
 }

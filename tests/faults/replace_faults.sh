@@ -10,7 +10,7 @@ BIN=${1:-}
 HERE=$(dirname "$0")
 . "$HERE/faults_lib.sh"
 
-start_tmux || echo "note: tmux is not available"
+start_tmux || exit 1
 
 # fresh DIR: an empty 0755 folder of the scratch directory.
 fresh() {
@@ -20,7 +20,7 @@ fresh() {
   echo "$SCRATCH/$1"
 }
 
-# no_aside DIR: no copy in progress was left behind.
+# expect_no_aside WHAT DIR: no copy in progress was left behind.
 expect_no_aside() {
   local left
   left=$(find "$2" -maxdepth 1 -name '.linesweep-*' | head -3)
@@ -87,7 +87,7 @@ case_failed_replacement() {
   printf 'old long\r\n' >"$dir/LONG.TX@"
   (cd "$dir" && yes | "$BIN" 'LONG.TXT' >/dev/null 2>"$dir.err")
   expect_eq "exit code" "$?" 1
-  expect_grep "message" "$dir.err" "linesweep: Illegal function call"
+  expect_contains "message" "$dir.err" "linesweep: Illegal function call"
   expect_eq "old output" "$(cat "$dir/LONG.TX@")" $'old long\r'
   expect_no_aside "long line" "$dir"
 
@@ -107,11 +107,8 @@ case_failed_replacement() {
   expect_eq "old output after Y" "$(checksum "$dir/BIG.TX@")" "$sum"
   expect_no_aside "size limit" "$dir"
 
-  if [ "$(id -u)" -ne 0 ] || ! mount_tmpfs "$SCRATCH/small-disk" 4m; then
-    skip_case "a full disk after Y" "mounting a tmpfs needs root"
-    return
-  fi
   begin_case "a full disk after Y keeps the old output"
+  mount_tmpfs "$SCRATCH/small-disk" 4m || return
   printf 'old output\r\n' >"$SCRATCH/small-disk/BIG.TX@"
   (cd "$SCRATCH/small-disk" && yes | "$BIN" "..\\failed\\BIG.TXT" >/dev/null 2>"$dir.err")
   expect_eq "exit code" "$?" 1
@@ -207,11 +204,8 @@ case_long_names() {
 }
 
 case_escaped_names() {
-  if ! find_unprivileged_user; then
-    skip_case "control bytes in a name on standard error" "cannot run as another user"
-    return
-  fi
   begin_case "control bytes in a name on standard error"
+  require_unprivileged_user || return
   local dir
   dir=$(fresh escaped)
   printf 'x\r\n' >"$dir/"$'G\x9b31m.TXT'
@@ -243,10 +237,6 @@ case_final_screen() {
 }
 
 case_dumb_terminal() {
-  if [ "$HAVE_TMUX" -eq 0 ]; then
-    skip_case "TERM=dumb questions" "no tmux"
-    return
-  fi
   begin_case "TERM=dumb: the question is told on standard error"
   local dir
   dir=$(fresh dumb)
@@ -271,10 +261,6 @@ case_dumb_terminal() {
 }
 
 case_hostile_term() {
-  if [ "$HAVE_TMUX" -eq 0 ]; then
-    skip_case "a TERM holding ESC" "no tmux"
-    return
-  fi
   begin_case "a TERM holding ESC is shown escaped"
   local dir
   dir=$(fresh hostile-term)
@@ -282,17 +268,13 @@ case_hostile_term() {
   start_pane hostile-term 80 25 "$dir" "TERM=x"$'\e]2;PWN\a' -- "$BIN" T.TXT
   pane_finish 10
   expect_eq "exit code" "$PANE_RC" 0
-  expect_grep "notice" "$STATE.err" 'the terminal type "x\033]2;PWN\007" is not known here'
+  expect_contains "notice" "$STATE.err" 'the terminal type "x\033]2;PWN\007" is not known here'
   expect_no_control_bytes "standard error" "$STATE.err"
 }
 
 # With SIGHUP ignored, a terminal that goes away is seen at the next read: the run
 # ends instead of waiting on a terminal that is no longer there.
 case_terminal_gone() {
-  if [ "$HAVE_TMUX" -eq 0 ]; then
-    skip_case "a terminal that goes away" "no tmux"
-    return
-  fi
   begin_case "a terminal that goes away with SIGHUP ignored ends the run"
   local dir pid tries=250
   dir=$(fresh gone)
@@ -315,8 +297,10 @@ case_terminal_gone() {
 }
 
 if [ -n "${FAULTS_ONLY:-}" ]; then
-  for only in $FAULTS_ONLY; do "case_$only"; done
-  exit
+  for only in $FAULTS_ONLY; do
+    if declare -F "case_$only" >/dev/null; then "case_$only"; else fail "no case named $only"; fi
+  done
+  exit 0
 fi
 case_links
 case_failed_replacement
@@ -330,3 +314,4 @@ case_final_screen
 case_dumb_terminal
 case_hostile_term
 case_terminal_gone
+exit 0

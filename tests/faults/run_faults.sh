@@ -6,15 +6,15 @@
 # whole run writes, the terminal as it was.
 #
 # Usage: run_faults.sh path/to/linesweep   (FAULTS_ONLY, at the end, picks cases)
-# Cases that cannot run here (no tmux, not root, no tmpfs) are skipped with a note;
-# the script exits 77 only when none could run. Checks of faults the program is known
-# to have are marked "known fault"; FAULTS_KNOWN=warn reports them without failing.
+# It runs as root, with tmux, setpriv and prlimit: a case that lacks one fails and says
+# so. Checks of faults the program is known to have are marked "known fault";
+# FAULTS_KNOWN=warn reports them without failing.
 BIN=${1:-}
 HERE=$(dirname "$0")
 . "$HERE/faults_lib.sh"
 
 REFERENCE=(perl "$HERE/reference_convert.pl")
-start_tmux || echo "note: tmux is not available; the terminal cases are skipped"
+start_tmux || exit 1
 
 # --- shared data --------------------------------------------------------------
 
@@ -56,17 +56,10 @@ big_input() { [ -f "$BIG" ] || make_big "$BIG" "$BIG_BLOCKS"; }
 
 case_full_disk() {
   local name="full disk"
-  if [ "$(id -u)" -ne 0 ]; then
-    skip_case "$name" "mounting a tmpfs needs root"
-    return
-  fi
+  begin_case "$name: headless"
   local top=$SCRATCH/fulldisk
   mkdir -p "$top/IN"
-  if ! mount_tmpfs "$top/disk" 8m; then
-    skip_case "$name" "cannot mount a tmpfs here"
-    return
-  fi
-  begin_case "$name: headless"
+  mount_tmpfs "$top/disk" 8m || return
   make_big "$top/IN/BIG.TXT" 26  # about 20 MB, on the ordinary disk
   local sum
   sum=$(checksum "$top/IN/BIG.TXT")
@@ -83,10 +76,6 @@ case_full_disk() {
   check_full_disk_output "$top" "$expected" "$whole"
   expect_eq "input checksum" "$(checksum "$top/IN/BIG.TXT")" "$sum"
 
-  if [ "$HAVE_TMUX" -eq 0 ]; then
-    skip_case "$name: terminal" "no tmux"
-    return
-  fi
   begin_case "$name: terminal"
   rm -f "$top/disk/BIG.TX@"
   start_pane fulldisk 80 25 "$top/disk" -- "$BIN" '..\IN\BIG.TXT/E'
@@ -130,10 +119,6 @@ check_stopped_output() {
 
 case_signal_terminal() {
   local sig=$1 number=$2 name="SIG$1 in the terminal"
-  if [ "$HAVE_TMUX" -eq 0 ]; then
-    skip_case "$name" "no tmux"
-    return
-  fi
   begin_case "$name"
   big_input
   local dir=$SCRATCH/sig-$sig attempt caught=0 pid
@@ -243,10 +228,8 @@ text_of() {
 
 case_permissions() {
   local name=permissions
-  if ! find_unprivileged_user; then
-    skip_case "$name" "running as root and cannot run the program as nobody"
-    return
-  fi
+  begin_case "$name: another user"
+  require_unprivileged_user || return
   local top=$SCRATCH/perm
   mkdir -p "$top/open" "$top/in" "$top/closed"
   chmod 777 "$top/open"
@@ -257,27 +240,23 @@ case_permissions() {
   chmod 644 "$top/in/Q.TXT"
   chmod 555 "$top/closed"
 
-  if [ "$HAVE_TMUX" -eq 1 ]; then
-    begin_case "$name: unreadable input, terminal"
-    start_pane perm-read 80 25 "$top/open" -- "${AS_USER[@]}" "$BIN" 'P.TXT/E'
-    pane_finish 20
-    expect_eq "exit code" "$PANE_RC" 1
-    expect_eq "message" "$(cat "$STATE.err")" \
-      "linesweep: Permission denied: opening P.TXT (Permission denied)"
-    [ -e "$top/open/P.TX@" ] && fail "an output was created for an unreadable input"
-    expect_terminal_restored "unreadable input"
+  begin_case "$name: unreadable input, terminal"
+  start_pane perm-read 80 25 "$top/open" -- "${AS_USER[@]}" "$BIN" 'P.TXT/E'
+  pane_finish 20
+  expect_eq "exit code" "$PANE_RC" 1
+  expect_eq "message" "$(cat "$STATE.err")" \
+    "linesweep: Permission denied: opening P.TXT (Permission denied)"
+  [ -e "$top/open/P.TX@" ] && fail "an output was created for an unreadable input"
+  expect_terminal_restored "unreadable input"
 
-    begin_case "$name: closed current directory, terminal"
-    start_pane perm-closed 80 25 "$top/closed" -- "${AS_USER[@]}" "$BIN" '..\IN\Q.TXT/E'
-    pane_finish 20
-    expect_eq "exit code" "$PANE_RC" 1
-    expect_eq "message" "$(cat "$STATE.err")" \
-      "linesweep: Permission denied: creating Q.TX@ (Permission denied)"
-    expect_eq "input" "$(od -An -c "$top/in/Q.TXT" | tr -s ' ')" "$(printf 'doc   \r\n' | od -An -c | tr -s ' ')"
-    expect_terminal_restored "closed directory"
-  else
-    skip_case "$name: terminal" "no tmux"
-  fi
+  begin_case "$name: closed current directory, terminal"
+  start_pane perm-closed 80 25 "$top/closed" -- "${AS_USER[@]}" "$BIN" '..\IN\Q.TXT/E'
+  pane_finish 20
+  expect_eq "exit code" "$PANE_RC" 1
+  expect_eq "message" "$(cat "$STATE.err")" \
+    "linesweep: Permission denied: creating Q.TX@ (Permission denied)"
+  expect_eq "input" "$(od -An -c "$top/in/Q.TXT" | tr -s ' ')" "$(printf 'doc   \r\n' | od -An -c | tr -s ' ')"
+  expect_terminal_restored "closed directory"
 
   # An existing output that its owner cannot read is still a file: the question is
   # asked; keeping it leaves it alone, and overwriting works as its mode allows.
@@ -310,27 +289,25 @@ case_permissions() {
     expect_eq "output bytes" "$(text_of "$dir/X.TX@")" "$content"
     expect_eq "output mode" "$(stat -c %04a "$dir/X.TX@")" "0$mode"
     if [ "$code" = 0 ]; then
-      expect_grep "summary" "$dir/out" 'Converted  "X.TXT"  To  "X.TX@"'
+      expect_contains "summary" "$dir/out" 'Converted  "X.TXT"  To  "X.TX@"'
     fi
     if [ "$answers" = none ]; then
-      expect_grep "kept: nothing written" "$dir/out" 'Lines Of Text Output = 0'
+      expect_contains "kept: nothing written" "$dir/out" 'Lines Of Text Output = 0'
     fi
   done
 
-  if [ "$HAVE_TMUX" -eq 1 ]; then
-    begin_case "$name: unreadable output, the question on the terminal"
-    local dir=$top/out-000-none
-    start_pane perm-ask 80 25 "$dir" -- "${AS_USER[@]}" "$BIN" 'X.TXT/E'
-    if pane_wait_text 10 'OUTPUT FILE ALREADY EXISTS - OVERWRITE? (Y/N):'; then
-      tmx send-keys -t "$PANE" n
-    else
-      fail "no overwrite question for an unreadable output: $(pane_screen)"
-    fi
-    pane_finish 20
-    expect_eq "exit code" "$PANE_RC" 0
-    expect_eq "output bytes" "$(text_of "$dir/X.TX@")" old
-    expect_terminal_restored "after the question"
+  begin_case "$name: unreadable output, the question on the terminal"
+  local dir=$top/out-000-none
+  start_pane perm-ask 80 25 "$dir" -- "${AS_USER[@]}" "$BIN" 'X.TXT/E'
+  if pane_wait_text 10 'OUTPUT FILE ALREADY EXISTS - OVERWRITE? (Y/N):'; then
+    tmx send-keys -t "$PANE" n
+  else
+    fail "no overwrite question for an unreadable output: $(pane_screen)"
   fi
+  pane_finish 20
+  expect_eq "exit code" "$PANE_RC" 0
+  expect_eq "output bytes" "$(text_of "$dir/X.TX@")" old
+  expect_terminal_restored "after the question"
 }
 
 # --- no threads to be had ------------------------------------------------------
@@ -339,11 +316,9 @@ case_permissions() {
 # behind: the conversion reads and writes in place instead, with the same bytes.
 case_no_threads() {
   local name="no threads"
-  if ! command -v prlimit >/dev/null 2>&1 || ! find_unprivileged_user; then
-    skip_case "$name" "needs prlimit, and a user the process limit holds for"
-    return
-  fi
   begin_case "$name: a process limit of one"
+  # The limit holds only for a user other than root.
+  require_command prlimit && require_unprivileged_user || return
   local dir=$SCRATCH/nothreads
   mkdir -p "$dir"
   chmod 777 "$dir"
@@ -357,7 +332,7 @@ case_no_threads() {
   local i
   for ((i = 0; i < 4; i++)); do cat "$BLOCK_OUT"; done >"$dir/expected"
   cmp -s "$dir/T.TX@" "$dir/expected" || fail "the output differs from four converted blocks"
-  expect_grep "summary" "$dir/out" 'Converted  "T.TXT"  To  "T.TX@"'
+  expect_contains "summary" "$dir/out" 'Converted  "T.TXT"  To  "T.TX@"'
 }
 
 # --- hostile names ------------------------------------------------------------
@@ -380,13 +355,9 @@ case_hostile_names() {
   expect_eq "outputs made" "$(cd "$dir" && find . -name '*@' | LC_ALL=C sort | od -An -c | tr -s ' ')" \
     "$(printf './CAF\x82.TX@\n./G\x9b31m.TX@\n' | od -An -c | tr -s ' ')"
   expect_eq "converted" "$(od -An -tx1 "$dir/"$'CAF\x82.TX@' | tr -d ' \n')" 636166820d0a
-  expect_grep "high byte as its glyph" "$SCRATCH/names.out" 'Converted  "*.TXT"  To  "G¢31m.TX@"'
+  expect_contains "high byte as its glyph" "$SCRATCH/names.out" 'Converted  "*.TXT"  To  "G¢31m.TX@"'
   expect_no_control_bytes "final screen" "$SCRATCH/names.out"
 
-  if [ "$HAVE_TMUX" -eq 0 ]; then
-    skip_case "hostile names: terminal" "no tmux"
-    return
-  fi
   begin_case "hostile names: terminal"
   printf 'old\r\n' >"$dir/"$'CAF\x82.TX@'
   rm -f "$dir/"$'G\x9b31m.TX@'
@@ -395,8 +366,8 @@ case_hostile_names() {
   title=$(tmx display-message -p -t "$PANE" '#{pane_title}')
   if pane_wait_text 10 'OVERWRITE? (Y/N):'; then
     pane_screen >"$SCRATCH/names.screen"
-    expect_grep "reading" "$SCRATCH/names.screen" 'READING: "CAFé.TXT"'
-    expect_grep "creating" "$SCRATCH/names.screen" 'CREATING: "CAFé.TX@"'
+    expect_contains "reading" "$SCRATCH/names.screen" 'READING: "CAFé.TXT"'
+    expect_contains "creating" "$SCRATCH/names.screen" 'CREATING: "CAFé.TX@"'
     tmx send-keys -t "$PANE" y
   else
     fail "never saw the overwrite question: $(pane_screen)"
@@ -404,7 +375,7 @@ case_hostile_names() {
   pane_finish 20
   expect_eq "exit code" "$PANE_RC" 0
   pane_screen >"$SCRATCH/names.screen"
-  expect_grep "summary" "$SCRATCH/names.screen" 'Converted  "*.TXT"  To  "G¢31m.TX@"'
+  expect_contains "summary" "$SCRATCH/names.screen" 'Converted  "*.TXT"  To  "G¢31m.TX@"'
   grep -q PWN "$SCRATCH/names.screen" && fail "a hostile name reached the screen"
   expect_eq "pane title" "$(tmx display-message -p -t "$PANE" '#{pane_title}')" "$title"
   expect_terminal_restored "hostile names"
@@ -417,7 +388,7 @@ case_hostile_names() {
   title=$(tmx display-message -p -t "$PANE" '#{pane_title}')
   if pane_wait_text 10 'UNABLE TO LOCATE'; then
     pane_screen >"$SCRATCH/names.screen"
-    expect_grep "name as glyphs" "$SCRATCH/names.screen" 'UNABLE TO LOCATE "[2J←]2;PWN•♪.TXT" INPUT FILE:'
+    expect_contains "name as glyphs" "$SCRATCH/names.screen" 'UNABLE TO LOCATE "[2J←]2;PWN•♪.TXT" INPUT FILE:'
     tmx send-keys -t "$PANE" Enter
   else
     fail "never saw the UNABLE TO LOCATE popup: $(pane_screen)"
@@ -452,7 +423,7 @@ run_against_model() {
     local message
     message=$(cat "$dir/stderr")
     expect_eq "$what: message" "${message%% (*}" "linesweep: Illegal function call: reading $name"
-    expect_grep "$what: hint" "$dir/stderr" '32,767 bytes'
+    expect_contains "$what: hint" "$dir/stderr" '32,767 bytes'
 
     [ -s "$dir/stdout" ] && fail "$what: a failed run wrote a final screen"
   fi
@@ -481,7 +452,7 @@ case_binary_input() {
   (cd "$dir" && "$BIN" 'NULS.DAT/E' </dev/null >"$dir/stdout" 2>"$dir/stderr")
   expect_eq "exit code" "$?" 0
   expect_eq "output" "$(od -An -tx1 "$dir/NULS.DA@" | tr -d ' \n')" 0d0a
-  expect_grep "counts" "$dir/stdout" 'Lines Of Text Input = 1     Lines Of Text Output = 1'
+  expect_contains "counts" "$dir/stdout" 'Lines Of Text Input = 1     Lines Of Text Output = 1'
   rm -f "$dir/NULS.DAT" "$dir/NULS.DA@"
 
   # Lines at the 32,767-byte limit, as read and as grown by the byte-138 mend (with /H
@@ -575,10 +546,6 @@ case_changing_input() {
 # --- terminals ----------------------------------------------------------------
 
 case_resize_storm() {
-  if [ "$HAVE_TMUX" -eq 0 ]; then
-    skip_case "resize storm" "no tmux"
-    return
-  fi
   begin_case "resize storm"
   big_input
   local dir=$SCRATCH/storm
@@ -636,8 +603,8 @@ case_resize_storm() {
   pane_finish 30
   expect_eq "exit code" "$PANE_RC" 0
   pane_screen >"$SCRATCH/storm.screen"
-  expect_grep "summary" "$SCRATCH/storm.screen" 'Converted  "*.TXT"  To  "Z.TX@"'
-  expect_grep "summary box" "$SCRATCH/storm.screen" '╚═══'
+  expect_contains "summary" "$SCRATCH/storm.screen" 'Converted  "*.TXT"  To  "Z.TX@"'
+  expect_contains "summary box" "$SCRATCH/storm.screen" '╚═══'
   expect_eq "A.TX@ size" "$(file_size "$dir/A.TX@")" "$BIG_OUT_SIZE"
   expect_prefix_of_repeated "A.TX@" "$dir/A.TX@" "$BLOCK_OUT"
   expect_eq "Z.TX@" "$(od -An -c "$dir/Z.TX@" | tr -s ' ')" "$(printf 'zeta\r\n' | od -An -c | tr -s ' ')"
@@ -656,10 +623,6 @@ end_interactive() {
 }
 
 case_small_terminal() {
-  if [ "$HAVE_TMUX" -eq 0 ]; then
-    skip_case "79 x 24 terminal" "no tmux"
-    return
-  fi
   begin_case "79 x 24 terminal"
   local dir=$SCRATCH/small
   mkdir -p "$dir"
@@ -698,10 +661,6 @@ case_small_terminal() {
 # TERM=dumb, TERM unset, or an unknown type: a one-line notice and the headless path
 # (the final screen as plain text), never escape codes.
 case_term_types() {
-  if [ "$HAVE_TMUX" -eq 0 ]; then
-    skip_case "terminal types" "no tmux"
-    return
-  fi
   local kind
   for kind in dumb unset unknown; do
     begin_case "TERM $kind"
@@ -715,11 +674,11 @@ case_term_types() {
     esac
     pane_finish 20
     expect_eq "exit code" "$PANE_RC" 0
-    expect_grep "notice" "$STATE.err" 'linesweep: cannot use the terminal ('
+    expect_contains "notice" "$STATE.err" 'linesweep: cannot use the terminal ('
     expect_eq "notice lines" "$(wc -l <"$STATE.err")" 1
     expect_eq "output" "$(od -An -c "$dir/D.TX@" | tr -s ' ')" "$(printf 'dumb\r\n' | od -An -c | tr -s ' ')"
     pane_screen >"$SCRATCH/term.screen"
-    expect_grep "final screen" "$SCRATCH/term.screen" 'Converted  "D.TXT"  To  "D.TX@"'
+    expect_contains "final screen" "$SCRATCH/term.screen" 'Converted  "D.TXT"  To  "D.TX@"'
     tmx capture-pane -p -e -t "$PANE" >"$SCRATCH/term.screen-e"
     grep -q $'\e' "$SCRATCH/term.screen-e" && fail "escape codes reached the terminal"
     expect_terminal_restored "TERM $kind"
@@ -729,10 +688,6 @@ case_term_types() {
 # A locale that is not UTF-8: the frames in the terminal's line-drawing set (shown by
 # tmux as the charset switch, SO, before the ACS letters), and no UTF-8 bytes.
 case_c_locale() {
-  if [ "$HAVE_TMUX" -eq 0 ]; then
-    skip_case "C locale" "no tmux"
-    return
-  fi
   begin_case "C locale"
   local dir=$SCRATCH/clocale
   mkdir -p "$dir"
@@ -754,7 +709,7 @@ case_c_locale() {
   # The summary left on the terminal after the end follows the same rule.
   pane_screen >"$SCRATCH/clocale.screen"
   tmx capture-pane -p -e -t "$PANE" >"$SCRATCH/clocale.screen-e"
-  expect_grep "summary" "$SCRATCH/clocale.screen" 'NO FILE'
+  expect_contains "summary" "$SCRATCH/clocale.screen" 'NO FILE'
   if LC_ALL=C grep -q -P '[\x80-\xff]' "$SCRATCH/clocale.screen"; then
     fail "the summary left on the terminal is in UTF-8 under LANG=C: $(LC_ALL=C grep -a -m1 -P '[\x80-\xff]' "$SCRATCH/clocale.screen")"
   elif ! grep -q $'\x0elqqqqqqqqqq' "$SCRATCH/clocale.screen-e"; then
@@ -769,8 +724,10 @@ case_c_locale() {
 
 # FAULTS_ONLY="resize_storm c_locale" runs just those cases (names without "case_").
 if [ -n "${FAULTS_ONLY:-}" ]; then
-  for only in $FAULTS_ONLY; do "case_$only"; done
-  exit
+  for only in $FAULTS_ONLY; do
+    if declare -F "case_$only" >/dev/null; then "case_$only"; else fail "no case named $only"; fi
+  done
+  exit 0
 fi
 case_full_disk
 case_signal_terminal TERM 15
@@ -787,3 +744,4 @@ case_resize_storm
 case_small_terminal
 case_term_types
 case_c_locale
+exit 0
