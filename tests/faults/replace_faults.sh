@@ -276,7 +276,9 @@ case_hostile_term() {
 # ends instead of waiting on a terminal that is no longer there.
 case_terminal_gone() {
   begin_case "a terminal that goes away with SIGHUP ignored ends the run"
-  local dir pid tries=250
+  # The run ends at its next read; the bound is generous for a sanitizer build on a
+  # machine busy with the rest of the suite.
+  local dir pid tries=750
   dir=$(fresh gone)
   printf 'x\r\n' >"$dir/G.TXT"
   printf 'old' >"$dir/G.TX@"

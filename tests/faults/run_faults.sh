@@ -319,6 +319,10 @@ case_no_threads() {
   begin_case "$name: a process limit of one"
   # The limit holds only for a user other than root.
   require_command prlimit && require_unprivileged_user || return
+  # The limit counts every process of the user, so nobody's processes in the tests that
+  # run beside this one would take the room: as root, run as a user id of this case's own.
+  local own_id=$((61000 + $$ % 1000))
+  [ "${#AS_USER[@]}" -gt 0 ] && AS_USER=(setpriv --reuid="$own_id" --regid="$own_id" --clear-groups)
   local dir=$SCRATCH/nothreads
   mkdir -p "$dir"
   chmod 777 "$dir"
