@@ -62,7 +62,7 @@ bool enterFileSpec(Toolkit& tk, RunSettings& settings) {
       }
 
       printAt(tk, PreviewLabel, PreviewRow, 0, Colour::YellowOnBlack, 0);
-      settings.OutputName = deriveOutputName(settings.FileSpec);
+      settings.OutputName = previewOutputName(settings.FileSpec);
       printAt(tk, settings.OutputName, PreviewRow, FieldColumn, Colour::WhiteOnBlack, 0);
 
       printAt(tk, std::string(58, ' '), HelpRow, 0, Colour::WhiteOnBlack, 0);

@@ -50,4 +50,25 @@ TEST(DeriveFoundOutputName, CountsTheLastDotOfAFoundName) {
   }
 }
 
+// What the file-entry screen shows: the first-dot rule, as for any pattern, but a long
+// name given in full keeps its own extension, as its conversion will.
+TEST(PreviewOutputName, LongNamesGivenInFullCountTheirLastDot) {
+  const struct {
+    const char* spec;
+    const char* output;
+  } cases[] = {
+      {"NAME.TXT", "NAME.TX@"},
+      {"*.DOC", "*.DO@"},
+      {"..\\DOCS\\A.TXT", "..\\@"},
+      {"MY.REPORT.TXT", "MY.REPORT.TX@"},
+      {"MEETING-NOTES.TXT", "MEETING-NOTES.TX@"},
+      {"DOCS\\MY.REPORT.TXT", "DOCS\\MY.REPORT.TX@"},
+      {"MY.*.TXT", "MY.*.@"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.spec);
+    EXPECT_EQ(previewOutputName(c.spec), c.output);
+  }
+}
+
 }  // namespace
