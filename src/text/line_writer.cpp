@@ -7,6 +7,7 @@
 
 #include "platform/file_error.h"
 #include "platform/file_thread.h"
+#include "platform/stop_signal.h"
 
 LineWriter::LineWriter(FileHandle file, size_t blockSize)
     : file_(std::move(file)), capacity_(std::max<size_t>(blockSize, 1)), own_(capacity_),
@@ -48,7 +49,21 @@ void LineWriter::flush(bool more) {
     }
   }
   if (behind_) {
-    block_ = behind_->handOver(count);
+    try {
+      block_ = behind_->handOver(count);
+    } catch (const RunStopped&) {
+      // Stopped while waiting for a free block, perhaps in the middle of a line. The
+      // block is queued; the rest goes in place, so that the run still ends between
+      // two lines, where the reader sees the stop at its next block.
+      finishBehind();
+      behind_.reset();
+      regular_ = false;  // never written behind again
+      own_ = PageBlock(capacity_);
+      block_ = own_.data();
+      std::memcpy(block_, carried, carry);
+      used_ = carry;
+      return;
+    }
     if (behind_->failed()) failBehind();
     std::memcpy(block_, carried, carry);
     used_ = carry;
