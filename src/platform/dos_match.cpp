@@ -1,8 +1,9 @@
 // The DOS 8.3 name rules and wildcard matcher, as pure functions over bytes.
 
+#include "platform/dos_match.h"
+
 #include <cstring>
 
-#include "platform/dos_search.h"
 #include "toolkit/ascii_case.h"
 
 namespace {

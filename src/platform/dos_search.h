@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/dos_match.h"
+
 // Result codes of findFirst and findNext, as DOS gives them.
 constexpr int SearchFound = 0;
 constexpr int SearchFileNotFound = 2;
@@ -47,23 +49,3 @@ std::string getFoundName(const SearchRecord& search);
 // will not say (a parent that may not be searched), since "free" must never be a
 // guess. False for an empty name, a drive prefix, or a name that is not there.
 bool fileExists(const std::string& name);
-
-// True for a name that fits 8.3: a base of 1 to 8 characters, optionally a dot and an
-// extension of 1 to 3, no second dot, no blank, control character or any of
-// " * + , / : ; < = > ? [ \ ] |. Bytes of 128 and above are allowed.
-bool fitsDosName(const std::string& name);
-
-// The 11-character name-and-extension template of a pattern: base and extension
-// upper-cased and padded with blanks, '*' filling the rest of its part with '?' (the
-// characters after it in that part are ignored). A trailing dot means "no extension".
-// Empty when the pattern cannot stand for an 8.3 name (no base, a part too long, a
-// second dot, a forbidden character).
-std::optional<std::string> expandDosPattern(const std::string& pattern);
-
-// True when `name` fits 8.3 and matches the template of `pattern`: '?' matches any
-// character or the absence of one, letters compare without regard to case.
-bool matchesDosPattern(const std::string& name, const std::string& pattern);
-
-// The same test against a template made by expandDosPattern, for a search that
-// compares many names with one pattern.
-bool matchesDosTemplate(const std::string& name, const std::string& dosTemplate);
