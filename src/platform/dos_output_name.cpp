@@ -20,10 +20,10 @@ std::string deriveFoundOutputName(std::string_view foundName) {
   return outputNameAfter(foundName, foundName.rfind('.'));
 }
 
-std::string previewOutputName(std::string_view spec) {
-  std::string_view::size_type slash = spec.rfind('\\');
-  std::string_view last = slash == std::string_view::npos ? spec : spec.substr(slash + 1);
-  if (spec.find_first_of("*?") != std::string_view::npos || fitsDosName(std::string(last)))
-    return deriveOutputName(spec);
-  return std::string(spec.substr(0, spec.size() - last.size())) + deriveFoundOutputName(last);
+std::string previewOutputName(std::string_view typed) {
+  std::string_view::size_type slash = typed.rfind('\\');
+  std::string_view last = slash == std::string_view::npos ? typed : typed.substr(slash + 1);
+  if (typed.find_first_of("*?") != std::string_view::npos || fitsDosName(std::string(last)))
+    return deriveOutputName(typed);
+  return std::string(typed.substr(0, typed.size() - last.size())) + deriveFoundOutputName(last);
 }

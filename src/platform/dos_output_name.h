@@ -19,4 +19,4 @@ std::string deriveFoundOutputName(std::string_view foundName);
 // The output name shown for what the user typed: the first rule, except that a name
 // given in full (no * or ?) whose last part does not fit 8.3 counts that part's last
 // dot, as the conversion will when it finds the file (MY.REPORT.TXT gives MY.REPORT.TX@).
-std::string previewOutputName(std::string_view spec);
+std::string previewOutputName(std::string_view typed);

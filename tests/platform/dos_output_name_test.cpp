@@ -54,7 +54,7 @@ TEST(DeriveFoundOutputName, CountsTheLastDotOfAFoundName) {
 // name given in full keeps its own extension, as its conversion will.
 TEST(PreviewOutputName, LongNamesGivenInFullCountTheirLastDot) {
   const struct {
-    const char* spec;
+    const char* typed;
     const char* output;
   } cases[] = {
       {"NAME.TXT", "NAME.TX@"},
@@ -66,8 +66,8 @@ TEST(PreviewOutputName, LongNamesGivenInFullCountTheirLastDot) {
       {"MY.*.TXT", "MY.*.@"},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.spec);
-    EXPECT_EQ(previewOutputName(c.spec), c.output);
+    SCOPED_TRACE(c.typed);
+    EXPECT_EQ(previewOutputName(c.typed), c.output);
   }
 }
 
