@@ -70,24 +70,29 @@ struct Avx2Kernel {
     return SpaceMasks{join(spaces(low), spaces(high)), join(blanks(low), blanks(high))};
   }
 
-  LINESWEEP_AVX2_INLINE static SpaceMasks spaceMasks(const char* at,
-                                                                           unsigned char keepBits) {
+  // A chunk's two halves, loaded with keepBits applied to every byte.
+  struct Kept {
+    __m256i low, high;
+  };
+  LINESWEEP_AVX2_INLINE static Kept kept(const char* at, unsigned char keepBits) {
     const __m256i keep = _mm256_set1_epi8(static_cast<char>(keepBits));
     const __m256i* from = reinterpret_cast<const __m256i*>(at);
-    return masksOf(_mm256_and_si256(_mm256_loadu_si256(from), keep),
-                   _mm256_and_si256(_mm256_loadu_si256(from + 1), keep));
+    return Kept{_mm256_and_si256(_mm256_loadu_si256(from), keep),
+                _mm256_and_si256(_mm256_loadu_si256(from + 1), keep)};
+  }
+
+  LINESWEEP_AVX2_INLINE static SpaceMasks spaceMasks(const char* at, unsigned char keepBits) {
+    const Kept v = kept(at, keepBits);
+    return masksOf(v.low, v.high);
   }
 
   LINESWEEP_AVX2_INLINE static SpaceMasks copyMasked(char* to, const char* from,
-                                                                           unsigned char keepBits) {
-    const __m256i keep = _mm256_set1_epi8(static_cast<char>(keepBits));
-    const __m256i* in = reinterpret_cast<const __m256i*>(from);
-    const __m256i a = _mm256_and_si256(_mm256_loadu_si256(in), keep);
-    const __m256i b = _mm256_and_si256(_mm256_loadu_si256(in + 1), keep);
+                                                     unsigned char keepBits) {
+    const Kept v = kept(from, keepBits);
     __m256i* out = reinterpret_cast<__m256i*>(to);
-    _mm256_storeu_si256(out, a);
-    _mm256_storeu_si256(out + 1, b);
-    return masksOf(a, b);
+    _mm256_storeu_si256(out, v.low);
+    _mm256_storeu_si256(out + 1, v.high);
+    return masksOf(v.low, v.high);
   }
 
   LINESWEEP_AVX2_INLINE static __m256i sentenceEnds(__m256i v) {
@@ -101,13 +106,11 @@ struct Avx2Kernel {
                                                          unsigned char keepBits) {
     JustifyMasks masks;
     masks.line = lineMasks<Blanks>(at, mark);
-    const __m256i keep = _mm256_set1_epi8(static_cast<char>(keepBits));
-    const __m256i* from = reinterpret_cast<const __m256i*>(at);
-    const __m256i low = _mm256_and_si256(_mm256_loadu_si256(from), keep);
-    const __m256i high = _mm256_and_si256(_mm256_loadu_si256(from + 1), keep);
-    masks.spaces = join(spaces(low), spaces(high));
-    masks.blanks = join(blanks(low), blanks(high));
-    masks.sentenceEnds = join(sentenceEnds(low), sentenceEnds(high));
+    const Kept v = kept(at, keepBits);
+    const SpaceMasks space = masksOf(v.low, v.high);
+    masks.spaces = space.spaces;
+    masks.blanks = space.blanks;
+    masks.sentenceEnds = join(sentenceEnds(v.low), sentenceEnds(v.high));
     return masks;
   }
 

@@ -56,27 +56,31 @@ struct Sse2Kernel {
                       join(blanks(a), blanks(b), blanks(c), blanks(d))};
   }
 
-  [[gnu::always_inline]] static SpaceMasks spaceMasks(const char* at, unsigned char keepBits) {
+  // A chunk's four parts, loaded with keepBits applied to every byte.
+  struct Kept {
+    __m128i a, b, c, d;
+  };
+  [[gnu::always_inline]] static Kept kept(const char* at, unsigned char keepBits) {
     const __m128i keep = _mm_set1_epi8(static_cast<char>(keepBits));
     const __m128i* from = reinterpret_cast<const __m128i*>(at);
-    return masksOf(_mm_and_si128(_mm_loadu_si128(from), keep), _mm_and_si128(_mm_loadu_si128(from + 1), keep),
-                   _mm_and_si128(_mm_loadu_si128(from + 2), keep),
-                   _mm_and_si128(_mm_loadu_si128(from + 3), keep));
+    return Kept{_mm_and_si128(_mm_loadu_si128(from), keep), _mm_and_si128(_mm_loadu_si128(from + 1), keep),
+                _mm_and_si128(_mm_loadu_si128(from + 2), keep),
+                _mm_and_si128(_mm_loadu_si128(from + 3), keep)};
+  }
+
+  [[gnu::always_inline]] static SpaceMasks spaceMasks(const char* at, unsigned char keepBits) {
+    const Kept v = kept(at, keepBits);
+    return masksOf(v.a, v.b, v.c, v.d);
   }
 
   [[gnu::always_inline]] static SpaceMasks copyMasked(char* to, const char* from, unsigned char keepBits) {
-    const __m128i keep = _mm_set1_epi8(static_cast<char>(keepBits));
-    const __m128i* in = reinterpret_cast<const __m128i*>(from);
-    const __m128i a = _mm_and_si128(_mm_loadu_si128(in), keep);
-    const __m128i b = _mm_and_si128(_mm_loadu_si128(in + 1), keep);
-    const __m128i c = _mm_and_si128(_mm_loadu_si128(in + 2), keep);
-    const __m128i d = _mm_and_si128(_mm_loadu_si128(in + 3), keep);
+    const Kept v = kept(from, keepBits);
     __m128i* out = reinterpret_cast<__m128i*>(to);
-    _mm_storeu_si128(out, a);
-    _mm_storeu_si128(out + 1, b);
-    _mm_storeu_si128(out + 2, c);
-    _mm_storeu_si128(out + 3, d);
-    return masksOf(a, b, c, d);
+    _mm_storeu_si128(out, v.a);
+    _mm_storeu_si128(out + 1, v.b);
+    _mm_storeu_si128(out + 2, v.c);
+    _mm_storeu_si128(out + 3, v.d);
+    return masksOf(v.a, v.b, v.c, v.d);
   }
 
   [[gnu::always_inline]] static __m128i sentenceEnds(__m128i v) {
@@ -89,15 +93,11 @@ struct Sse2Kernel {
                                                           unsigned char keepBits) {
     JustifyMasks masks;
     masks.line = lineMasks<Blanks>(at, mark);
-    const __m128i keep = _mm_set1_epi8(static_cast<char>(keepBits));
-    const __m128i* from = reinterpret_cast<const __m128i*>(at);
-    const __m128i a = _mm_and_si128(_mm_loadu_si128(from), keep);
-    const __m128i b = _mm_and_si128(_mm_loadu_si128(from + 1), keep);
-    const __m128i c = _mm_and_si128(_mm_loadu_si128(from + 2), keep);
-    const __m128i d = _mm_and_si128(_mm_loadu_si128(from + 3), keep);
-    masks.spaces = join(spaces(a), spaces(b), spaces(c), spaces(d));
-    masks.blanks = join(blanks(a), blanks(b), blanks(c), blanks(d));
-    masks.sentenceEnds = join(sentenceEnds(a), sentenceEnds(b), sentenceEnds(c), sentenceEnds(d));
+    const Kept v = kept(at, keepBits);
+    const SpaceMasks space = masksOf(v.a, v.b, v.c, v.d);
+    masks.spaces = space.spaces;
+    masks.blanks = space.blanks;
+    masks.sentenceEnds = join(sentenceEnds(v.a), sentenceEnds(v.b), sentenceEnds(v.c), sentenceEnds(v.d));
     return masks;
   }
 
