@@ -13,7 +13,6 @@
 #include "text/sweep_compacted.h"
 #include "text/sweep_lines.h"
 #include "text/sweep_trimmed.h"
-#include "text/sweep_unjustified.h"
 
 namespace {
 
@@ -21,11 +20,12 @@ namespace {
 // alone, or un-justify with nothing but the high bit and the blank-line limiter.
 enum class SweepKind { Steps, TrimOnly, Unjustified };
 
-// How far the general un-justify sweep goes past a line that the compacting one leaves
-// to it, before the compacting one takes over again.
-constexpr size_t GeneralSpan = 2 * BatchChunks * Chunk;
+// How far the sweep of every step goes past a line that the compacting one leaves to
+// it, before the compacting one takes over again.
+constexpr size_t StepsSpan = 2 * BatchChunks * Chunk;
 
-// Un-justify: the compacting sweep, and the general one for the lines it leaves.
+// Un-justify: the compacting sweep, and for the few lines it leaves (and a writer with a
+// tiny block, in tests) the sweep that takes each line through every step.
 template <bool Blanks, class Kernel>
 [[gnu::always_inline]] inline size_t sweepUnjustifiedLines(const char* data, size_t size, LineSteps& steps,
                                                            LoopProgress& progress) {
@@ -33,16 +33,13 @@ template <bool Blanks, class Kernel>
   for (;;) {
     CompactedEnd end;
     taken += sweepCompacted<Blanks, Kernel>(data + taken, size - taken, steps, progress, end);
-    bool tooSmall = end == CompactedEnd::TooSmall;
     if (end == CompactedEnd::AtEnd) return taken;
-    if (!tooSmall) {
-      const size_t span = std::min(size - taken, GeneralSpan);
-      const size_t more = sweepUnjustified<Blanks, Kernel>(data + taken, span, steps, progress, tooSmall);
-      taken += more;
-      if (more == 0 && !tooSmall) return taken;
-    }
-    // A writer with a tiny block (tests): the lines go one by one.
-    if (tooSmall) return taken + sweepLines<Blanks, false, Kernel>(data + taken, size - taken, steps, progress);
+    if (end == CompactedEnd::TooSmall)
+      return taken + sweepLines<Blanks, false, Kernel>(data + taken, size - taken, steps, progress);
+    const size_t span = std::min(size - taken, StepsSpan);
+    const size_t more = sweepLines<Blanks, false, Kernel>(data + taken, span, steps, progress);
+    taken += more;
+    if (more == 0) return taken;
   }
 }
 
