@@ -726,13 +726,7 @@ case_c_locale() {
   expect_terminal_restored "C locale"
 }
 
-# FAULTS_ONLY="resize_storm c_locale" runs just those cases (names without "case_").
-if [ -n "${FAULTS_ONLY:-}" ]; then
-  for only in $FAULTS_ONLY; do
-    if declare -F "case_$only" >/dev/null; then "case_$only"; else fail "no case named $only"; fi
-  done
-  exit 0
-fi
+run_chosen_cases
 case_full_disk
 case_signal_terminal TERM 15
 case_signal_terminal HUP 1
