@@ -35,6 +35,15 @@ start() {
     "env -i PATH=/usr/bin:/bin HOME=/ TERM=$TERM_INSIDE LC_ALL=C.UTF-8 sh '$SCRATCH/$name/go'"
 }
 
+# one_file NAME [OLD]: the folder $SCRATCH/NAME, set as $work, holding A.TXT, and A.TX@
+# with OLD in it when OLD is given.
+one_file() {
+  work=$SCRATCH/$1
+  mkdir -p "$work"
+  printf 'new   \r\n' >"$work/A.TXT"
+  if [ $# -gt 1 ]; then printf '%s' "$2" >"$work/A.TX@"; fi
+}
+
 screen=$SCREEN
 capture() { pane_screen >"$screen"; }
 row() { screen_row "$1"; }
@@ -133,10 +142,7 @@ if wait_for "Hit ANY Key To Continue..."; then
 fi
 
 # --- Keys pressed while the enlarge request shows answer nothing --------------------
-work=$SCRATCH/small
-mkdir -p "$work"
-printf 'new   \r\n' >"$work/A.TXT"
-printf 'old' >"$work/A.TX@"
+one_file small old
 start small 80 25 "" 'A.TXT'
 if wait_for 'OUTPUT FILE ALREADY EXISTS - OVERWRITE? (Y/N):'; then
   tmx resize-window -t "$PANE" -x 70 -y 20
@@ -154,10 +160,7 @@ fi
 expect_bytes "$work/A.TX@" 'old'
 
 # --- Begun at 60 x 20, ended at 80 x 25: the summary alone at the top ---------------
-work=$SCRATCH/grown
-mkdir -p "$work"
-printf 'new   \r\n' >"$work/A.TXT"
-printf 'old' >"$work/A.TX@"
+one_file grown old
 start grown 60 20 "" 'A.TXT'
 if wait_for "enlarge the terminal"; then
   tmx resize-window -t "$PANE" -x 80 -y 25
@@ -172,9 +175,7 @@ fi
 expect_bytes "$work/A.TX@" 'new\r\n'
 
 # --- Ended at 60 columns: the text rows without the frame, nothing wrapped ----------
-work=$SCRATCH/narrow
-mkdir -p "$work"
-printf 'new   \r\n' >"$work/A.TXT"
+one_file narrow
 start narrow 60 20 "" 'A.TXT'
 if wait_end; then
   expect_eq "narrow: exit status" "$STATUS" 0
@@ -188,10 +189,7 @@ if wait_end; then
 fi
 
 # --- Standard output redirected: the question on the terminal, the screen in the log -
-work=$SCRATCH/redirected
-mkdir -p "$work"
-printf 'new   \r\n' >"$work/A.TXT"
-printf 'old' >"$work/A.TX@"
+one_file redirected old
 start redirected 80 25 ">log" 'A.TXT'
 if wait_for 'OUTPUT FILE ALREADY EXISTS - OVERWRITE? (Y/N):'; then
   keys y

@@ -126,3 +126,14 @@ expect_terminal_restored() {
   expect_eq "$1: alternate screen" "$(tmx display-message -p -t "$PANE" '#{alternate_on}')" 0
   expect_eq "$1: cursor visible" "$(tmx display-message -p -t "$PANE" '#{cursor_flag}')" 1
 }
+
+# FAULTS_ONLY="resize_storm c_locale" runs just those cases (names without "case_") and
+# ends the script; without it this returns and the script goes on to run every case.
+run_chosen_cases() {
+  [ -n "${FAULTS_ONLY:-}" ] || return 0
+  local only
+  for only in $FAULTS_ONLY; do
+    if declare -F "case_$only" >/dev/null; then "case_$only"; else fail "no case named $only"; fi
+  done
+  exit 0
+}

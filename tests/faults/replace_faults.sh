@@ -298,12 +298,7 @@ case_terminal_gone() {
   expect_eq "old output" "$(cat "$dir/G.TX@")" old
 }
 
-if [ -n "${FAULTS_ONLY:-}" ]; then
-  for only in $FAULTS_ONLY; do
-    if declare -F "case_$only" >/dev/null; then "case_$only"; else fail "no case named $only"; fi
-  done
-  exit 0
-fi
+run_chosen_cases
 case_links
 case_failed_replacement
 case_racing_runs

@@ -159,28 +159,33 @@ start_headless() {
   HEADLESS_PID=$!
 }
 
+# catch_headless_midway DIR OUTPUT PERL-DISPOSITIONS ARGS...: starts the program headless
+# (start_headless) and stops it midway (wait_midway), up to three times; a run that got
+# to the end first is waited for and OUTPUT removed before the next try. Returns 1, with
+# the failure reported, when no try was caught.
+catch_headless_midway() {
+  local dir=$1 out=$2 dispositions=$3 attempt
+  shift 3
+  for attempt in 1 2 3; do
+    rm -f "$out"
+    start_headless "$dir" "$dispositions" "$@"
+    wait_midway "$HEADLESS_PID" "$out" "$BIG_OUT_SIZE" && return 0
+    wait_pid_exit "$HEADLESS_PID" 30
+  done
+  fail "could not catch the conversion in the middle in three tries"
+  return 1
+}
+
 case_signal_headless() {
   big_input
-  local dir=$SCRATCH/sigint attempt caught sig number
+  local dir=$SCRATCH/sigint sig number
   mkdir -p "$dir"
   # Every signal whose default ends the process ends the run the same way.
   for sig in "INT 2" "QUIT 3" "USR1 10" "ALRM 14" "XCPU 24"; do
     read -r sig number <<<"$sig"
     begin_case "SIG$sig headless"
-    caught=0
-    for attempt in 1 2 3; do
-      rm -f "$dir/BIG.TX@"
-      start_headless "$dir" "\$SIG{$sig} = 'DEFAULT'" '..\DATA\BIG.TXT/E'
-      if wait_midway "$HEADLESS_PID" "$dir/BIG.TX@" "$BIG_OUT_SIZE"; then
-        caught=1
-        break
-      fi
-      wait_pid_exit "$HEADLESS_PID" 30
-    done
-    if [ "$caught" -eq 0 ]; then
-      fail "could not catch the conversion in the middle in three tries"
+    catch_headless_midway "$dir" "$dir/BIG.TX@" "\$SIG{$sig} = 'DEFAULT'" '..\DATA\BIG.TXT/E' ||
       continue
-    fi
     local at_stop=$MIDWAY_SIZE
     kill "-$sig" "$HEADLESS_PID"
     kill -CONT "$HEADLESS_PID"
@@ -192,20 +197,8 @@ case_signal_headless() {
 
   # Started with SIGHUP ignored (as nohup does), a hangup must not end the run.
   begin_case "SIGHUP ignored at start (nohup)"
-  caught=0
-  for attempt in 1 2 3; do
-    rm -f "$dir/BIG.TX@"
-    start_headless "$dir" "\$SIG{HUP} = 'IGNORE'" '..\DATA\BIG.TXT/E'
-    if wait_midway "$HEADLESS_PID" "$dir/BIG.TX@" "$BIG_OUT_SIZE"; then
-      caught=1
-      break
-    fi
-    wait_pid_exit "$HEADLESS_PID" 30
-  done
-  if [ "$caught" -eq 0 ]; then
-    fail "could not catch the conversion in the middle in three tries"
+  catch_headless_midway "$dir" "$dir/BIG.TX@" "\$SIG{HUP} = 'IGNORE'" '..\DATA\BIG.TXT/E' ||
     return
-  fi
   kill -HUP "$HEADLESS_PID"
   kill -CONT "$HEADLESS_PID"
   wait_pid_exit "$HEADLESS_PID" 30
@@ -489,26 +482,13 @@ case_binary_input() {
 # that some state of the file explains.
 case_changing_input() {
   big_input
-  local dir=$SCRATCH/changing attempt caught
+  local dir=$SCRATCH/changing
   mkdir -p "$dir"
   local change
   for change in truncated grown; do
     begin_case "input $change while it is read"
-    caught=0
-    for attempt in 1 2 3; do
-      cp "$BIG" "$dir/CHANGE.TXT"
-      rm -f "$dir/CHANGE.TX@"
-      start_headless "$dir" '1' 'CHANGE.TXT/E'
-      if wait_midway "$HEADLESS_PID" "$dir/CHANGE.TX@" "$BIG_OUT_SIZE"; then
-        caught=1
-        break
-      fi
-      wait_pid_exit "$HEADLESS_PID" 30
-    done
-    if [ "$caught" -eq 0 ]; then
-      fail "could not catch the conversion in the middle in three tries"
-      continue
-    fi
+    cp "$BIG" "$dir/CHANGE.TXT"
+    catch_headless_midway "$dir" "$dir/CHANGE.TX@" '1' 'CHANGE.TXT/E' || continue
     local out=$dir/CHANGE.TX@
     if [ "$change" = truncated ]; then
       truncate -s 1000003 "$dir/CHANGE.TXT"  # in the middle of a line
@@ -726,13 +706,7 @@ case_c_locale() {
   expect_terminal_restored "C locale"
 }
 
-# FAULTS_ONLY="resize_storm c_locale" runs just those cases (names without "case_").
-if [ -n "${FAULTS_ONLY:-}" ]; then
-  for only in $FAULTS_ONLY; do
-    if declare -F "case_$only" >/dev/null; then "case_$only"; else fail "no case named $only"; fi
-  done
-  exit 0
-fi
+run_chosen_cases
 case_full_disk
 case_signal_terminal TERM 15
 case_signal_terminal HUP 1
