@@ -50,11 +50,7 @@ int renameNoReplace(const char* from, const char* to) {
 FileHandle createOutputAside(const std::string& dosName, const FileHandle& input,
                              OutputAside& aside) {
   aside = OutputAside{dosName, {}, {}, false};
-  if (hasDrivePrefix(dosName)) {
-    FileError error = fileErrorFromErrno(ENOENT, "creating", dosName);
-    error.failure = failureNameForErrno(ENOENT, true);
-    throw error;
-  }
+  if (hasDrivePrefix(dosName)) throw pathNotFoundError("creating", dosName);
   aside.finalPath = resolveDosName(dosName);
   struct stat inputInfo {};
   if (fstat(input.fd, &inputInfo) != 0) throw fileErrorFromErrno(errno, "reading", input.name);
@@ -78,11 +74,8 @@ FileHandle createOutputAside(const std::string& dosName, const FileHandle& input
 
   const std::string directory = directoryOf(aside.finalPath);
   struct stat directoryInfo {};
-  if (stat(directory.c_str(), &directoryInfo) != 0 || !S_ISDIR(directoryInfo.st_mode)) {
-    FileError error = fileErrorFromErrno(ENOENT, "creating", dosName);
-    error.failure = failureNameForErrno(ENOENT, true);
-    throw error;
-  }
+  if (stat(directory.c_str(), &directoryInfo) != 0 || !S_ISDIR(directoryInfo.st_mode))
+    throw pathNotFoundError("creating", dosName);
 
   const mode_t mode = inputInfo.st_mode & 0777;
   std::random_device seed;
