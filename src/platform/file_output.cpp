@@ -15,13 +15,6 @@
 
 namespace {
 
-std::string directoryOf(const std::string& path) {
-  std::string::size_type slash = path.rfind('/');
-  if (slash == std::string::npos) return ".";
-  if (slash == 0) return "/";
-  return path.substr(0, slash);
-}
-
 // A hidden name, so that no search of the directory ever finds a copy in progress.
 std::string asideName(const std::string& directory, unsigned value) {
   static const char digits[] = "0123456789abcdefghijklmnopqrstuvwxyz";
@@ -72,7 +65,8 @@ FileHandle createOutputAside(const std::string& dosName, const FileHandle& input
       (errno == EACCES || errno == EPERM || errno == EROFS))
     throw fileErrorFromErrno(errno, "creating", dosName);
 
-  const std::string directory = directoryOf(aside.finalPath);
+  std::string directory = directoryPartOf(aside.finalPath);
+  if (directory.empty()) directory = ".";
   struct stat directoryInfo {};
   if (stat(directory.c_str(), &directoryInfo) != 0 || !S_ISDIR(directoryInfo.st_mode))
     throw pathNotFoundError("creating", dosName);
