@@ -95,13 +95,13 @@ std::string findCaseBlind(const std::string& directory, const std::string& compo
   return best;
 }
 
+}  // namespace
+
 std::string directoryPartOf(const std::string& path) {
   std::string::size_type slash = path.rfind('/');
   if (slash == std::string::npos) return {};
   return slash == 0 ? "/" : path.substr(0, slash);
 }
-
-}  // namespace
 
 bool hasDrivePrefix(const std::string& dosName) {
   return dosName.size() >= 2 && dosName[1] == ':';

@@ -23,6 +23,9 @@ struct DirectoryListings {
   bool owner = false;  // this scope made the listings and forgets them at its end
 };
 
+// The directory part of a POSIX path: empty when it has no '/', "/" for the root.
+std::string directoryPartOf(const std::string& path);
+
 // The run has made `path` (a POSIX path as resolveDosName gives it).
 void noteCreatedName(const std::string& path);
 

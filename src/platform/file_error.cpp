@@ -94,3 +94,9 @@ std::string failureNameForErrno(int err, bool directoryMissing) {
 FileError fileErrorFromErrno(int err, const std::string& action, const std::string& fileName) {
   return FileError{failureNameForErrno(err), action, fileName, std::strerror(err)};
 }
+
+FileError pathNotFoundError(const std::string& action, const std::string& fileName) {
+  FileError error = fileErrorFromErrno(ENOENT, action, fileName);
+  error.failure = failureNameForErrno(ENOENT, true);
+  return error;
+}

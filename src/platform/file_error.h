@@ -25,3 +25,7 @@ std::string failureNameForErrno(int err, bool directoryMissing = false);
 
 // Builds the error for errno `err` met while doing `action` on `fileName`.
 FileError fileErrorFromErrno(int err, const std::string& action, const std::string& fileName);
+
+// "Path not found" for `action` on `fileName`: a directory on the way is missing, or
+// the name starts with a drive prefix, which names no directory here.
+FileError pathNotFoundError(const std::string& action, const std::string& fileName);

@@ -30,11 +30,7 @@ FileError openError(int err, const std::string& action, const std::string& dosNa
 
 FileHandle openWith(const std::string& dosName, int flags, const char* action) {
   // "C:" names no directory here; the name as written must not reach a file by chance.
-  if (hasDrivePrefix(dosName)) {
-    FileError error = fileErrorFromErrno(ENOENT, action, dosName);
-    error.failure = failureNameForErrno(ENOENT, true);
-    throw error;
-  }
+  if (hasDrivePrefix(dosName)) throw pathNotFoundError(action, dosName);
   std::string path = resolveDosName(dosName);
   // Opened without blocking: an output name that is a fifo with no reader fails at
   // once ("Device I/O error"), and an input that became a fifo or a device after the

@@ -15,13 +15,6 @@
 
 namespace {
 
-std::string directoryOf(const std::string& path) {
-  std::string::size_type slash = path.rfind('/');
-  if (slash == std::string::npos) return ".";
-  if (slash == 0) return "/";
-  return path.substr(0, slash);
-}
-
 // A hidden name, so that no search of the directory ever finds a copy in progress.
 std::string asideName(const std::string& directory, unsigned value) {
   static const char digits[] = "0123456789abcdefghijklmnopqrstuvwxyz";
@@ -50,11 +43,7 @@ int renameNoReplace(const char* from, const char* to) {
 FileHandle createOutputAside(const std::string& dosName, const FileHandle& input,
                              OutputAside& aside) {
   aside = OutputAside{dosName, {}, {}, false};
-  if (hasDrivePrefix(dosName)) {
-    FileError error = fileErrorFromErrno(ENOENT, "creating", dosName);
-    error.failure = failureNameForErrno(ENOENT, true);
-    throw error;
-  }
+  if (hasDrivePrefix(dosName)) throw pathNotFoundError("creating", dosName);
   aside.finalPath = resolveDosName(dosName);
   struct stat inputInfo {};
   if (fstat(input.fd, &inputInfo) != 0) throw fileErrorFromErrno(errno, "reading", input.name);
@@ -76,13 +65,11 @@ FileHandle createOutputAside(const std::string& dosName, const FileHandle& input
       (errno == EACCES || errno == EPERM || errno == EROFS))
     throw fileErrorFromErrno(errno, "creating", dosName);
 
-  const std::string directory = directoryOf(aside.finalPath);
+  std::string directory = directoryPartOf(aside.finalPath);
+  if (directory.empty()) directory = ".";
   struct stat directoryInfo {};
-  if (stat(directory.c_str(), &directoryInfo) != 0 || !S_ISDIR(directoryInfo.st_mode)) {
-    FileError error = fileErrorFromErrno(ENOENT, "creating", dosName);
-    error.failure = failureNameForErrno(ENOENT, true);
-    throw error;
-  }
+  if (stat(directory.c_str(), &directoryInfo) != 0 || !S_ISDIR(directoryInfo.st_mode))
+    throw pathNotFoundError("creating", dosName);
 
   const mode_t mode = inputInfo.st_mode & 0777;
   std::random_device seed;
