@@ -45,7 +45,9 @@ TEST(LineWriter, WhileLinesComeTheFileGrowsByWholePages) {
         writer.commit(line.size() + 2);
       }
       expected += line + "\r\n";
-      if (n % 8 == 0) ASSERT_EQ(dir.read("out").size() % 4096, 0u) << "after line " << n;
+      if (n % 8 == 0) {
+        ASSERT_EQ(dir.read("out").size() % 4096, 0u) << "after line " << n;
+      }
     }
     ASSERT_GT(dir.read("out").size(), 0u);
     // A request for nearly the whole block still finds the room.
