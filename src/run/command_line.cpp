@@ -29,6 +29,8 @@ void setSwitches(std::string_view text, RunSettings& settings) {
   if (text.find("/H") != std::string_view::npos) settings.ClearHighBit = true;
   if (text.find("/J") != std::string_view::npos) settings.Unjustify = true;
   if (text.find("/L") != std::string_view::npos) settings.LimitBlankLines = true;
+  if (text.find("/U") != std::string_view::npos) settings.UnixLines = true;
+  if (text.find("/C") != std::string_view::npos) settings.Utf8Output = true;
   for (std::string_view::size_type at = text.find('/'); at != std::string_view::npos;
        at = text.find('/', at + 1)) {
     if (at + 1 >= text.size() || (text[at + 1] != 'I' && text[at + 1] != 'R')) continue;

@@ -3,9 +3,11 @@
 // byte i). Each kernel provides them at one level, as static members:
 //
 //   static constexpr SimdLevel Level;
-//   template <bool Blanks> ChunkMasks lineMasks(const char* at, unsigned char mark);
-//       CR, LF, the careful bytes (NUL, 26 and mark; mark 0 when 138 is text) and the
-//       bytes a trailing trim takes (spaces, or with Blanks every byte 0 to 32).
+//   template <bool Blanks> ChunkMasks lineMasks(const char* at, unsigned char mark,
+//                                               unsigned char keepBits);
+//       CR (each byte masked by keepBits: with the high bit cleared 141 is a CR too),
+//       LF, the careful bytes (NUL, 26 and mark; mark 0 when 138 is text) and the bytes
+//       a trailing trim takes (spaces, or with Blanks every byte 0 to 32, masked).
 //   SpaceMasks spaceMasks(const char* at, unsigned char keepBits);
 //       spaces and blanks of the bytes with bit 7 masked by keepBits.
 //   SpaceMasks copyMasked(char* to, const char* from, unsigned char keepBits);

@@ -53,16 +53,19 @@ struct Avx2Kernel {
   }
 
   template <bool Blanks>
-  LINESWEEP_AVX2_INLINE static ChunkMasks lineMasks(const char* at, unsigned char mark) {
+  LINESWEEP_AVX2_INLINE static ChunkMasks lineMasks(const char* at, unsigned char mark,
+                                                    unsigned char keepBits) {
     const __m256i* from = reinterpret_cast<const __m256i*>(at);
     const __m256i low = _mm256_loadu_si256(from), high = _mm256_loadu_si256(from + 1);
+    const __m256i keep = _mm256_set1_epi8(static_cast<char>(keepBits));
+    const __m256i keptLow = _mm256_and_si256(low, keep), keptHigh = _mm256_and_si256(high, keep);
     const __m256i cr = _mm256_set1_epi8(13), lf = _mm256_set1_epi8(10);
     const __m256i marks = _mm256_set1_epi8(static_cast<char>(mark));
     ChunkMasks masks;
-    masks.cr = join(_mm256_cmpeq_epi8(low, cr), _mm256_cmpeq_epi8(high, cr));
+    masks.cr = join(_mm256_cmpeq_epi8(keptLow, cr), _mm256_cmpeq_epi8(keptHigh, cr));
     masks.lf = join(_mm256_cmpeq_epi8(low, lf), _mm256_cmpeq_epi8(high, lf));
     masks.careful = join(careful(low, marks), careful(high, marks));
-    masks.trimmed = Blanks ? join(blanks(low), blanks(high)) : join(spaces(low), spaces(high));
+    masks.trimmed = Blanks ? join(blanks(keptLow), blanks(keptHigh)) : join(spaces(keptLow), spaces(keptHigh));
     return masks;
   }
 
@@ -105,7 +108,7 @@ struct Avx2Kernel {
   LINESWEEP_AVX2_INLINE static JustifyMasks justifyMasks(const char* at, unsigned char mark,
                                                          unsigned char keepBits) {
     JustifyMasks masks;
-    masks.line = lineMasks<Blanks>(at, mark);
+    masks.line = lineMasks<Blanks>(at, mark, keepBits);
     const Kept v = kept(at, keepBits);
     const SpaceMasks space = masksOf(v.low, v.high);
     masks.spaces = space.spaces;

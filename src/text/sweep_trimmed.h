@@ -1,6 +1,6 @@
 #pragma once
 // The sweep with nothing but the trailing trim: the output is the input with the trim
-// cut out before each CR and an LF put after a CR that has none. The bytes of the line
+// cut out before each line end and the settings' line end in its place. The bytes of the line
 // not yet ended are copied as their chunks come, 64 at a time, into the writer's room
 // past what it holds; each CR then moves where the rest lands back by the bytes
 // trimmed, and the next 64 bytes are copied there. So no copy depends on a line's
@@ -16,7 +16,8 @@ template <bool Blanks, class Kernel>
   if (size <= Chunk) return 0;
   PipelineState& state = steps.state;
   LineWriter& writer = steps.writer;
-  const unsigned char mark = markByte(steps.settings);
+  const LoopSettings& settings = steps.settings;
+  const unsigned char mark = markByte(settings);
   const size_t limit = size - Chunk;  // a chunk's last CR has the byte after it in data
   size_t lineStart = 0;  // the start of the line that the next CR ends
   uint64_t crCarry = 0;
@@ -29,7 +30,7 @@ template <bool Blanks, class Kernel>
   UntoldLines untold(progress, state.LineCount);
   for (size_t i = 0; i < limit; i += Chunk) {
     if (i == batchEnd) {
-      const size_t count = scanBatch<Blanks, Kernel>(data, i, limit, mark, batch);
+      const size_t count = scanBatch<Blanks, Kernel>(data, i, limit, mark, 0xFF, batch);
       batchStart = i;
       batchEnd = i + count * Chunk;
       // The line may have begun past this chunk's start, after a CR LF across chunks.
@@ -45,8 +46,9 @@ template <bool Blanks, class Kernel>
       out = committed = fresh;
     }
     const ChunkMasks& masks = batch[(i - batchStart) / Chunk];
-    uint64_t cr = masks.cr;
-    const uint64_t stop = stopBits(masks, crCarry, i, lineStart);
+    const ChunkEnds found = lineEnds(masks, crCarry, i, lineStart, settings.unixLines);
+    uint64_t cr = found.ends;
+    const uint64_t stop = found.stop;
     if (stop != 0) {
       cr &= bitsBelow(lowestBit(stop));
       if (cr == 0) break;
@@ -56,12 +58,12 @@ template <bool Blanks, class Kernel>
     int64_t ended = 0;
     for (uint64_t ends = cr; ends != 0; ends &= ends - 1) {
       const size_t bit = lowestBit(ends);
-      char* end = out + (keptEnd<Blanks>(data, masks, i, bit, lineStart) - lineStart);
+      char* end = out + (keptEnd<Blanks>(data, masks, i, bit, lineStart, 0xFF) - lineStart);
       const size_t next = afterLineEnd(data, i + bit);
-      Kernel::copy64(end + 2, data + next);
-      end[0] = '\r';
-      end[1] = '\n';
-      out = end + 2;
+      const size_t endSize = settings.lineEndSize();
+      Kernel::copy64(end + endSize, data + next);
+      putLineEnd(end, settings);
+      out = end + endSize;
       lineStart = next;
       ++ended;
     }
