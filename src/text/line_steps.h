@@ -43,8 +43,6 @@ struct LineSteps {
   template <class Kernel>
   [[gnu::always_inline]] void convert(const char* line, size_t length) {
     if (settings.limitBlankLines && !passesBlankLimiter(state, length)) return;
-    if (settings.insert && length > 0 && length + settings.offset > MaxLineLength) [[unlikely]]
-      throwLineGrownTooLong(fileName);
     // The line goes in after room for an inserted offset, so that it need not move.
     const size_t room = settings.insert ? settings.offset : 0;
     const size_t need = (settings.utf8 ? 3 : 1) * (room + length) + 2;
@@ -56,6 +54,9 @@ struct LineSteps {
       length = unjustifyCopyWith<Kernel>(text, line, length, settings.keepBits);
     else
       copyLineMasked<Kernel>(text, line, length, settings.keepBits);
+    // The offset goes in front of the line as un-justify left it.
+    if (settings.insert && length > 0 && length + settings.offset > MaxLineLength) [[unlikely]]
+      throwLineGrownTooLong(fileName);
     size_t lead = settings.insert && length > 0 ? settings.offset : 0;
     size_t cut = 0;  // bytes of the line itself that the removed offset takes
     if (settings.remove && lead + length >= settings.offset) {

@@ -252,6 +252,8 @@ TEST_P(ConvertLines, LineLengthLimit) {
       {"offset to 32,768", "I1", longest, false},
       {"offset in and out of 32,768", "I3R3", longest, false},
       {"offset removed from 32,767", "R3", longest, true},
+      {"un-justified, then offset to 32,767", "JI9", std::string(MaxLineLength - 11, 'x') + "  y", true},
+      {"un-justified, then offset to 32,768", "JI9", std::string(MaxLineLength - 10, 'x') + "  y", false},
   };
   TextTempDir dir;
   for (const LimitCase& c : cases) {
