@@ -10,6 +10,9 @@ void convertLines(LineReader& reader, LineWriter& writer, const RunSettings& set
                   PipelineState& state, ProgressHook progress) {
   const LoopSettings loop = loopSettingsFor(settings);
   reader.useRules(ReadRules{settings.ClearHighBit, settings.UnixLines});
+  // A line end may gain an LF, and UTF-8 takes up to three bytes a byte.
+  const int64_t input = reader.sizeAtOpen();
+  writer.expectBytes(input < 0 ? -1 : input * (loop.utf8 ? 3 : 2));
   // The bulk path builds a line with its offset in one piece; an offset beyond the
   // settings' range goes the careful way only.
   const bool bulk = loop.offset <= 16;

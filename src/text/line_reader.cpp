@@ -12,9 +12,15 @@
 // The block keeps BlockSlack bytes after the data it reads, for the bulk path.
 LineReader::LineReader(FileHandle file, size_t blockSize)
     : file_(std::move(file)), blockSize_(std::max<size_t>(blockSize, 1)) {
-  // A small file is read as the lines need it; a large one is read ahead.
-  int64_t size = regularFileSize(file_);
-  if (size > FileThreadThreshold && size > static_cast<int64_t>(2 * blockSize_)) {
+  // A small file is read as the lines need it, through a block no larger than it; a
+  // large one is read ahead, where the process may use more than one processor.
+  const int64_t size = regularFileSize(file_);
+  sizeAtOpen_ = size;
+  if (size >= 0 && static_cast<uint64_t>(size) < blockSize_) {
+    const size_t fits = (static_cast<size_t>(size) / PageBytes + 1) * PageBytes;
+    blockSize_ = std::min(blockSize_, fits);
+  }
+  if (size > FileThreadThreshold && size > static_cast<int64_t>(2 * blockSize_) && severalProcessorsAvailable()) {
     try {
       ahead_ = std::make_unique<ReadAhead>(file_, blockSize_, BlockSlack, FileThreadBlocks);
     } catch (const std::system_error&) {
@@ -24,6 +30,7 @@ LineReader::LineReader(FileHandle file, size_t blockSize)
   if (!ahead_) {
     block_ = PageBlock(blockSize_ + BlockSlack);
     data_ = block_.data();
+    std::memset(data_ + blockSize_, 0, BlockSlack);  // read past the data, never used
   }
 }
 

@@ -60,6 +60,8 @@ struct LineReader {
   // size last seen. Throws FileError when the size cannot be read.
   int64_t size();
   const std::string& name() const { return file_.name; }
+  // The size of a regular file when it was opened; -1 for anything else.
+  int64_t sizeAtOpen() const { return sizeAtOpen_; }
   void close();
 
   // For the conversion loop's bulk path, right after atEnd gave false: the unread
@@ -95,4 +97,5 @@ struct LineReader {
   std::unique_ptr<char[]> line_;
   size_t lineSize_ = 0;
   int64_t lastSize_ = 0;
+  int64_t sizeAtOpen_ = -1;
 };
