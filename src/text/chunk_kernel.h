@@ -8,6 +8,8 @@
 //       CR (each byte masked by keepBits: with the high bit cleared 141 is a CR too),
 //       LF, the careful bytes (NUL, 26 and mark; mark 0 when 138 is text) and the bytes
 //       a trailing trim takes (spaces, or with Blanks every byte 0 to 32, masked).
+//   template <bool Blanks> ChunkMasks copyMasks(char* to, const char* from, unsigned char mark);
+//       copies 64 bytes and gives lineMasks of them (bit 7 kept), from one read.
 //   SpaceMasks spaceMasks(const char* at, unsigned char keepBits);
 //       spaces and blanks of the bytes with bit 7 masked by keepBits.
 //   SpaceMasks copyMasked(char* to, const char* from, unsigned char keepBits);

@@ -69,6 +69,23 @@ struct Avx2Kernel {
     return masks;
   }
 
+  // Copies the chunk to `to` and gives its line masks (bit 7 kept), from one load.
+  template <bool Blanks>
+  LINESWEEP_AVX2_INLINE static ChunkMasks copyMasks(char* to, const char* from, unsigned char mark) {
+    const __m256i* in = reinterpret_cast<const __m256i*>(from);
+    const __m256i low = _mm256_loadu_si256(in), high = _mm256_loadu_si256(in + 1);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(to), low);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(to) + 1, high);
+    const __m256i cr = _mm256_set1_epi8(13), lf = _mm256_set1_epi8(10);
+    const __m256i marks = _mm256_set1_epi8(static_cast<char>(mark));
+    ChunkMasks masks;
+    masks.cr = join(_mm256_cmpeq_epi8(low, cr), _mm256_cmpeq_epi8(high, cr));
+    masks.lf = join(_mm256_cmpeq_epi8(low, lf), _mm256_cmpeq_epi8(high, lf));
+    masks.careful = join(careful(low, marks), careful(high, marks));
+    masks.trimmed = Blanks ? join(blanks(low), blanks(high)) : join(spaces(low), spaces(high));
+    return masks;
+  }
+
   LINESWEEP_AVX2_INLINE static SpaceMasks masksOf(__m256i low, __m256i high) {
     return SpaceMasks{join(spaces(low), spaces(high)), join(blanks(low), blanks(high))};
   }

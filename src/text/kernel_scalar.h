@@ -24,6 +24,12 @@ struct ScalarKernel {
     return masks;
   }
 
+  template <bool Blanks>
+  static ChunkMasks copyMasks(char* to, const char* from, unsigned char mark) {
+    std::memcpy(to, from, KernelChunk);
+    return lineMasks<Blanks>(from, mark, 0xFF);
+  }
+
   static SpaceMasks spaceMasks(const char* at, unsigned char keepBits) {
     SpaceMasks masks;
     for (size_t i = 0; i < KernelChunk; ++i) {

@@ -55,6 +55,28 @@ struct Sse2Kernel {
     return masks;
   }
 
+  // Copies the chunk to `to` and gives its line masks (bit 7 kept), from one load.
+  template <bool Blanks>
+  [[gnu::always_inline]] static ChunkMasks copyMasks(char* to, const char* from, unsigned char mark) {
+    const __m128i* in = reinterpret_cast<const __m128i*>(from);
+    const __m128i v0 = _mm_loadu_si128(in), v1 = _mm_loadu_si128(in + 1);
+    const __m128i v2 = _mm_loadu_si128(in + 2), v3 = _mm_loadu_si128(in + 3);
+    __m128i* out = reinterpret_cast<__m128i*>(to);
+    _mm_storeu_si128(out, v0);
+    _mm_storeu_si128(out + 1, v1);
+    _mm_storeu_si128(out + 2, v2);
+    _mm_storeu_si128(out + 3, v3);
+    const __m128i cr = _mm_set1_epi8(13), lf = _mm_set1_epi8(10);
+    const __m128i marks = _mm_set1_epi8(static_cast<char>(mark));
+    ChunkMasks masks;
+    masks.cr = join(_mm_cmpeq_epi8(v0, cr), _mm_cmpeq_epi8(v1, cr), _mm_cmpeq_epi8(v2, cr), _mm_cmpeq_epi8(v3, cr));
+    masks.lf = join(_mm_cmpeq_epi8(v0, lf), _mm_cmpeq_epi8(v1, lf), _mm_cmpeq_epi8(v2, lf), _mm_cmpeq_epi8(v3, lf));
+    masks.careful = join(careful(v0, marks), careful(v1, marks), careful(v2, marks), careful(v3, marks));
+    masks.trimmed = Blanks ? join(blanks(v0), blanks(v1), blanks(v2), blanks(v3))
+                           : join(spaces(v0), spaces(v1), spaces(v2), spaces(v3));
+    return masks;
+  }
+
   [[gnu::always_inline]] static SpaceMasks masksOf(__m128i a, __m128i b, __m128i c, __m128i d) {
     return SpaceMasks{join(spaces(a), spaces(b), spaces(c), spaces(d)),
                       join(blanks(a), blanks(b), blanks(c), blanks(d))};
