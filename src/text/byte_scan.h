@@ -1,19 +1,15 @@
 #pragma once
-// Byte searches for the careful path of the line loop: the bytes the reader has to
-// look at (CR, LF, NUL, 26 and 138), the trailing blanks of a line and the pairs of
-// spaces un-justify looks for, each many bytes a step so that ordinary text costs next
-// to nothing. (The bulk sweeps use the chunk kernels.)
+// The byte rules the reader and the trim share: which bytes the reader has to look at
+// (CR, LF, NUL, 26, and with the high bit cleared 141 and 138), byte by byte as the
+// reference of the kernels' wide searches (findLineByte, in level_routines.h), and the
+// trailing trim, eight bytes a step.
 
 #include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 
-#include "text/simd_level.h"
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 // The bytes besides CR, LF, NUL and 26 that the reader stops at: with the high bit
 // cleared, 141 (read as CR) and 138 (read as CR LF); otherwise NUL again, which
@@ -36,63 +32,6 @@ constexpr bool isLineByte(unsigned char b, LineMarks marks) {
 inline const char* findLineByteBytewise(const char* begin, const char* end, LineMarks marks) {
   while (begin != end && !isLineByte(static_cast<unsigned char>(*begin), marks)) ++begin;
   return begin;
-}
-
-// The first byte of [begin, end) for which isLineByte holds; end when there is none.
-// Sixteen bytes a step unless the byte kernels run at the plain level.
-inline const char* findLineByte(const char* begin, const char* end, LineMarks marks) {
-#if defined(__SSE2__)
-  if (activeSimdLevel() != SimdLevel::Scalar) {
-    const __m128i cr = _mm_set1_epi8(13);
-    const __m128i lf = _mm_set1_epi8(10);
-    const __m128i nul = _mm_setzero_si128();
-    const __m128i sub = _mm_set1_epi8(26);
-    const __m128i markCr = _mm_set1_epi8(static_cast<char>(marks.cr));
-    const __m128i markPair = _mm_set1_epi8(static_cast<char>(marks.crlf));
-    while (end - begin >= 16) {
-      __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(begin));
-      __m128i hits = _mm_or_si128(
-          _mm_or_si128(_mm_cmpeq_epi8(chunk, cr), _mm_cmpeq_epi8(chunk, lf)),
-          _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(chunk, nul), _mm_cmpeq_epi8(chunk, sub)),
-                       _mm_or_si128(_mm_cmpeq_epi8(chunk, markCr), _mm_cmpeq_epi8(chunk, markPair))));
-      unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(hits));
-      if (mask != 0) return begin + std::countr_zero(mask);
-      begin += 16;
-    }
-  }
-#endif
-  return findLineByteBytewise(begin, end, marks);
-}
-
-// The first of two spaces in a row in [begin, end), or end. The bytes from lineStart
-// to begin may be read too (never matched), so that the last step need not go byte
-// by byte.
-inline const char* findSpacePair(const char* lineStart, const char* begin, const char* end) {
-#if defined(__SSE2__)
-  const __m128i space = _mm_set1_epi8(' ');
-  auto pairsAt = [&space](const char* at) {
-    __m128i first = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
-    __m128i second = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + 1));
-    __m128i both = _mm_and_si128(_mm_cmpeq_epi8(first, space), _mm_cmpeq_epi8(second, space));
-    return static_cast<unsigned>(_mm_movemask_epi8(both));
-  };
-  while (end - begin >= 17) {
-    unsigned mask = pairsAt(begin);
-    if (mask != 0) return begin + std::countr_zero(mask);
-    begin += 16;
-  }
-  if (end - begin >= 2 && end - lineStart >= 17) {
-    // One last step over the final 17 bytes, with the pairs before begin masked off.
-    const char* at = end - 17;
-    unsigned mask = pairsAt(at) >> (begin - at);
-    return mask != 0 ? begin + std::countr_zero(mask) : end;
-  }
-#else
-  (void)lineStart;
-#endif
-  for (; end - begin >= 2; ++begin)
-    if (begin[0] == ' ' && begin[1] == ' ') return begin;
-  return end;
 }
 
 // The length of bytes[0, length) without its trailing trim: spaces (byte 32), or with

@@ -3,6 +3,7 @@
 // instructions that come with it). Its members, and the sweeps that inline them, are
 // built for that target only; the level choice calls them on such a processor alone.
 
+#include "text/byte_scan.h"
 #include "text/chunk_kernel.h"
 
 #if (defined(__x86_64__) || defined(__i386__)) && (defined(__GNUC__) || defined(__clang__))
@@ -153,6 +154,24 @@ struct Avx2Kernel {
       count += static_cast<size_t>(std::popcount(high));
     }
     return count;
+  }
+
+  // The first byte the reader must look at, 32 bytes a step.
+  LINESWEEP_AVX2_INLINE static const char* findLineByte(const char* begin, const char* end, LineMarks marks) {
+    const __m256i cr = _mm256_set1_epi8(13), lf = _mm256_set1_epi8(10), sub = _mm256_set1_epi8(26);
+    const __m256i markCr = _mm256_set1_epi8(static_cast<char>(marks.cr));
+    const __m256i markPair = _mm256_set1_epi8(static_cast<char>(marks.crlf));
+    while (end - begin >= 32) {
+      const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(begin));
+      const __m256i hits = _mm256_or_si256(
+          _mm256_or_si256(_mm256_cmpeq_epi8(v, cr), _mm256_cmpeq_epi8(v, lf)),
+          _mm256_or_si256(_mm256_or_si256(_mm256_cmpeq_epi8(v, _mm256_setzero_si256()), _mm256_cmpeq_epi8(v, sub)),
+                          _mm256_or_si256(_mm256_cmpeq_epi8(v, markCr), _mm256_cmpeq_epi8(v, markPair))));
+      const uint32_t mask = static_cast<uint32_t>(_mm256_movemask_epi8(hits));
+      if (mask != 0) return begin + std::countr_zero(mask);
+      begin += 32;
+    }
+    return findLineByteBytewise(begin, end, marks);
   }
 
   LINESWEEP_AVX2_INLINE static void copy64(char* to, const char* from) {

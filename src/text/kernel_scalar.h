@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "text/byte_scan.h"
 #include "text/chunk_kernel.h"
 
 struct ScalarKernel {
@@ -67,6 +68,10 @@ struct ScalarKernel {
       count += (keep >> i) & 1;
     }
     return count;
+  }
+
+  static const char* findLineByte(const char* begin, const char* end, LineMarks marks) {
+    return findLineByteBytewise(begin, end, marks);
   }
 
   static void copy64(char* to, const char* from) {

@@ -1,8 +1,10 @@
 #pragma once
 // The chunk kernel 16 bytes a step (SSE2, in every x86-64 processor).
 
+#include <bit>
 #include <cstring>
 
+#include "text/byte_scan.h"
 #include "text/chunk_kernel.h"
 
 #if defined(__SSE2__)
@@ -149,6 +151,24 @@ struct Sse2Kernel {
       }
     }
     return count;
+  }
+
+  // The first byte the reader must look at, 16 bytes a step.
+  static const char* findLineByte(const char* begin, const char* end, LineMarks marks) {
+    const __m128i cr = _mm_set1_epi8(13), lf = _mm_set1_epi8(10), sub = _mm_set1_epi8(26);
+    const __m128i markCr = _mm_set1_epi8(static_cast<char>(marks.cr));
+    const __m128i markPair = _mm_set1_epi8(static_cast<char>(marks.crlf));
+    while (end - begin >= 16) {
+      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(begin));
+      const __m128i hits = _mm_or_si128(
+          _mm_or_si128(_mm_cmpeq_epi8(v, cr), _mm_cmpeq_epi8(v, lf)),
+          _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, _mm_setzero_si128()), _mm_cmpeq_epi8(v, sub)),
+                       _mm_or_si128(_mm_cmpeq_epi8(v, markCr), _mm_cmpeq_epi8(v, markPair))));
+      const unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(hits));
+      if (mask != 0) return begin + std::countr_zero(mask);
+      begin += 16;
+    }
+    return findLineByteBytewise(begin, end, marks);
   }
 
   [[gnu::always_inline]] static void copy64(char* to, const char* from) {

@@ -69,6 +69,9 @@ struct Routines {
   static size_t unjustify(char* to, const char* from, size_t length, unsigned char keepBits) {
     return unjustifyCopyWith<Kernel>(to, from, length, keepBits);
   }
+  static const char* find(const char* begin, const char* end, LineMarks marks) {
+    return Kernel::findLineByte(begin, end, marks);
+  }
 };
 
 #if defined(LINESWEEP_HAS_AVX2_KERNEL)
@@ -85,6 +88,9 @@ struct Avx2Routines {
                                                 unsigned char keepBits) {
     return unjustifyCopyWith<Avx2Kernel>(to, from, length, keepBits);
   }
+  LINESWEEP_AVX2_TARGET static const char* find(const char* begin, const char* end, LineMarks marks) {
+    return Avx2Kernel::findLineByte(begin, end, marks);
+  }
 };
 #endif
 
@@ -96,7 +102,8 @@ constexpr LevelRoutines tableOf(SimdLevel level) {
                         {&R::template sweep<true, SweepKind::Steps>, &R::template sweep<true, SweepKind::TrimOnly>,
                          &R::template sweep<true, SweepKind::Unjustified>}},
                        &R::line,
-                       &R::unjustify};
+                       &R::unjustify,
+                       &R::find};
 }
 
 const LevelRoutines ScalarRoutines = tableOf<Routines<ScalarKernel>>(SimdLevel::Scalar);

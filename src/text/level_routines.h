@@ -5,6 +5,7 @@
 
 #include <cstddef>
 
+#include "text/byte_scan.h"
 #include "text/line_loop.h"
 #include "text/line_steps.h"
 #include "text/simd_level.h"
@@ -22,7 +23,15 @@ struct LevelRoutines {
   void (*convertLine)(LineSteps& steps, const char* line, size_t length);
   // unjustifyCopy at this level.
   size_t (*unjustifyCopy)(char* to, const char* from, size_t length, unsigned char keepBits);
+  // findLineByte at this level.
+  const char* (*findLineByte)(const char* begin, const char* end, LineMarks marks);
 };
 
 // The routines of the level in use (activeSimdLevel).
 const LevelRoutines& levelRoutines();
+
+// The first byte of [begin, end) for which isLineByte holds, end when there is none,
+// at the level in use.
+inline const char* findLineByte(const char* begin, const char* end, LineMarks marks) {
+  return levelRoutines().findLineByte(begin, end, marks);
+}

@@ -7,6 +7,7 @@
 #include "platform/file_error.h"
 #include "platform/file_thread.h"
 #include "text/byte_scan.h"
+#include "text/level_routines.h"
 #include "text/line_loop.h"
 
 // The block keeps BlockSlack bytes after the data it reads, for the bulk path.

@@ -4,7 +4,6 @@
 #include <cstdint>
 #include <cstring>
 
-#include "text/byte_scan.h"
 #include "text/level_routines.h"
 
 namespace {
@@ -12,7 +11,9 @@ namespace {
 // The first of two spaces in a row at or after `from`, or length. bytes[from - 1] is
 // never a space, so what is found starts a run.
 size_t findPair(const char* bytes, size_t from, size_t length) {
-  return static_cast<size_t>(findSpacePair(bytes, bytes + from, bytes + length) - bytes);
+  for (; from + 1 < length; ++from)
+    if (bytes[from] == ' ' && bytes[from + 1] == ' ') return from;
+  return length;
 }
 
 // Moves count bytes down to an earlier place (to <= from). Every byte that a store

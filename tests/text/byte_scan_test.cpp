@@ -5,6 +5,7 @@
 
 #include "simd_levels.h"
 #include "text/byte_scan.h"
+#include "text/level_routines.h"
 
 namespace {
 
@@ -48,9 +49,9 @@ TEST_P(ByteScan, AgreesWithTheBytewiseScan) {
   }
 }
 
-// The word-at-a-time trims and the pair search against plain loops, over lines of
-// spaces, blanks, high bytes and letters at every length.
-TEST_P(ByteScan, TrimsAndPairSearchAgreeWithPlainLoops) {
+// The word-at-a-time trim against plain loops, over lines of spaces, blanks, high
+// bytes and letters at every length, bit 7 kept and masked.
+TEST_P(ByteScan, TrimAgreesWithPlainLoops) {
   std::mt19937 random(11);
   const char alphabet[] = {' ', ' ', ' ', '\t', '\0', 'a', '!', static_cast<char>(160),
                            static_cast<char>(255), 32 + 1, 31, static_cast<char>(141)};
@@ -65,12 +66,6 @@ TEST_P(ByteScan, TrimsAndPairSearchAgreeWithPlainLoops) {
       while (blanks > 0 && kept(blanks - 1) <= 32) --blanks;
       ASSERT_EQ(trimmedLength(line.data(), line.size(), false, keepBits), spaces) << line.size();
       ASSERT_EQ(trimmedLength(line.data(), line.size(), true, keepBits), blanks) << line.size();
-    }
-    for (size_t from = 0; from <= line.size(); ++from) {
-      size_t pair = line.find("  ", from);
-      if (pair == std::string::npos) pair = line.size();
-      const char* found = findSpacePair(line.data(), line.data() + from, line.data() + line.size());
-      ASSERT_EQ(static_cast<size_t>(found - line.data()), pair) << from << " in " << line.size();
     }
   }
 }
