@@ -15,6 +15,8 @@
 //   SpaceMasks copyMasked(char* to, const char* from, unsigned char keepBits);
 //       copies 64 bytes, bit 7 masked, every load before any store (to may lie below
 //       from and overlap it), and gives the masks of what it copied.
+//   const char* findLineByte(const char* begin, const char* end, LineMarks marks);
+//       the first byte of [begin, end) the reader must look at (isLineByte), or end.
 //   void copy64(char* to, const char* from);
 //   void copyLine(char* to, const char* from, size_t count);
 //       64 bytes, then 32 a step until count is covered: both sides need the room.

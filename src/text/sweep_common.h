@@ -1,7 +1,7 @@
 #pragma once
-// What the bulk sweeps share: the batch of chunk masks, where a sweep must stop, a
-// line's trailing trim read off the masks, one line through every step, and the lines
-// not yet told to progress. Bytes up to 63 past a line's start or its end may
+// What the bulk sweeps share: the batch of chunk masks, where lines end and a sweep
+// must stop, a line's trailing trim read off the masks, and the lines not yet told to
+// progress (each line's other steps are LineSteps, in line_steps.h). Bytes up to 63 past a line's start or its end may
 // be read: the reader's block has BlockSlack bytes of room after its data, and no
 // chunk's last byte is the last byte of data.
 
