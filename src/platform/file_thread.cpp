@@ -12,13 +12,10 @@ int64_t regularFileSize(const FileHandle& file) {
 }
 
 bool severalProcessorsAvailable() {
-  static const bool several = [] {
-    cpu_set_t set;
-    CPU_ZERO(&set);
-    if (sched_getaffinity(0, sizeof set, &set) != 0) return true;  // unknown: as before
-    return CPU_COUNT(&set) > 1;
-  }();
-  return several;
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  if (sched_getaffinity(0, sizeof set, &set) != 0) return true;  // unknown: as before
+  return CPU_COUNT(&set) > 1;
 }
 
 std::thread startFileThread(std::function<void()> work) {
