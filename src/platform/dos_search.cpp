@@ -110,3 +110,8 @@ bool fileExists(const std::string& name) {
       return true;  // EACCES and the like: it may be taken, so the user is asked
   }
 }
+
+bool namesRegularFile(const std::string& path) {
+  struct stat info;
+  return !path.empty() && stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}

@@ -129,3 +129,18 @@ void abandonOutput(OutputAside& aside) {
     noteCreatedName(aside.finalPath);
   aside.asidePath.clear();
 }
+
+void discardOutput(OutputAside& aside) {
+  if (aside.asidePath.empty()) return;
+  ::unlink(aside.asidePath.c_str());
+  aside.asidePath.clear();
+}
+
+void keepModificationTime(const std::string& inputPath, const OutputAside& aside) {
+  struct stat input {};
+  if (stat(inputPath.c_str(), &input) != 0) throw fileErrorFromErrno(errno, "reading", inputPath);
+  // The access time is left as it is: only the date of the text is the input's.
+  const struct timespec times[2] = {{0, UTIME_OMIT}, input.st_mtim};
+  if (utimensat(AT_FDCWD, aside.finalPath.c_str(), times, AT_SYMLINK_NOFOLLOW) != 0)
+    throw fileErrorFromErrno(errno, "dating", aside.name);
+}

@@ -32,3 +32,13 @@ void settleOutput(OutputAside& aside);
 // so far under its name, a replaced output stays as it was and the copy aside is
 // removed. Never throws.
 void abandonOutput(OutputAside& aside);
+
+// The output of a file that failed on its input side (unreadable, a line too long):
+// the copy aside is removed, so a new output is not created and an existing one stays
+// as it was. Never throws.
+void discardOutput(OutputAside& aside);
+
+// Gives the settled output at `aside.finalPath` the modification time of the input
+// file at the POSIX path `inputPath` (as `cp -p` does). Throws FileError when the
+// time cannot be set or the input's time read.
+void keepModificationTime(const std::string& inputPath, const OutputAside& aside);

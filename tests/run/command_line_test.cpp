@@ -70,6 +70,9 @@ struct WordsCase {
   int amount;
 };
 
+// Where no word names a file, so that every word is read by the rules of words.
+bool noFiles(const std::string&) { return false; }
+
 TEST(ParseCommandWords, SeveralArgumentsAreWordsOfTheirOwn) {
   using V = std::vector<std::string>;
   const WordsCase cases[] = {
@@ -93,7 +96,14 @@ TEST(ParseCommandWords, SeveralArgumentsAreWordsOfTheirOwn) {
     for (const std::string& a : c.arguments) shown += "[" + a + "]";
     SCOPED_TRACE("arguments: " + shown);
     RunSettings settings;
-    EXPECT_EQ(parseCommandWords(c.arguments, settings), c.names);
+    CommandWords words = parseCommandWords(c.arguments, settings, noFiles);
+    std::vector<std::string> names;
+    for (const RunName& name : words.names) {
+      EXPECT_FALSE(name.literal);
+      names.push_back(name.text);
+    }
+    EXPECT_EQ(names, c.names);
+    EXPECT_EQ(words.error, "");
     EXPECT_EQ(settings.StripControls, c.strip);
     EXPECT_EQ(settings.ClearHighBit, c.highBit);
     EXPECT_EQ(settings.Unjustify, c.unjustify);

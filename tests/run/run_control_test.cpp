@@ -32,12 +32,15 @@ class RunControl : public RunFixture {
   }
   int runWords(const std::vector<std::string>& arguments) {
     missed.clear();
-    int code = runLineSweep(tk, arguments, &missed);
+    told.clear();
+    int code = runLineSweep(tk, arguments, RunCaller{.told = &told});
+    for (const ToldLine& line : told) missed.push_back(line.text);
     EXPECT_TRUE(console.finalScreen.has_value());
     EXPECT_EQ(console.keysLeft(), 0u) << "the run did not ask as often as scripted";
     return code;
   }
-  std::vector<std::string> missed;
+  std::vector<std::string> missed;  // the texts of told
+  std::vector<ToldLine> told;
 };
 
 TEST_F(RunControl, ConvertsOneFileAndShowsTheSummary) {
