@@ -57,8 +57,8 @@ std::string inputNameFor(const std::string& fileSpec, const std::string& foundNa
 }
 
 // Converts one file found (inputName, a DOS name, or with literal a path as written)
-// under the run's current FoundName. A file that fails on its input side fails
-// alone: told, its output left as it was, and the run goes on.
+// under the run's current FoundName. In a run of several files, a file that fails on
+// its input side fails alone: told, its output left as it was, and the run goes on.
 void convertFoundFile(Toolkit& tk, RunState& run, const std::string& inputName, bool literal) {
   RunSettings& settings = run.settings;
   settings.OutputName = deriveFoundOutputName(run.FoundName);
@@ -77,7 +77,9 @@ void convertFoundFile(Toolkit& tk, RunState& run, const std::string& inputName, 
                  progressHookFor(display));
     finishOutput(run.pair);
   } catch (const FileError& error) {
-    if (!concernsInput(error, inputName)) throw;  // every later file would meet it
+    // An error of the output side would meet every later file too; and the one file of
+    // a run ends it, as any file error does.
+    if (!run.SeveralFiles || !concernsInput(error, inputName)) throw;
     dropPair(run.pair);
     run.pipeline.LineCount = 0;
     run.pipeline.DroppedCount = 0;
@@ -109,6 +111,7 @@ FileSetEnd convertFileSet(Toolkit& tk, RunState& run) {
     settings.OutputName.clear();
     return FileSetEnd::NothingMatched;
   }
+  if (run.search.matches.size() > 1) run.SeveralFiles = true;
   do {
     run.FoundName = getFoundName(run.search);
     convertFoundFile(tk, run, inputNameFor(settings.FileSpec, run.FoundName), false);

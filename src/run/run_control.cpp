@@ -64,6 +64,7 @@ int runWords(Toolkit& tk, const CommandWords& words, RunState& run) {
       if (convertFileSet(tk, run) == FileSetEnd::NothingMatched) noteMissed(run, "no file matches ", entered);
     }
   } else {
+    run.SeveralFiles = names.size() > 1;
     preparePipeline(run.settings, run.pipeline);
     // Several names are one run: the summary shows the last name and the output of
     // the last file found, as a pattern's run does.

@@ -33,6 +33,9 @@ struct RunState {
   // The lines for standard error, in the order met: names that matched nothing or
   // were refused, files that failed alone, the /V reports and the LF notes.
   std::vector<ToldLine> Told;
+  // The run has more than one file (several names, or a pattern that matched more
+  // than one): then a file that fails on its input side fails alone.
+  bool SeveralFiles = false;
   bool NameMissed = false;  // a name matched nothing or was refused
   bool FileFailed = false;  // a file failed alone; the run went on
 };

@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
-# File errors end the run at once: one message line on standard error, exit code 1,
-# nothing on standard output, and every line converted before it in the output.
+# File errors: one message line on standard error and exit code 1. An error of the
+# output side, or any error in a run of one file, ends the run at once with nothing
+# on standard output; a bad input among several files fails alone.
 # shellcheck source-path=SCRIPTDIR source=../lib/test_lib.sh
 . "$(dirname "${BASH_SOURCE[0]}")/../lib/test_lib.sh"
 require_program "${1:-}" || exit 1
 require_unprivileged_user || exit 1
 
-# An input that cannot be read, after a file that could: the first output is whole.
+# An input that cannot be read, after a file that could, in a pattern's run: it fails
+# alone, the first output is whole and the run reaches its summary.
 work=$SCRATCH/work
 mkdir -p "$work"
 chmod 777 "$work"
@@ -18,7 +20,7 @@ run_linesweep_as_user "$work" /dev/null '*.TXT/E'
 expect_eq "unreadable input: exit code" "$RC" 1
 expect_eq "unreadable input: message" "$(cat "$ERR")" \
   "linesweep: Permission denied: opening B.TXT (Permission denied)"
-expect_empty "unreadable input: stdout" "$OUT"
+expect_contains "unreadable input: summary" "$OUT" 'Converted  "*.TXT"  To  "B.TX@"'
 expect_bytes "$work/A.TX@" 'first\r\nfile\r\n'
 [ -e "$work/B.TX@" ] && fail "unreadable input: an output was created for it"
 

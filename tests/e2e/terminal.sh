@@ -144,7 +144,7 @@ if wait_for 20 'UNABLE TO LOCATE "NOPE.TXT" INPUT FILE:'; then
   if wait_for 20 "^$marker EXIT="; then
     expect_contains "several names: exit status" "$screen" "$marker EXIT=2"
     expect_contains "several names: summary" "$screen" \
-      'Converted  "MEETING-NOTES.TXT"  To  "meeting-notes.tx@"'
+      'Converted  "meeting-notes.txt"  To  "meeting-notes.tx@"'
     expect_contains "several names: counts" "$screen" \
       'Lines Of Text Input = 1     Lines Of Text Output = 1'
   fi

@@ -471,7 +471,7 @@ TEST_F(RunControl, SeveralNamesAreOneRunInTheOrderGiven) {
   EXPECT_NE(rowText(console.screensAtKeys[0], 22).find(" UNABLE TO LOCATE \"NOPE.TXT\" INPUT FILE: "),
             std::string::npos);
   EXPECT_EQ(missed, std::vector<std::string>{"linesweep: no file matches NOPE.TXT"});
-  EXPECT_EQ(summaryRow(5), "Converted  \"A.TXT\"  To  \"a.tx@\"");
+  EXPECT_EQ(summaryRow(5), "Converted  \"a.txt\"  To  \"a.tx@\"");  // a file's name as given
   EXPECT_EQ(summaryRow(7), "Lines Of Text Input = 2     Lines Of Text Output = 2");
   EXPECT_EQ(summaryRow(9), "Input Bytes = 9   Output Bytes = 8   Difference = 1");
 }
@@ -513,7 +513,7 @@ TEST_F(RunControl, LongNamesGivenInFullAreFoundAndKeepTheirLastDot) {
   EXPECT_EQ(runWords({"meeting-notes.txt", "my.report.txt"}), ExitSuccess);
   EXPECT_EQ(readFile("meeting-notes.tx@"), "m\r\n");
   EXPECT_EQ(readFile("my.report.tx@"), "r\r\n");
-  EXPECT_EQ(summaryRow(5), "Converted  \"MY.REPORT.TXT\"  To  \"my.report.tx@\"");
+  EXPECT_EQ(summaryRow(5), "Converted  \"my.report.txt\"  To  \"my.report.tx@\"");
 }
 
 TEST_F(RunControl, OffsetSwitchesReachTheConversion) {
