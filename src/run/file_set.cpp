@@ -80,7 +80,7 @@ void convertFoundFile(Toolkit& tk, RunState& run, const std::string& inputName, 
     // An error of the output side would meet every later file too; and the one file of
     // a run ends it, as any file error does.
     if (!run.SeveralFiles || !concernsInput(error, inputName)) throw;
-    dropPair(run.pair);
+    dropPair(run.pair);  // the output of a bad input is not put in place
     run.pipeline.LineCount = 0;
     run.pipeline.DroppedCount = 0;
     run.FileFailed = true;
