@@ -47,3 +47,28 @@ expect_eq "missing directory: exit code" "$?" 1
 grep -qxE 'linesweep: (File|Path) not found: creating DOC\.TX@ \(No such file or directory\)' \
   "$SCRATCH/gone.err" || fail "missing directory: message $(cat "$SCRATCH/gone.err")"
 expect_empty "missing directory: stdout" "$SCRATCH/gone.out"
+
+# An unreadable file named before a readable one, in a word list: it fails alone, the
+# other is converted, status 1, the summary written.
+rm -rf "$work" && mkdir -p "$work" && chmod 777 "$work"
+printf 'secret\r\n' >"$work/SECRET.TXT"
+printf 'ok   \r\n' >"$work/OK.TXT"
+chmod 000 "$work/SECRET.TXT"
+chmod 644 "$work/OK.TXT"
+run_linesweep_as_user "$work" /dev/null SECRET.TXT OK.TXT
+expect_eq "unreadable first: exit code" "$RC" 1
+expect_eq "unreadable first: message" "$(cat "$ERR")" \
+  "linesweep: Permission denied: opening SECRET.TXT (Permission denied)"
+expect_bytes "$work/OK.TX@" 'ok\r\n'
+[ -e "$work/SECRET.TX@" ] && fail "unreadable first: an output was created for it"
+expect_contains "unreadable first: summary" "$OUT" 'Converted  "OK.TXT"  To  "OK.TX@"'
+
+# An error of the output side still ends a run of several files: the first file meets
+# a directory that refuses new files, and the second is never tried.
+printf 'two\r\n' >"$SCRATCH/in/TWO.TXT"
+chmod 644 "$SCRATCH/in/TWO.TXT"
+run_linesweep_as_user "$SCRATCH/closed" /dev/null '..\IN\DOC.TXT' '..\IN\TWO.TXT'
+expect_eq "closed directory, two files: exit code" "$RC" 1
+expect_eq "closed directory, two files: message" "$(cat "$ERR")" \
+  "linesweep: Permission denied: creating DOC.TX@ (Permission denied)"
+expect_empty "closed directory, two files: stdout" "$OUT"
