@@ -41,10 +41,10 @@ int renameNoReplace(const char* from, const char* to) {
 }  // namespace
 
 FileHandle createOutputAside(const std::string& dosName, const FileHandle& input,
-                             OutputAside& aside) {
+                             OutputAside& aside, bool bareName) {
   aside = OutputAside{dosName, {}, {}, false};
-  if (hasDrivePrefix(dosName)) throw pathNotFoundError("creating", dosName);
-  aside.finalPath = resolveDosName(dosName);
+  if (!bareName && hasDrivePrefix(dosName)) throw pathNotFoundError("creating", dosName);
+  aside.finalPath = bareName ? resolveBareName(dosName) : resolveDosName(dosName);
   struct stat inputInfo {};
   if (fstat(input.fd, &inputInfo) != 0) throw fileErrorFromErrno(errno, "reading", input.name);
 

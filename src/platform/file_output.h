@@ -19,9 +19,10 @@ struct OutputAside {
 // bits less the umask, or the existing output's own mode (and owner, where allowed)
 // when one is replaced. Throws FileError "File already open" when the name already
 // means the input itself (links included), and FileError for every other failure,
-// with nothing left behind.
+// with nothing left behind. With bareName the name is one in the current directory
+// (see resolveBareName), a '\' a byte of it.
 FileHandle createOutputAside(const std::string& dosName, const FileHandle& input,
-                             OutputAside& aside);
+                             OutputAside& aside, bool bareName = false);
 
 // The output is complete: puts it in place under its name. A new output never takes
 // the place of a file that appeared at the name meanwhile ("Path/File access error").

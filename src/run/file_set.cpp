@@ -65,7 +65,7 @@ void convertFoundFile(Toolkit& tk, RunState& run, const std::string& inputName, 
   showFileScreen(tk, run.FoundName, settings.OutputName);
   run.pipeline.LineCount = 0;
   run.pipeline.DroppedCount = 0;
-  if (fileExists(settings.OutputName) && !askOverwrite(tk)) {
+  if (fileExists(settings.OutputName, literal) && !askOverwrite(tk)) {
     if (run.options.Verbose) run.Told.push_back({keptReport(inputName, settings.OutputName)});
     return;
   }

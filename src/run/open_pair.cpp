@@ -33,7 +33,8 @@ void openPair(OpenPair& pair, const std::string& inputName, const std::string& o
   FileHandle input = literalInput ? openPathForReading(inputName) : openForReading(inputName);
   FileHandle output;
   try {
-    output = createOutputAside(outputName, input, pair.aside);
+    // The output of a file named as written is named from its own name, bytes and all.
+    output = createOutputAside(outputName, input, pair.aside, literalInput);
   } catch (...) {
     closeFile(input);
     throw;

@@ -25,8 +25,8 @@ struct OpenPair {
 };
 
 // Closes the pair that is open (if any), then opens inputName for reading (a DOS name,
-// or with literalInput a path taken as written) and creates the output aside (see
-// createOutputAside). When outputName is the input itself (the same file, links
+// or with literalInput a path taken as written, whose output name is then a bare name
+// in the current directory) and creates the output aside (see createOutputAside). When outputName is the input itself (the same file, links
 // included) nothing is created and FileError "File already open" is thrown. Throws
 // FileError for every other failure, with no file left open.
 void openPair(OpenPair& pair, const std::string& inputName, const std::string& outputName,

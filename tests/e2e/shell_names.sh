@@ -20,6 +20,7 @@ fresh_inputs() {
   printf 'in  \r\n' >"$work/docs/IN.TXT"
   printf 'two \r\n' >"$work/docs/TWO.TXT"
   printf 'my  \r\n' >"$work/my file.txt"
+  printf 'odd \r\n' >"$work/odd\\name.txt"
   printf 'a  \r\n' >"$work/A.TXT"
   printf 'b \r\n' >"$work/B.TXT"
   { printf 'k\r\n'; head -c 40000 /dev/zero | tr '\0' x; printf '\r\n'; } >"$work/LONG.TXT"
@@ -48,6 +49,7 @@ an absolute path|linesweep "$PWD/docs/IN.TXT"|IN.TX@|0|
 a path with a switch word|linesweep docs/IN.TXT /E|IN.TX@|0|
 a name with a blank, quoted|linesweep 'my file.txt'|my file.tx@|0|
 a name with a blank, escaped, among switch words|linesweep /L my\ file.txt /E|my file.tx@|0|
+a backslash is a byte of a file's name|linesweep 'odd\name.txt' A.TXT|A.TX@ odd\name.tx@|0|
 paths of two folders|linesweep docs/*.TXT A.TXT|A.TX@ IN.TX@ TWO.TX@|0|
 find -execdir, one name a run|find docs -name '*.TXT' -execdir linesweep {} \;|docs/IN.TX@ docs/TWO.TX@|0|
 find -execdir, all names in one run|find docs -name '*.TXT' -execdir linesweep /E {} +|docs/IN.TX@ docs/TWO.TX@|0|
@@ -94,7 +96,7 @@ expect_bytes "$work/A.TX@" 'a\r\n'
 # `*` a second time passes the outputs of the first back as inputs: each of them is
 # "File already open" and the inputs are converted again.
 fresh_inputs
-rm "$work/LONG.TXT"
+rm "$work/LONG.TXT" "$work/odd\\name.txt"
 (cd "$work" && linesweep ./*.TXT 'my file.txt' </dev/null >/dev/null 2>&1)
 printf 'a2  \r\n' >"$work/A.TXT"
 (cd "$work" && yes | linesweep * >"$SCRATCH/out" 2>"$SCRATCH/err")
