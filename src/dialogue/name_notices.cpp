@@ -35,7 +35,7 @@ namespace {
 constexpr std::string::size_type LongestPrompt = 71;
 
 // The name within `room` characters: whole when it fits, else "..." and its end, so
-// that the file part stays. Every notice that names a file shortens it here.
+// that the file part stays.
 std::string fittedName(const std::string& name, std::string::size_type room) {
   if (name.size() <= room) return name;
   if (room <= 3) return name.substr(name.size() - room);
@@ -43,16 +43,6 @@ std::string fittedName(const std::string& name, std::string::size_type room) {
 }
 
 }  // namespace
-
-std::string unableToLocatePrompt(const std::string& fileSpec) {
-  const std::string before = " UNABLE TO LOCATE \"", after = "\" INPUT FILE: ";
-  return before + fittedName(fileSpec, LongestPrompt - before.size() - after.size()) + after;
-}
-
-void showUnableToLocateNotice(Toolkit& tk, const std::string& fileSpec) {
-  alertBeep(tk);
-  questionPopup(tk, unableToLocatePrompt(fileSpec), 22, 0);
-}
 
 std::string badFilePrompt(const std::string& failure, const std::string& name) {
   const std::string before = " " + upperAsciiCopy(failure) + ": \"", after = "\" SKIPPED: ";

@@ -27,6 +27,18 @@ static_assert(SearchFound == LastKeyValue::Found && SearchNoMoreFiles == LastKey
 
 namespace {
 
+// The longest FileSpec that the centred "UNABLE TO LOCATE" popup can show whole
+// (its prompt holds at most 71 characters, 33 of them fixed).
+constexpr std::string::size_type LocatePromptNameRoom = 38;
+
+std::string unableToLocatePrompt(const std::string& fileSpec) {
+  std::string shown = fileSpec;
+  // Only a command line can give a longer name; its front goes, the file part stays.
+  if (shown.size() > LocatePromptNameRoom)
+    shown = "..." + shown.substr(shown.size() - (LocatePromptNameRoom - 3));
+  return " UNABLE TO LOCATE \"" + shown + "\" INPUT FILE: ";
+}
+
 void showFileScreen(Toolkit& tk, const std::string& foundName, const std::string& outputName) {
   beginScreen(tk);
   drawBox(tk, 6, 10, 14, 72, Colour::WhiteOnCyan, Colour::WhiteOnBlack);
@@ -106,7 +118,8 @@ FileSetEnd convertFileSet(Toolkit& tk, RunState& run) {
   RunSettings& settings = run.settings;
   tk.LastKey = findFirst(run.search, settings.FileSpec, 0);
   if (tk.LastKey != LastKeyValue::Found) {
-    showUnableToLocateNotice(tk, settings.FileSpec);
+    alertBeep(tk);
+    questionPopup(tk, unableToLocatePrompt(settings.FileSpec), 22, 0);
     settings.FileSpec.clear();
     settings.OutputName.clear();
     return FileSetEnd::NothingMatched;
