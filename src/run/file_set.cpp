@@ -80,13 +80,21 @@ FileSetEnd convertFileSet(Toolkit& tk, RunState& run) {
     showFileScreen(tk, run.FoundName, settings.OutputName);
     run.pipeline.LineCount = 0;
     run.pipeline.DroppedCount = 0;
-    if (!fileExists(settings.OutputName) || askOverwrite(tk)) {
+    const bool taken = fileExists(settings.OutputName);
+    if (!taken || askOverwrite(tk)) {
       // The output always goes to the current directory, wherever the input lies.
-      openPair(run.pair, inputNameFor(settings.FileSpec, run.FoundName), settings.OutputName);
+      openPair(run.pair, inputNameFor(settings.FileSpec, run.FoundName), settings.OutputName,
+               taken ? OutputPlacement::Replace : OutputPlacement::New);
       ProgressDisplay display{tk};
       convertLines(*run.pair.input, *run.pair.output, settings, run.pipeline,
                    progressHookFor(display));
-      finishOutput(run.pair);
+      // Another program made the output meanwhile: the question is asked now, and a
+      // no counts as it does when asked first.
+      if (finishOutput(run.pair, [&tk] { return askOverwrite(tk); }) == OutputEnd::Kept) {
+        run.pipeline.LineCount = 0;
+        run.pipeline.DroppedCount = 0;
+        closePair(run.pair);
+      }
     }
     tk.LastKey = findNext(run.search);
   } while (tk.LastKey == LastKeyValue::Found);

@@ -2,23 +2,38 @@
 
 #include "platform/file_error.h"
 #include "platform/file_io.h"
+#include "platform/stop_signal.h"
 
 OpenPair::~OpenPair() {
   input.reset();
-  output.reset();  // flushes what the disk takes
+  output.reset();
   abandonOutput(aside);
 }
 
-void finishOutput(OpenPair& pair) {
-  if (!pair.output) return;
+OutputEnd finishOutput(OpenPair& pair, const ReplaceQuestion& askReplace) {
+  if (!pair.output) return OutputEnd::Placed;
   try {
     pair.output->close();
-    settleOutput(pair.aside);
+    // A stop that came while the last block was written or the file closed: the
+    // output is not put in place.
+    throwIfStopped();
+    if (settleOutput(pair.aside) == SettleResult::NameTaken) {
+      throwIfStopped();
+      if (!askReplace || !askReplace()) {
+        abandonOutput(pair.aside);
+        return OutputEnd::Kept;
+      }
+      pair.aside.replaces = true;
+      settleOutput(pair.aside);
+    }
   } catch (...) {
     pair.output.reset();  // no half-closed pair is left behind
     abandonOutput(pair.aside);
     throw;
   }
+  // The output is in place, whole; a stop that came meanwhile still ends the run.
+  throwIfStopped();
+  return OutputEnd::Placed;
 }
 
 void closePair(OpenPair& pair) {
@@ -27,12 +42,13 @@ void closePair(OpenPair& pair) {
   pair.output.reset();
 }
 
-void openPair(OpenPair& pair, const std::string& inputName, const std::string& outputName) {
+void openPair(OpenPair& pair, const std::string& inputName, const std::string& outputName,
+              OutputPlacement placement) {
   closePair(pair);
   FileHandle input = openForReading(inputName);
   FileHandle output;
   try {
-    output = createOutputAside(outputName, input, pair.aside);
+    output = createOutputAside(outputName, input, placement, pair.aside);
   } catch (...) {
     closeFile(input);
     throw;
