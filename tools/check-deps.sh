@@ -27,6 +27,11 @@ need groff groff
 need man man-db
 need dpkg-shlibdeps dpkg-dev
 need lintian lintian
+# The fault cases: strace holds the program back and takes system calls away; the
+# replaced outputs' ACLs and attributes are set and read with acl and attr.
+need strace strace
+need setfacl acl
+need getfattr attr
 if [ "$fuzz" -eq 1 ]; then
   need clang++ clang
   need '/usr/lib/llvm-*/lib/clang/*/lib/linux/libclang_rt.fuzzer-x86_64.a' libclang-rt-dev
