@@ -289,6 +289,10 @@ case_terminal_gone() {
   expect_eq "old output" "$(cat "$dir/G.TX@")" old
 }
 
+# Under strace a sanitizer build cannot look for leaks (the leak check needs ptrace
+# itself), so it is told not to; every other check stays.
+UNTRACED_LEAKS=(env "ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0")
+
 # strace_run DIR LOG STDIN-COMMAND STRACE-ARGS... -- ARGS...: the program under strace
 # in DIR, its exit code in STRACE_RC; what strace says of itself goes to DIR.strace.
 strace_run() {
@@ -297,7 +301,7 @@ strace_run() {
   local trace=()
   while [ "$1" != -- ]; do trace+=("$1"); shift; done
   shift
-  (cd "$dir" && $feed | strace -o "$log" "${trace[@]}" "$BIN" "$@" >"$dir.out" 2>"$dir.strace")
+  (cd "$dir" && $feed | "${UNTRACED_LEAKS[@]}" strace -o "$log" "${trace[@]}" "$BIN" "$@" >"$dir.out" 2>"$dir.strace")
   STRACE_RC=$?
 }
 
@@ -360,7 +364,7 @@ case_taken_meanwhile() {
     rm -f "$dir/BIG.TX@"
     chmod 640 "$dir/BIG.TXT"
     # shellcheck disable=SC2086
-    (cd "$dir" && umask 022 && strace -o /dev/null $args "$BIN" BIG.TXT </dev/null >/dev/null 2>"$dir.err")
+    (cd "$dir" && umask 022 && "${UNTRACED_LEAKS[@]}" strace -o /dev/null $args "$BIN" BIG.TXT </dev/null >/dev/null 2>"$dir.err")
     expect_eq "exit code" "$?" 0
     expect_eq "output" "$(od -An -c "$dir/BIG.TX@" | tr -s ' ')" \
       "$(printf 'line one\r\nline two\r\n' | od -An -c | tr -s ' ')"
@@ -379,7 +383,7 @@ case_signal_at_rename() {
   for feed in new replaced; do
     begin_case "SIGTERM at the rename of a $feed output"
     if [ "$feed" = new ]; then rm -f "$dir/R.TX@"; else printf 'old\r\n' >"$dir/R.TX@"; fi
-    (cd "$dir" && yes | strace -o /dev/null -e trace=rename,renameat,renameat2 \
+    (cd "$dir" && yes | "${UNTRACED_LEAKS[@]}" strace -o /dev/null -e trace=rename,renameat,renameat2 \
        -e inject=rename,renameat,renameat2:signal=TERM "$BIN" R.TXT >"$dir.out" 2>"$dir.err")
     expect_eq "exit code" "$?" 143
     expect_eq "output" "$(cat "$dir/R.TX@")" $'text\r'
