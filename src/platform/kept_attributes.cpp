@@ -52,6 +52,10 @@ bool attributeValue(int file, const std::string& path, const char* name, std::ve
 void copyAttributes(int from, const std::string& path, int to) {
   std::vector<char> names = attributeNames(from, path);
   std::vector<char> value;
+  // A copy made in a folder with a default ACL inherited one; the old file's own
+  // access rights are what the new one keeps, so an ACL it did not have goes.
+  static const char AccessAcl[] = "system.posix_acl_access";
+  if (!attributeValue(from, path, AccessAcl, value) && errno == ENODATA) fremovexattr(to, AccessAcl);
   for (size_t at = 0; at < names.size();) {
     const char* name = names.data() + at;
     size_t length = 0;

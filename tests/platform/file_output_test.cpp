@@ -9,7 +9,9 @@
 #include <sys/xattr.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -275,6 +277,27 @@ TEST_F(OutputAsideTest, AsRootAReplacedOutputKeepsOwnerGroupAclAndAttributes) {
   EXPECT_EQ(attribute(old, "system.posix_acl_access"), acl);
   EXPECT_EQ(attribute(old, "user.origin"), "scanned");
   EXPECT_EQ(attribute(old, "user.empty"), "");
+}
+
+TEST_F(OutputAsideTest, AReplacedOutputGainsNoAclFromItsFolder) {
+  // The folder gives every new file an ACL; the output it replaces had none.
+  tree.makeDirectory("shared");
+  const std::string acl = accessAcl(1234);
+  ASSERT_EQ(lsetxattr(tree.path("shared").c_str(), "system.posix_acl_default", acl.data(), acl.size(), 0), 0);
+  const std::string old = tree.path("shared/OUT.TX@");
+  {
+    std::ofstream out(old);  // made before the folder's ACL applies to it
+  }
+  ASSERT_EQ(lremovexattr(old.c_str(), "system.posix_acl_access") == 0 || errno == ENODATA, true);
+  ASSERT_EQ(chmod(old.c_str(), 0644), 0);
+  OutputAside aside;
+  FileHandle out = createOutputAside(old, input, OutputPlacement::Replace, aside);
+  EXPECT_NE(attribute(aside.asidePath, "system.posix_acl_access"), "(none)") << "inherited";
+  writeAll(out, "new\r\n");
+  closeWrittenFile(out);
+  EXPECT_EQ(settleOutput(aside), SettleResult::Placed);
+  EXPECT_EQ(attribute(old, "system.posix_acl_access"), "(none)");
+  EXPECT_EQ(modeOf(old), 0644u);
 }
 
 TEST_F(OutputAsideTest, AnotherUserKeepsTheGroupOnlyWhereTheUserBelongsToIt) {
