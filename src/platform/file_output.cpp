@@ -142,7 +142,7 @@ void forgetCopy(OutputAside& aside) {
 }  // namespace
 
 FileHandle createOutputAside(const std::string& dosName, const FileHandle& input,
-                             OutputPlacement placement, OutputAside& aside) {
+                             OutputAside& aside, OutputPlacement placement) {
   abandonOutput(aside);
   aside = OutputAside{};
   aside.name = dosName;

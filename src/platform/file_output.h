@@ -36,7 +36,7 @@ struct OutputAside {
 // "Path/File access error" for a folder, "Permission denied" for a file the user may
 // not write. Throws FileError for every other failure, with nothing left behind.
 FileHandle createOutputAside(const std::string& dosName, const FileHandle& input,
-                             OutputPlacement placement, OutputAside& aside);
+                             OutputAside& aside, OutputPlacement placement);
 
 // What settleOutput did with a complete copy.
 enum class SettleResult {

@@ -48,7 +48,7 @@ void openPair(OpenPair& pair, const std::string& inputName, const std::string& o
   FileHandle input = openForReading(inputName);
   FileHandle output;
   try {
-    output = createOutputAside(outputName, input, placement, pair.aside);
+    output = createOutputAside(outputName, input, pair.aside, placement);
   } catch (...) {
     closeFile(input);
     throw;

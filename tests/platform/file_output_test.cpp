@@ -69,7 +69,7 @@ class OutputAsideTest : public ::testing::Test {
   void writeOutput(const std::string& bytes, bool fail,
                    OutputPlacement placement = OutputPlacement::New) {
     OutputAside aside;
-    FileHandle out = createOutputAside(tree.path("OUT.TX@"), input, placement, aside);
+    FileHandle out = createOutputAside(tree.path("OUT.TX@"), input, aside, placement);
     EXPECT_FALSE(aside.asidePath.empty());
     EXPECT_EQ(aside.asidePath.rfind(tree.root + "/.", 0), 0u) << "aside in the output's directory";
     EXPECT_EQ(modeOf(aside.asidePath), 0600u) << "the copy is private while it is written";
@@ -123,7 +123,7 @@ TEST_F(OutputAsideTest, AFailedRunLeavesNoOutputAndNoCopy) {
 TEST_F(OutputAsideTest, NothingIsAtTheNameUntilTheOutputIsComplete) {
   tree.write("OUT.TX@", "old");
   OutputAside aside;
-  FileHandle out = createOutputAside(tree.path("OUT.TX@"), input, OutputPlacement::Replace, aside);
+  FileHandle out = createOutputAside(tree.path("OUT.TX@"), input, aside, OutputPlacement::Replace);
   writeAll(out, "new\r\n");
   EXPECT_EQ(tree.read("OUT.TX@"), "old");
   closeWrittenFile(out);
@@ -147,7 +147,7 @@ TEST_F(OutputAsideTest, LinksAtTheOutputNameAreReplacedNeverWrittenThrough) {
     std::filesystem::remove(tree.path("OUT.TX@"));
     ASSERT_EQ(symlink(tree.path(c.target).c_str(), tree.path("OUT.TX@").c_str()), 0);
     OutputAside aside;
-    FileHandle out = createOutputAside(tree.path("OUT.TX@"), input, OutputPlacement::Replace, aside);
+    FileHandle out = createOutputAside(tree.path("OUT.TX@"), input, aside, OutputPlacement::Replace);
     EXPECT_TRUE(aside.replaces) << c.label;
     writeAll(out, "new\r\n");
     closeWrittenFile(out);
@@ -166,7 +166,7 @@ TEST_F(OutputAsideTest, ANameTakenMeanwhileIsReplacedOnlyWhenTheUserAgrees) {
   for (bool agreed : {false, true}) {
     std::filesystem::remove(tree.path("OUT.TX@"));
     OutputAside aside;
-    FileHandle out = createOutputAside(tree.path("OUT.TX@"), input, OutputPlacement::New, aside);
+    FileHandle out = createOutputAside(tree.path("OUT.TX@"), input, aside, OutputPlacement::New);
     EXPECT_FALSE(aside.replaces);
     writeAll(out, "mine\r\n");
     closeWrittenFile(out);
@@ -190,7 +190,7 @@ TEST_F(OutputAsideTest, ANameTakenMeanwhileIsReplacedOnlyWhenTheUserAgrees) {
 
 TEST_F(OutputAsideTest, ANameTakenMeanwhileByTheInputIsNeverReplaced) {
   OutputAside aside;
-  FileHandle out = createOutputAside(tree.path("OUT.TX@"), input, OutputPlacement::New, aside);
+  FileHandle out = createOutputAside(tree.path("OUT.TX@"), input, aside, OutputPlacement::New);
   writeAll(out, "mine\r\n");
   closeWrittenFile(out);
   ASSERT_EQ(link(tree.path("IN.TXT").c_str(), tree.path("OUT.TX@").c_str()), 0);
@@ -221,7 +221,7 @@ TEST_F(OutputAsideTest, TheInputItselfOrAFolderIsNeverTakenForTheOutput) {
   for (const Case& c : cases) {
     OutputAside aside;
     try {
-      FileHandle out = createOutputAside(tree.path(c.name), input, OutputPlacement::Replace, aside);
+      FileHandle out = createOutputAside(tree.path(c.name), input, aside, OutputPlacement::Replace);
       closeFile(out);
       ADD_FAILURE() << c.name << " was opened";
     } catch (const FileError& error) {
@@ -291,7 +291,7 @@ TEST_F(OutputAsideTest, AReplacedOutputGainsNoAclFromItsFolder) {
   ASSERT_EQ(lremovexattr(old.c_str(), "system.posix_acl_access") == 0 || errno == ENODATA, true);
   ASSERT_EQ(chmod(old.c_str(), 0644), 0);
   OutputAside aside;
-  FileHandle out = createOutputAside(old, input, OutputPlacement::Replace, aside);
+  FileHandle out = createOutputAside(old, input, aside, OutputPlacement::Replace);
   EXPECT_NE(attribute(aside.asidePath, "system.posix_acl_access"), "(none)") << "inherited";
   writeAll(out, "new\r\n");
   closeWrittenFile(out);
@@ -328,7 +328,7 @@ TEST_F(OutputAsideTest, AnotherUserKeepsTheGroupOnlyWhereTheUserBelongsToIt) {
         [&] {
           FileHandle in = openForReading(inputPath);
           OutputAside aside;
-          FileHandle out = createOutputAside(outputPath, in, OutputPlacement::Replace, aside);
+          FileHandle out = createOutputAside(outputPath, in, aside, OutputPlacement::Replace);
           if (writeBytes(out, "x\r\n", 3) != 3) return 1;
           closeWrittenFile(out);
           return settleOutput(aside) == SettleResult::Placed ? 0 : 2;
@@ -379,7 +379,7 @@ TEST(AsideLeftoversTest, OnlyCopiesNoProcessHoldsAreRemoved) {
 
 TEST_F(OutputAsideTest, ACopyInProgressIsHeldAgainstTheSweep) {
   OutputAside aside;
-  FileHandle out = createOutputAside(tree.path("OUT.TX@"), input, OutputPlacement::New, aside);
+  FileHandle out = createOutputAside(tree.path("OUT.TX@"), input, aside, OutputPlacement::New);
   writeAll(out, "mine\r\n");
   closeWrittenFile(out);  // the writer is done; the copy is still held until settled
   EXPECT_EQ(removeLeftoverAsides(tree.root), 0);
