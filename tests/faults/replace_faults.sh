@@ -374,6 +374,60 @@ case_taken_meanwhile() {
   done
 }
 
+# The same at a terminal: the question is asked on the screen once the name is found
+# taken, and only a key typed then answers it; a stop while it is asked leaves the
+# other file and no copy.
+case_taken_meanwhile_terminal() {
+  local dir answer tries pid
+  dir=$(fresh taken-terminal)
+  printf 'line one   \r\n' >"$dir/BIG.TXT"
+  for answer in y n TERM; do
+    begin_case "taken meanwhile at a terminal: $answer"
+    rm -f "$dir/BIG.TX@" "$dir/PRECIOUS" "$dir.log"
+    printf 'precious\r\n' >"$dir/PRECIOUS"
+    start_pane "taken-$answer" 80 25 "$dir" ASAN_OPTIONS=detect_leaks=0 -- \
+      strace -o "$dir.log" -P BIG.TXT -e trace=openat -e inject=openat:delay_exit=1500000 \
+      "$BIN" BIG.TXT
+    tries=500
+    until grep -q 'BIG.TXT.*(DELAYED)' "$dir.log" 2>/dev/null; do
+      tries=$((tries - 1))
+      [ "$tries" -gt 0 ] || break
+      sleep 0.02
+    done
+    [ "$tries" -gt 0 ] || fail "the open of the input was never held back"
+    ln "$dir/PRECIOUS" "$dir/BIG.TX@"
+    if pane_wait_text 15 'OUTPUT FILE ALREADY EXISTS - OVERWRITE? (Y/N):'; then
+      case $answer in
+        TERM)
+          pid=$(ps -o pid= --ppid "$(cat "$STATE.pid")" | tr -d ' ')
+          kill -TERM "$pid"
+          ;;
+        *) tmx send-keys -t "$PANE" "$answer" ;;
+      esac
+    else
+      fail "the question was not shown: $(pane_screen)"
+    fi
+    pane_finish 20
+    case $answer in
+      y)
+        expect_eq "exit code" "$PANE_RC" 0
+        expect_eq "output" "$(cat "$dir/BIG.TX@")" $'line one\r'
+        ;;
+      n)
+        expect_eq "exit code" "$PANE_RC" 0
+        expect_eq "kept" "$(cat "$dir/BIG.TX@")" $'precious\r'
+        ;;
+      TERM)
+        expect_eq "exit code" "$PANE_RC" 143
+        expect_eq "kept" "$(cat "$dir/BIG.TX@")" $'precious\r'
+        ;;
+    esac
+    expect_eq "the other name" "$(cat "$dir/PRECIOUS")" $'precious\r'
+    expect_no_aside "$answer" "$dir"
+    expect_terminal_restored "$answer"
+  done
+}
+
 # A signal that arrives as the output is put in place (strace sends it as the rename
 # returns): the run ends with 128 + 15, the output in place and whole.
 case_signal_at_rename() {
@@ -529,6 +583,7 @@ case_dumb_terminal
 case_hostile_term
 case_terminal_gone
 case_taken_meanwhile
+case_taken_meanwhile_terminal
 case_signal_at_rename
 case_kept_attributes
 case_killed_leftover
