@@ -126,6 +126,19 @@ case_racing_runs() {
   expect_eq "second exit code" "$?" 0
   expect_same_file "output" "$dir/BIG.TX@" "$dir/expected"
   expect_no_aside "race" "$dir"
+
+  begin_case "two runs into one new output: the later keeps the earlier's"
+  rm -f "$dir/BIG.TX@"
+  (cd "$dir" && "$BIN" 'BIG.TXT' </dev/null >/dev/null 2>"$dir/err1") &
+  one=$!
+  (cd "$dir" && "$BIN" 'BIG.TXT' </dev/null >/dev/null 2>"$dir/err2") &
+  two=$!
+  wait "$one"
+  expect_eq "first exit code" "$?" 0
+  wait "$two"
+  expect_eq "second exit code" "$?" 0
+  expect_same_file "output" "$dir/BIG.TX@" "$dir/expected"
+  expect_no_aside "race into a new output" "$dir"
 }
 
 case_modes() {
