@@ -1,9 +1,14 @@
 #include "dialogue/name_notices.h"
 
+#include <vector>
+
+#include "toolkit/ascii_case.h"
 #include "toolkit/colours.h"
 #include "toolkit/key_reader.h"
 #include "toolkit/popup.h"
 #include "toolkit/screen_boxes.h"
+#include "toolkit/screen_console.h"
+#include "toolkit/screen_rect.h"
 #include "toolkit/screen_text.h"
 #include "toolkit/sounds.h"
 
@@ -22,4 +27,41 @@ void showBadWildcardNotice(Toolkit& tk) {
 void showExecutableNameNotice(Toolkit& tk) {
   alertBeep(tk);
   questionPopup(tk, "FILE NAMES WITH .EXE or .COM ARE NOT TEXT FILES: ", 11, 0);
+}
+
+namespace {
+
+// The longest prompt a centred popup holds whole (see questionPopup).
+constexpr std::string::size_type LongestPrompt = 71;
+
+// The name within `room` characters: whole when it fits, else "..." and its end, so
+// that the file part stays.
+std::string fittedName(const std::string& name, std::string::size_type room) {
+  if (name.size() <= room) return name;
+  if (room <= 3) return name.substr(name.size() - room);
+  return "..." + name.substr(name.size() - (room - 3));
+}
+
+}  // namespace
+
+std::string badFilePrompt(const std::string& failure, const std::string& name) {
+  const std::string before = " " + upperAsciiCopy(failure) + ": \"", after = "\" SKIPPED: ";
+  std::string::size_type fixed = before.size() + after.size();
+  return before + fittedName(name, fixed < LongestPrompt ? LongestPrompt - fixed : 0) + after;
+}
+
+void showBadFileNotice(Toolkit& tk, const std::string& failure, const std::string& name) {
+  alertBeep(tk);
+  // Drawn as questionPopup draws its frame; any key closes it, since nothing is asked.
+  const std::string padded = " " + badFilePrompt(failure, name).substr(0, LongestPrompt) + "  ";
+  const int row = 22, length = static_cast<int>(padded.size());
+  const int column = centredColumn(length), end = column + length;
+  std::vector<Cell> saved;
+  saved.reserve(PopupBufferCells);
+  saveRect(tk, saved, row - 1, column - 2, row + 1, end + 3);
+  drawBox(tk, row - 1, column - 2, row + 1, end + 3, Colour::WhiteOnRed, Colour::WhiteOnBlack);
+  printAt(tk, padded, row, column, Colour::WhiteOnBlack, 0);
+  placeCursor(tk, CursorPlacement{.row = row, .column = end - 2, .visible = 1});
+  waitKey(tk);
+  restoreRect(tk, saved, row - 1, column - 2, row + 1, end + 3);
 }

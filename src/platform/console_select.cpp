@@ -10,16 +10,20 @@
 #include "platform/stop_signal.h"
 #include "platform/terminal_console.h"
 
-void openClosedStandardFiles() {
+ClosedStandardFiles openClosedStandardFiles() {
+  ClosedStandardFiles closed;
+  bool* marks[] = {&closed.input, &closed.output, &closed.error};
   for (int fd = 0; fd <= 2; ++fd) {
     if (fcntl(fd, F_GETFD) != -1) continue;
+    *marks[fd] = true;
     // open() gives the lowest free descriptor, which is this one.
     int opened = ::open("/dev/null", fd == 0 ? O_RDONLY : O_WRONLY);
     if (opened > 2) ::close(opened);
   }
+  return closed;
 }
 
-ConsoleChoice selectConsole() {
+ConsoleChoice selectConsole(bool quiet) {
   ConsoleChoice choice;
   // Before curses starts: it installs handlers of its own only where none is set.
   installStopHandlers();
@@ -37,7 +41,7 @@ ConsoleChoice selectConsole() {
                     "); reading keys from standard input";
     std::fprintf(stderr, "%s\n", choice.notice.c_str());
   }
-  auto headless = std::make_unique<HeadlessConsole>(STDIN_FILENO, STDOUT_FILENO);
+  auto headless = std::make_unique<HeadlessConsole>(STDIN_FILENO, quiet ? -1 : STDOUT_FILENO);
   // Someone at a terminal that cannot be drawn on is still shown what is asked.
   if (keysFromTerminal) headless->tellQuestionsTo(STDERR_FILENO);
   choice.console = std::move(headless);

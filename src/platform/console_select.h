@@ -13,13 +13,22 @@ struct ConsoleChoice {
   std::string notice;
 };
 
+// Which of the standard descriptors were closed at start.
+struct ClosedStandardFiles {
+  bool input = false;
+  bool output = false;
+  bool error = false;
+};
+
 // Opens /dev/null on each of the standard descriptors 0-2 that is closed, so that no
-// file the program opens later can be taken for standard input or output.
-void openClosedStandardFiles();
+// file the program opens later can be taken for standard input or output. Returns
+// which were closed.
+ClosedStandardFiles openClosedStandardFiles();
 
 // Installs the stop handlers and picks the console: the terminal when standard input
 // is a terminal and the terminal can be used (drawn on standard output, or on
 // /dev/tty when standard output is not a terminal), else the
 // headless console. A terminal that cannot be used (TERM unset, dumb or unknown)
-// gets a one-line notice on standard error, and the run goes on headless.
-ConsoleChoice selectConsole();
+// gets a one-line notice on standard error, and the run goes on headless. With
+// quiet, the headless console writes no final screen.
+ConsoleChoice selectConsole(bool quiet = false);
