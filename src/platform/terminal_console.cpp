@@ -51,6 +51,19 @@ constexpr auto FrameInterval = std::chrono::milliseconds(33);
 // A wait for a key looks at the stop flag this often; curses sleeps in between.
 constexpr int WaitSliceMs = 50;
 
+// The fewest rows that show the screen: on 24 the model's first row, which in every
+// screen holds only the top edge of the title bar's frame, is left out.
+constexpr int FewestRows = ScreenRows - 1;
+
+// Ctrl-C, which the enlarge request offers as the way out.
+constexpr int CtrlC = 3;
+
+// The model rows the terminal leaves out at its top: 1 on a terminal of 24 rows.
+int hiddenTopRows() { return LINES >= ScreenRows ? 0 : 1; }
+
+// True when the terminal is large enough to show the screen.
+bool screenFits() { return LINES >= FewestRows && COLS >= ScreenColumns; }
+
 bool capabilityPresent(const char* name) {
   const char* value = tigetstr(name);
   return value != nullptr && value != reinterpret_cast<char*>(-1);
@@ -178,15 +191,16 @@ void TerminalConsole::draw(const ScreenModel& model) {
   drawn_ = true;
   shownLines_ = LINES;
   shownColumns_ = COLS;
-  if (LINES < ScreenRows || COLS < ScreenColumns) {
+  if (!screenFits()) {
     drawEnlargeRequest();
     return;
   }
   drawCells(model);
   const CursorState& cursor = model.cursor;
-  bool visible = cursor.visible && cursor.row >= 1 && cursor.row <= ScreenRows &&
+  const int hidden = hiddenTopRows();
+  bool visible = cursor.visible && cursor.row > hidden && cursor.row <= ScreenRows &&
                  cursor.column >= 1 && cursor.column <= ScreenColumns;
-  if (visible) wmove(stdscr, cursor.row - 1, cursor.column - 1);
+  if (visible) wmove(stdscr, cursor.row - 1 - hidden, cursor.column - 1);
   curs_set(visible ? 1 : 0);
   wnoutrefresh(stdscr);
   doupdate();
@@ -216,17 +230,19 @@ void TerminalConsole::drawCells(const ScreenModel& model) {
       mvwaddch(stdscr, y, x, glyph | attributes | COLOR_PAIR(look.pair));
     }
   };
-  for (int row = 1; row <= ScreenRows; ++row) {
+  // On 24 rows everything moves up one row, popups and cursor with it.
+  const int hidden = hiddenTopRows();
+  for (int row = 1 + hidden; row <= ScreenRows; ++row) {
     for (int column = 1; column <= ScreenColumns; ++column) {
       const Cell& cell = model.at(row, column);
-      put(row - 1, column - 1, cell.code, cell.attribute & 15, (cell.attribute >> 4) & 7,
+      put(row - 1 - hidden, column - 1, cell.code, cell.attribute & 15, (cell.attribute >> 4) & 7,
           (cell.attribute & 128) != 0);
     }
   }
   // The border colour fills whatever the terminal has beyond the 80 x 25 text.
   int border = model.border & 15;
   for (int y = 0; y < LINES; ++y) {
-    for (int x = (y < ScreenRows ? ScreenColumns : 0); x < COLS; ++x) {
+    for (int x = (y < ScreenRows - hidden ? ScreenColumns : 0); x < COLS; ++x) {
       put(y, x, 32, 0, border, false);
     }
   }
@@ -234,12 +250,11 @@ void TerminalConsole::drawCells(const ScreenModel& model) {
 
 void TerminalConsole::drawEnlargeRequest() {
   werase(stdscr);
-  std::string request = "Please enlarge the terminal to " + std::to_string(ScreenColumns) + " x " +
-                        std::to_string(ScreenRows) + " (it is " + std::to_string(COLS) + " x " +
-                        std::to_string(LINES) + ")";
-  if (static_cast<int>(request.size()) > COLS) {
-    request = "Enlarge to " + std::to_string(ScreenColumns) + "x" + std::to_string(ScreenRows);
-  }
+  const std::string needed = std::to_string(ScreenColumns) + " x " + std::to_string(FewestRows);
+  std::string request = "Please enlarge the terminal to " + needed + " (it is " +
+                        std::to_string(COLS) + " x " + std::to_string(LINES) + "); Ctrl-C quits";
+  if (static_cast<int>(request.size()) > COLS) request = "Enlarge to " + needed + "; Ctrl-C quits";
+  if (static_cast<int>(request.size()) > COLS) request = needed + "; Ctrl-C quits";
   if (static_cast<int>(request.size()) > COLS) request.resize(COLS > 0 ? COLS : 0);
   mvwaddnstr(stdscr, 0, 0, request.c_str(), static_cast<int>(request.size()));
   curs_set(0);
@@ -272,10 +287,15 @@ std::optional<KeyPress> TerminalConsole::readOnce(const ScreenModel& model, int 
     draw(model);
     return std::nullopt;
   }
-  if (key && (LINES < ScreenRows || COLS < ScreenColumns)) {
+  if (key && !screenFits()) {
     // The enlarge request hides the screen: a key now would answer a question the
-    // user cannot see.
-    beep();
+    // user cannot see. Ctrl-C is the way out it offers, and ends the run as a SIGINT
+    // would, whatever was asked.
+    if (key->charCode == CtrlC) {
+      StopSignal = SIGINT;
+    } else {
+      beep();
+    }
     return std::nullopt;
   }
   return key;
@@ -297,6 +317,12 @@ std::optional<KeyPress> TerminalConsole::readKey(const ScreenModel& model, int t
     throwIfStopped();
     if (key) return key;
   }
+}
+
+void TerminalConsole::questionShown(std::string_view) {
+  // Keys typed ahead, still in the terminal's queue or in curses' own, answer
+  // nothing: the question is drawn after this, at the first read.
+  if (active_) flushinp();
 }
 
 void TerminalConsole::bell() {
