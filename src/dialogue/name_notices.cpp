@@ -7,7 +7,7 @@
 #include "toolkit/screen_text.h"
 #include "toolkit/sounds.h"
 
-void showBadWildcardNotice(Toolkit& tk) {
+void showBadWildcardNotice(Toolkit& tk, std::string_view name) {
   alertBeep(tk);
   drawBox(tk, 6, 10, 14, 70, Colour::WhiteOnRed, Colour::WhiteOnBlack);
   printAt(tk, "<<<<<   BAD WILDCARD IN FILE NAME   >>>>>", 8, 0, Colour::WhiteOnBlack, 0);
@@ -15,11 +15,10 @@ void showBadWildcardNotice(Toolkit& tk) {
   // The question marks are escaped so that no compiler reads them as a trigraph.
   printAt(tk, "'*.*', 'FILENAME.*' or 'FILENAME.?\?\?' Are NOT Okay: ", 12, 0,
           Colour::YellowOnBlack, 1);
-  while (pollKey(tk).empty()) {
-  }
+  awaitAnyKey(tk, name);
 }
 
-void showExecutableNameNotice(Toolkit& tk) {
+void showExecutableNameNotice(Toolkit& tk, std::string_view name) {
   alertBeep(tk);
-  questionPopup(tk, "FILE NAMES WITH .EXE or .COM ARE NOT TEXT FILES: ", 11, 0);
+  questionPopup(tk, "FILE NAMES WITH .EXE or .COM ARE NOT TEXT FILES: ", 11, 0, name);
 }

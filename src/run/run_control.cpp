@@ -24,13 +24,13 @@ void noteMissed(RunState& run, const std::string& what, const std::string& name)
 bool convertName(Toolkit& tk, RunState& run, const std::string& name) {
   run.settings.FileSpec = name;
   if (endsInBadWildcard(name)) {
-    showBadWildcardNotice(tk);
+    showBadWildcardNotice(tk, name);
     tk.LastKey = LastKeyValue::Escape;
     noteMissed(run, "bad wildcard in file name ", name);
     return false;
   }
   if (endsInExecutableName(name)) {
-    showExecutableNameNotice(tk);
+    showExecutableNameNotice(tk, name);
     tk.LastKey = LastKeyValue::Escape;
     noteMissed(run, "not a text file name ", name);
     return false;
