@@ -19,6 +19,7 @@
 #include "platform/stop_signal.h"
 #include "platform/terminal_cursor.h"
 #include "platform/terminal_final_screen.h"
+#include "platform/terminal_view.h"
 #include "toolkit/keys.h"
 
 namespace {
@@ -51,18 +52,10 @@ constexpr auto FrameInterval = std::chrono::milliseconds(33);
 // A wait for a key looks at the stop flag this often; curses sleeps in between.
 constexpr int WaitSliceMs = 50;
 
-// The fewest rows that show the screen: on 24 the model's first row, which in every
-// screen holds only the top edge of the title bar's frame, is left out.
-constexpr int FewestRows = ScreenRows - 1;
-
 // Ctrl-C, which the enlarge request offers as the way out.
 constexpr int CtrlC = 3;
 
-// The model rows the terminal leaves out at its top: 1 on a terminal of 24 rows.
-int hiddenTopRows() { return LINES >= ScreenRows ? 0 : 1; }
-
-// True when the terminal is large enough to show the screen.
-bool screenFits() { return LINES >= FewestRows && COLS >= ScreenColumns; }
+TerminalView currentView() { return terminalViewFor(LINES, COLS); }
 
 bool capabilityPresent(const char* name) {
   const char* value = tigetstr(name);
@@ -191,16 +184,16 @@ void TerminalConsole::draw(const ScreenModel& model) {
   drawn_ = true;
   shownLines_ = LINES;
   shownColumns_ = COLS;
-  if (!screenFits()) {
+  const TerminalView view = currentView();
+  if (!view.fits) {
     drawEnlargeRequest();
     return;
   }
-  drawCells(model);
+  drawCells(model, view);
   const CursorState& cursor = model.cursor;
-  const int hidden = hiddenTopRows();
-  bool visible = cursor.visible && cursor.row > hidden && cursor.row <= ScreenRows &&
-                 cursor.column >= 1 && cursor.column <= ScreenColumns;
-  if (visible) wmove(stdscr, cursor.row - 1 - hidden, cursor.column - 1);
+  std::optional<int> cursorLine = terminalRowFor(view, cursor.row);
+  bool visible = cursor.visible && cursorLine && cursor.column >= 1 && cursor.column <= ScreenColumns;
+  if (visible) wmove(stdscr, *cursorLine, cursor.column - 1);
   curs_set(visible ? 1 : 0);
   wnoutrefresh(stdscr);
   doupdate();
@@ -208,7 +201,7 @@ void TerminalConsole::draw(const ScreenModel& model) {
   if (visible) showCursorShape(cursor);
 }
 
-void TerminalConsole::drawCells(const ScreenModel& model) {
+void TerminalConsole::drawCells(const ScreenModel& model, const TerminalView& view) {
   auto put = [this](int y, int x, uint8_t code, int foreground, int background, bool blink) {
     CellLook look = cellLook(foreground, background, blink, mode_);
     attr_t attributes = A_NORMAL;
@@ -231,18 +224,19 @@ void TerminalConsole::drawCells(const ScreenModel& model) {
     }
   };
   // On 24 rows everything moves up one row, popups and cursor with it.
-  const int hidden = hiddenTopRows();
-  for (int row = 1 + hidden; row <= ScreenRows; ++row) {
+  for (int row = 1; row <= ScreenRows; ++row) {
+    std::optional<int> line = terminalRowFor(view, row);
+    if (!line) continue;
     for (int column = 1; column <= ScreenColumns; ++column) {
       const Cell& cell = model.at(row, column);
-      put(row - 1 - hidden, column - 1, cell.code, cell.attribute & 15, (cell.attribute >> 4) & 7,
+      put(*line, column - 1, cell.code, cell.attribute & 15, (cell.attribute >> 4) & 7,
           (cell.attribute & 128) != 0);
     }
   }
   // The border colour fills whatever the terminal has beyond the 80 x 25 text.
   int border = model.border & 15;
   for (int y = 0; y < LINES; ++y) {
-    for (int x = (y < ScreenRows - hidden ? ScreenColumns : 0); x < COLS; ++x) {
+    for (int x = (y < ScreenRows - view.hiddenRows ? ScreenColumns : 0); x < COLS; ++x) {
       put(y, x, 32, 0, border, false);
     }
   }
@@ -250,12 +244,7 @@ void TerminalConsole::drawCells(const ScreenModel& model) {
 
 void TerminalConsole::drawEnlargeRequest() {
   werase(stdscr);
-  const std::string needed = std::to_string(ScreenColumns) + " x " + std::to_string(FewestRows);
-  std::string request = "Please enlarge the terminal to " + needed + " (it is " +
-                        std::to_string(COLS) + " x " + std::to_string(LINES) + "); Ctrl-C quits";
-  if (static_cast<int>(request.size()) > COLS) request = "Enlarge to " + needed + "; Ctrl-C quits";
-  if (static_cast<int>(request.size()) > COLS) request = needed + "; Ctrl-C quits";
-  if (static_cast<int>(request.size()) > COLS) request.resize(COLS > 0 ? COLS : 0);
+  const std::string request = enlargeRequest(LINES, COLS);
   mvwaddnstr(stdscr, 0, 0, request.c_str(), static_cast<int>(request.size()));
   curs_set(0);
   wnoutrefresh(stdscr);
@@ -287,7 +276,7 @@ std::optional<KeyPress> TerminalConsole::readOnce(const ScreenModel& model, int 
     draw(model);
     return std::nullopt;
   }
-  if (key && !screenFits()) {
+  if (key && !currentView().fits) {
     // The enlarge request hides the screen: a key now would answer a question the
     // user cannot see. Ctrl-C is the way out it offers, and ends the run as a SIGINT
     // would, whatever was asked.

@@ -11,6 +11,7 @@
 
 #include "platform/terminal_colours.h"
 #include "platform/terminal_keys.h"
+#include "platform/terminal_view.h"
 #include "toolkit/console.h"
 
 struct screen;  // the curses SCREEN, kept out of this header
@@ -51,7 +52,7 @@ class TerminalConsole : public Console {
  private:
   TerminalConsole() = default;
   void draw(const ScreenModel& model);
-  void drawCells(const ScreenModel& model);
+  void drawCells(const ScreenModel& model, const TerminalView& view);
   void drawEnlargeRequest();
   void showCursorShape(const CursorState& cursor);
   // One key read, waiting at most `timeoutMs`; nothing on a time-out, a resize
