@@ -17,7 +17,8 @@ start_tmux "$TERM_INSIDE" || exit 1
 
 # start NAME COLUMNS ROWS [REDIRECT] ARGS...: runs the program in a pane of its own,
 # in the folder $SCRATCH/NAME, through a script there, so that nothing typed holds
-# this checkout's path; $BEFORE, when set, is run first. The terminal's modes are
+# this checkout's path; $BEFORE, when set, is run first, and $RUN_TERM, when set, is
+# the TERM the program is given. The terminal's modes are
 # kept in stty.before and stty.after. After the program the script prints a marker
 # no key can type (a black square and the exit status) and keeps the pane open.
 start() {
@@ -39,7 +40,7 @@ start() {
     echo 'exec sleep 600'
   } >"$SCRATCH/$name/go"
   tmx new-session -d -s "$name" -x "$columns" -y "$rows" \
-    "env -i PATH=/usr/bin:/bin HOME=/ TERM=$TERM_INSIDE LC_ALL=C.UTF-8 sh '$SCRATCH/$name/go'"
+    "env -i PATH=/usr/bin:/bin HOME=/ TERM=${RUN_TERM:-$TERM_INSIDE} LC_ALL=C.UTF-8 sh '$SCRATCH/$name/go'"
 }
 
 # one_file NAME [OLD]: the folder $SCRATCH/NAME, set as $work, holding A.TXT, and A.TX@
@@ -354,3 +355,72 @@ else
 fi
 expect_eq "figures: output size" "$(file_size "$work/BIG.TX@")" 104000000
 rm -f "$work/BIG.TXT" "$work/BIG.TX@"
+
+# --- TERM=dumb: every question told on standard error, a line an answer -------------
+# wait_told N TEXT: up to 20 s for standard error to hold TEXT on N lines.
+wait_told() {
+  local tries=500
+  while [ "$(grep -cF -- "$2" "$work/err" 2>/dev/null)" != "$1" ] && [ "$tries" -gt 0 ]; do
+    sleep 0.04
+    tries=$((tries - 1))
+  done
+  [ "$tries" -gt 0 ] && return 0
+  fail "[$PANE] standard error never held [$2] $1 time(s): $(cat "$work/err")"
+  return 1
+}
+# line TEXT: types TEXT and Enter, as a user at such a terminal does.
+line() {
+  tmx send-keys -t "$PANE" -l -- "$1"
+  keys Enter
+}
+work=$SCRATCH/dumb
+mkdir -p "$work"
+printf 'a   \r\n' >"$work/A.TXT"
+printf 'b   \r\n' >"$work/B.TXT"
+printf 'old a' >"$work/A.TX@"
+printf 'old b' >"$work/B.TX@"
+RUN_TERM=dumb start dumb 80 25 "2>err" '*.TXT'
+question='OUTPUT FILE ALREADY EXISTS - OVERWRITE? (Y/N):'
+if wait_told 1 "A.TX@: $question"; then
+  line yes  # y answers; "es" and the line end are dropped
+  # The second question reads as the first but for its file: it is told too.
+  if wait_told 1 "B.TX@: $question"; then
+    expect_bytes "$work/A.TX@" 'a\r\n'
+    line no
+  fi
+fi
+if wait_end; then
+  expect_eq "dumb: exit status" "$STATUS" 0
+  expect_eq "dumb: questions told" "$(grep -c 'OVERWRITE?' "$work/err")" 2
+fi
+expect_bytes "$work/A.TX@" 'a\r\n'
+expect_bytes "$work/B.TX@" 'old b'
+
+# The dialogue there: the line end after the last field's answer must not confirm
+# the form (Enter is yes at its question) before the user has read it.
+work=$SCRATCH/dumb-dialogue
+mkdir -p "$work"
+printf 'a   \r\n' >"$work/A.TXT"
+RUN_TERM=dumb start dumb-dialogue 80 25 "2>err"
+if wait_told 1 'Hit ANY Key To Continue...'; then
+  line x
+  wait_told 1 "ENTER NAME OF 'ASCII' INPUT FILE:"
+  line a.txt
+  wait_told 1 'ABOVE ENTRIES CORRECT? (Y/N):'
+  line y
+  for field in 'INSERT A PAGE OFFSET?' 'REMOVE A PAGE OFFSET?' 'REMOVE EXCESSIVE BLANK LINES?' \
+    'CONVERT WordStar TO ASCII TEXT?' 'REMOVE JUSTIFYING DOUBLE SPACEBARS?' \
+    'REMOVE ESCAPE CODES <Form Feed, Etc>'; do
+    wait_told 1 "$field (Y/N)" || break
+    line n
+  done
+  if wait_told 1 'Are ALL Of Your Entries Okay? (Y/N):'; then
+    settle
+    [ -e "$work/status" ] && fail "dumb dialogue: a line end confirmed the form"
+    line n  # the form again, from its first field, which is told again
+    wait_told 2 'INSERT A PAGE OFFSET? (Y/N)'
+    line $'\e'
+  fi
+fi
+wait_end && expect_eq "dumb dialogue: exit status" "$STATUS" 0
+if [ -e "$work/A.TX@" ]; then fail "dumb dialogue: A.TXT was converted"; fi
