@@ -75,10 +75,12 @@ FileSetEnd convertFileSet(Toolkit& tk, RunState& run) {
   tk.LastKey = findFirst(run.search, settings.FileSpec, 0);
   if (tk.LastKey != LastKeyValue::Found) {
     alertBeep(tk);
-    // A name the prompt cannot show as it is is also named in words.
-    const std::string shown = screenName(settings.FileSpec, LocatePromptNameRoom);
+    // A name the prompt shows shortened is also named whole, to a console that
+    // tells its questions in words.
+    const std::string cells = screenNameCells(settings.FileSpec);
+    const std::string shown = shortenedName(cells, LocatePromptNameRoom);
     questionPopup(tk, unableToLocatePrompt(shown), 22, 0,
-                  shown == settings.FileSpec ? std::string() : settings.FileSpec);
+                  shown == cells ? std::string() : settings.FileSpec);
     settings.FileSpec.clear();
     settings.OutputName.clear();
     return FileSetEnd::NothingMatched;
