@@ -17,7 +17,7 @@ build:
 # Builds the program only (not the tests), converts a scratch copy of the bundled
 # samples, and shows the summary and what changed.
 run:
-	@tools/check-deps.sh
+	@tools/check-deps.sh --build
 	@cmake -S . -B $(BUILD) $(GENERATOR) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 	@cmake --build $(BUILD) -j $(JOBS) --target linesweep
 	@tools/run-samples.sh $(BUILD)/src/run/linesweep

@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
 # Says which Debian package is missing instead of letting the build fail obscurely.
 #   tools/check-deps.sh            the build and test packages
+#   tools/check-deps.sh --build    only what building the program needs (make run)
 #   tools/check-deps.sh --fuzz     also what the fuzz targets need
 #   tools/check-deps.sh --install  installs what is missing (as root, with apt-get)
-fuzz=0 install=0
+fuzz=0 install=0 tests=1
 for arg in "$@"; do
   case "$arg" in
+    --build) tests=0 ;;
     --fuzz) fuzz=1 ;;
     --install) install=1 ;;
   esac
@@ -21,12 +23,14 @@ need cmake cmake
 need g++ g++
 need make make
 need /usr/include/ncursesw/curses.h libncurses-dev
-need /usr/include/gtest/gtest.h libgtest-dev
-need tmux tmux
-need groff groff
-need man man-db
-need dpkg-shlibdeps dpkg-dev
-need lintian lintian
+if [ "$tests" -eq 1 ]; then
+  need /usr/include/gtest/gtest.h libgtest-dev
+  need tmux tmux
+  need groff groff
+  need man man-db
+  need dpkg-shlibdeps dpkg-dev
+  need lintian lintian
+fi
 if [ "$fuzz" -eq 1 ]; then
   need clang++ clang
   need '/usr/lib/llvm-*/lib/clang/*/lib/linux/libclang_rt.fuzzer-x86_64.a' libclang-rt-dev

@@ -19,7 +19,7 @@ void openClosedStandardFiles() {
   }
 }
 
-ConsoleChoice selectConsole() {
+ConsoleChoice selectConsole(bool quiet) {
   ConsoleChoice choice;
   // Before curses starts: it installs handlers of its own only where none is set.
   installStopHandlers();
@@ -37,7 +37,7 @@ ConsoleChoice selectConsole() {
                     "); reading keys from standard input";
     std::fprintf(stderr, "%s\n", choice.notice.c_str());
   }
-  auto headless = std::make_unique<HeadlessConsole>(STDIN_FILENO, STDOUT_FILENO);
+  auto headless = std::make_unique<HeadlessConsole>(STDIN_FILENO, quiet ? -1 : STDOUT_FILENO);
   // Someone at a terminal that cannot be drawn on is still shown what is asked.
   if (keysFromTerminal) headless->tellQuestionsTo(STDERR_FILENO);
   choice.console = std::move(headless);

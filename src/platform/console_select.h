@@ -21,5 +21,6 @@ void openClosedStandardFiles();
 // is a terminal and the terminal can be used (drawn on standard output, or on
 // /dev/tty when standard output is not a terminal), else the
 // headless console. A terminal that cannot be used (TERM unset, dumb or unknown)
-// gets a one-line notice on standard error, and the run goes on headless.
-ConsoleChoice selectConsole();
+// gets a one-line notice on standard error, and the run goes on headless. With
+// quiet, the headless console writes no final screen.
+ConsoleChoice selectConsole(bool quiet = false);

@@ -148,6 +148,12 @@ std::string resolveDosName(const std::string& dosName) {
   return path;
 }
 
+std::string resolveBareName(const std::string& name) {
+  if (name.empty() || entryExists(name)) return name;
+  std::string match = findCaseBlind("", name, false);
+  return match.empty() ? name : match;
+}
+
 DirectoryListings::DirectoryListings() {
   if (RunListings == nullptr) {
     RunListings = new std::unordered_map<std::string, NamesByLetters>();

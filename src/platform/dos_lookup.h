@@ -11,6 +11,11 @@
 // opens refuse with "Path not found" (see hasDrivePrefix).
 std::string resolveDosName(const std::string& dosName);
 
+// The path of a bare name in the current directory (an output named from a file's own
+// name): the entry it matches without regard to case (an exact match first), else the
+// name as written. No byte is a separator here, '\' included.
+std::string resolveBareName(const std::string& name);
+
 // While one of these lasts (a run), the case-blind look-up lists each directory once
 // and keeps its names, so that the cost of a file does not grow with the size of its
 // directory; the run tells it of the names it creates (noteCreatedName). Without one,

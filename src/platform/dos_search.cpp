@@ -94,10 +94,10 @@ int findNext(SearchRecord& search) {
 
 std::string getFoundName(const SearchRecord& search) { return search.foundName; }
 
-bool fileExists(const std::string& name) {
+bool fileExists(const std::string& name, bool bareName) {
   const std::string& cut = name;
-  if (cut.empty() || hasDrivePrefix(cut)) return false;
-  std::string path = resolveDosName(cut);
+  if (cut.empty() || (!bareName && hasDrivePrefix(cut))) return false;
+  std::string path = bareName ? resolveBareName(cut) : resolveDosName(cut);
   struct stat info;
   if (lstat(path.c_str(), &info) == 0) return true;
   switch (errno) {
@@ -109,4 +109,9 @@ bool fileExists(const std::string& name) {
     default:
       return true;  // EACCES and the like: it may be taken, so the user is asked
   }
+}
+
+bool namesRegularFile(const std::string& path) {
+  struct stat info;
+  return !path.empty() && stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
 }

@@ -47,5 +47,12 @@ std::string getFoundName(const SearchRecord& search);
 // True when `name` is taken by any directory entry (a file, a directory, a link,
 // readable or not), found through the case-blind look-up; also true when the system
 // will not say (a parent that may not be searched), since "free" must never be a
-// guess. False for an empty name, a drive prefix, or a name that is not there.
-bool fileExists(const std::string& name);
+// guess. False for an empty name, a drive prefix, or a name that is not there. With
+// bareName the name is one in the current directory (see resolveBareName).
+bool fileExists(const std::string& name, bool bareName = false);
+
+// True when `path`, taken literally (no DOS look-up: '\' is a byte like any other),
+// names an existing regular file, through a symbolic link too. So a word the shell
+// gives (docs/IN.TXT, 'my file.txt') is known to be a file before it is read as a
+// name with switches.
+bool namesRegularFile(const std::string& path);

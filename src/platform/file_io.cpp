@@ -28,10 +28,8 @@ FileError openError(int err, const std::string& action, const std::string& dosNa
   return error;
 }
 
-FileHandle openWith(const std::string& dosName, int flags, const char* action) {
-  // "C:" names no directory here; the name as written must not reach a file by chance.
-  if (hasDrivePrefix(dosName)) throw pathNotFoundError(action, dosName);
-  std::string path = resolveDosName(dosName);
+FileHandle openPath(const std::string& path, const std::string& dosName, int flags,
+                    const char* action) {
   // Opened without blocking: an output name that is a fifo with no reader fails at
   // once ("Device I/O error"), and an input that became a fifo or a device after the
   // search is refused below instead of holding the run.
@@ -57,7 +55,17 @@ FileHandle openWith(const std::string& dosName, int flags, const char* action) {
   return FileHandle{fd, dosName};
 }
 
+FileHandle openWith(const std::string& dosName, int flags, const char* action) {
+  // "C:" names no directory here; the name as written must not reach a file by chance.
+  if (hasDrivePrefix(dosName)) throw pathNotFoundError(action, dosName);
+  return openPath(resolveDosName(dosName), dosName, flags, action);
+}
+
 }  // namespace
+
+FileHandle openPathForReading(const std::string& path) {
+  return openPath(path, path, O_RDONLY, "opening");
+}
 
 FileHandle openForReading(const std::string& dosName) {
   return openWith(dosName, O_RDONLY, "opening");

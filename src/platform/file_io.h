@@ -19,6 +19,10 @@ struct FileHandle {
 // regular file: a directory, a fifo, a device).
 FileHandle openForReading(const std::string& dosName);
 
+// The same for a POSIX path taken as written (a name the shell gave that names an
+// existing file): no DOS look-up, no drive prefix, '\' a byte like any other.
+FileHandle openPathForReading(const std::string& path);
+
 // Creates the file, or empties it when it exists; mode 0666 less the umask.
 // Throws FileError.
 FileHandle createForWriting(const std::string& dosName);

@@ -41,10 +41,10 @@ int renameNoReplace(const char* from, const char* to) {
 }  // namespace
 
 FileHandle createOutputAside(const std::string& dosName, const FileHandle& input,
-                             OutputAside& aside) {
+                             OutputAside& aside, bool bareName) {
   aside = OutputAside{dosName, {}, {}, false};
-  if (hasDrivePrefix(dosName)) throw pathNotFoundError("creating", dosName);
-  aside.finalPath = resolveDosName(dosName);
+  if (!bareName && hasDrivePrefix(dosName)) throw pathNotFoundError("creating", dosName);
+  aside.finalPath = bareName ? resolveBareName(dosName) : resolveDosName(dosName);
   struct stat inputInfo {};
   if (fstat(input.fd, &inputInfo) != 0) throw fileErrorFromErrno(errno, "reading", input.name);
 
@@ -128,4 +128,19 @@ void abandonOutput(OutputAside& aside) {
   else
     noteCreatedName(aside.finalPath);
   aside.asidePath.clear();
+}
+
+void discardOutput(OutputAside& aside) {
+  if (aside.asidePath.empty()) return;
+  ::unlink(aside.asidePath.c_str());
+  aside.asidePath.clear();
+}
+
+void keepModificationTime(const std::string& inputPath, const OutputAside& aside) {
+  struct stat input {};
+  if (stat(inputPath.c_str(), &input) != 0) throw fileErrorFromErrno(errno, "reading", inputPath);
+  // The access time is left as it is: only the date of the text is the input's.
+  const struct timespec times[2] = {{0, UTIME_OMIT}, input.st_mtim};
+  if (utimensat(AT_FDCWD, aside.finalPath.c_str(), times, AT_SYMLINK_NOFOLLOW) != 0)
+    throw fileErrorFromErrno(errno, "dating", aside.name);
 }

@@ -19,9 +19,10 @@ struct OutputAside {
 // bits less the umask, or the existing output's own mode (and owner, where allowed)
 // when one is replaced. Throws FileError "File already open" when the name already
 // means the input itself (links included), and FileError for every other failure,
-// with nothing left behind.
+// with nothing left behind. With bareName the name is one in the current directory
+// (see resolveBareName), a '\' a byte of it.
 FileHandle createOutputAside(const std::string& dosName, const FileHandle& input,
-                             OutputAside& aside);
+                             OutputAside& aside, bool bareName = false);
 
 // The output is complete: puts it in place under its name. A new output never takes
 // the place of a file that appeared at the name meanwhile ("Path/File access error").
@@ -32,3 +33,13 @@ void settleOutput(OutputAside& aside);
 // so far under its name, a replaced output stays as it was and the copy aside is
 // removed. Never throws.
 void abandonOutput(OutputAside& aside);
+
+// The output of a file that failed on its input side (unreadable, a line too long):
+// the copy aside is removed, so a new output is not created and an existing one stays
+// as it was. Never throws.
+void discardOutput(OutputAside& aside);
+
+// Gives the settled output at `aside.finalPath` the modification time of the input
+// file at the POSIX path `inputPath` (as `cp -p` does). Throws FileError when the
+// time cannot be set or the input's time read.
+void keepModificationTime(const std::string& inputPath, const OutputAside& aside);

@@ -81,6 +81,7 @@ std::optional<KeyPress> HeadlessConsole::readKey(const ScreenModel& model, int t
 }
 
 void HeadlessConsole::finish(const ScreenModel& model) {
+  if (outputFd_ < 0) return;  // quiet: the final screen is not wanted
   std::string text = headlessScreenText(model);
   size_t written = 0;
   while (written < text.size()) {

@@ -15,7 +15,7 @@ std::string headlessScreenText(const ScreenModel& model);
 
 class HeadlessConsole : public Console {
  public:
-  // Keys come from `inputFd`, the final screen goes to `outputFd`.
+  // Keys come from `inputFd`, the final screen goes to `outputFd` (-1: nowhere).
   explicit HeadlessConsole(int inputFd = 0, int outputFd = 1);
 
   void present(const ScreenModel&, bool) override {}

@@ -1,5 +1,7 @@
 #include "run/command_line.h"
 
+#include "platform/dos_search.h"
+#include "platform/file_error.h"
 #include "text/text_ops.h"
 #include "toolkit/ascii_case.h"
 
@@ -22,13 +24,29 @@ void trimBothEnds(std::string& text) {
   text.resize(static_cast<std::string::size_type>(length));
 }
 
+constexpr const char* UsageHint = "; try 'linesweep --help'";
+
+// Help and version are command lines of their own; among other words they would be
+// taken for names and the rest converted.
+bool isOptionWord(const std::string& argument) {
+  return argument.rfind("--", 0) == 0 || argument == "-h" || argument == "-V";
+}
+
 }  // namespace
 
-void setSwitches(std::string_view text, RunSettings& settings) {
-  if (text.find("/E") != std::string_view::npos) settings.StripControls = true;
-  if (text.find("/H") != std::string_view::npos) settings.ClearHighBit = true;
-  if (text.find("/J") != std::string_view::npos) settings.Unjustify = true;
-  if (text.find("/L") != std::string_view::npos) settings.LimitBlankLines = true;
+void setSwitches(std::string_view text, RunSettings& settings, RunOptions* options) {
+  auto has = [&](const char* sw) { return text.find(sw) != std::string_view::npos; };
+  if (has("/E")) settings.StripControls = true;
+  if (has("/H")) settings.ClearHighBit = true;
+  if (has("/J")) settings.Unjustify = true;
+  if (has("/L")) settings.LimitBlankLines = true;
+  if (has("/U")) settings.UnixLines = true;
+  if (has("/C")) settings.Utf8Output = true;
+  if (options != nullptr) {
+    if (has("/K")) options->KeepDate = true;
+    if (has("/V")) options->Verbose = true;
+    if (has("/Q")) options->Quiet = true;
+  }
   for (std::string_view::size_type at = text.find('/'); at != std::string_view::npos;
        at = text.find('/', at + 1)) {
     if (at + 1 >= text.size() || (text[at + 1] != 'I' && text[at + 1] != 'R')) continue;
@@ -38,7 +56,26 @@ void setSwitches(std::string_view text, RunSettings& settings) {
   }
 }
 
-void parseCommandLine(std::string_view argumentText, RunSettings& settings) {
+std::string badSwitchIn(std::string_view word) {
+  std::string_view::size_type at = word.find('/');
+  while (at != std::string_view::npos) {
+    std::string_view::size_type next = word.find('/', at + 1);
+    std::string_view part = word.substr(at + 1, next == std::string_view::npos
+                                                    ? std::string_view::npos
+                                                    : next - at - 1);
+    bool known = part.size() == 1 && std::string_view("EHJLUCKVQIR").find(part[0]) !=
+                                         std::string_view::npos;
+    if (part.size() == 2 && (part[0] == 'I' || part[0] == 'R') && part[1] >= '0' &&
+        part[1] <= '9')
+      known = true;
+    if (!known) return "/" + std::string(part);
+    at = next;
+  }
+  return {};
+}
+
+void parseCommandLine(std::string_view argumentText, RunSettings& settings,
+                      RunOptions* options) {
   std::string::size_type start = argumentText.find_first_not_of(' ');
   std::string text(start == std::string_view::npos ? std::string_view{}
                                                    : argumentText.substr(start));
@@ -55,24 +92,56 @@ void parseCommandLine(std::string_view argumentText, RunSettings& settings) {
   trimBothEnds(text);
 
   settings.FileSpec = text.substr(0, text.find('/'));
-  setSwitches(text, settings);
+  setSwitches(text, settings, options);
 }
 
-std::vector<std::string> parseCommandWords(const std::vector<std::string>& arguments,
-                                           RunSettings& settings) {
-  std::vector<std::string> names;
+CommandWords parseCommandWords(const std::vector<std::string>& arguments,
+                               RunSettings& settings, const NamesFile& namesFile) {
+  CommandWords words;
   if (arguments.size() == 1) {
-    parseCommandLine(arguments.front(), settings);
-    if (!settings.FileSpec.empty()) names.push_back(settings.FileSpec);
-    return names;
+    if (arguments.front() != "-" && namesFile(arguments.front())) {
+      words.names.push_back(RunName{arguments.front(), true});
+      return words;
+    }
+    parseCommandLine(arguments.front(), settings, &words.options);
+    if (!settings.FileSpec.empty()) words.names.push_back(RunName{settings.FileSpec, false});
+    return words;
   }
   for (const std::string& argument : arguments) {
+    if (argument != "-" && !argument.empty() && namesFile(argument)) {
+      words.names.push_back(RunName{argument, true});
+      continue;
+    }
+    if (isOptionWord(argument)) {
+      if (words.error.empty())
+        words.error = "linesweep: " + shownEscaped(argument) +
+                      (argument == "--help" || argument == "-h" || argument == "--version" ||
+                               argument == "-V"
+                           ? " must be the whole command line"
+                           : " is no option") +
+                      UsageHint;
+      continue;
+    }
     std::string word = argument;
     upperAsciiInPlace(word);
     trimBothEnds(word);
-    setSwitches(word, settings);
+    if (std::string bad = badSwitchIn(word); !bad.empty()) {
+      if (words.error.empty()) {
+        words.error = "linesweep: no switch " + shownEscaped(bad);
+        // A path with "/" that names no file reads as a name with switches attached.
+        if (word[0] != '/') words.error += " (and no file " + shownEscaped(argument) + ")";
+        words.error += UsageHint;
+      }
+      continue;
+    }
+    setSwitches(word, settings, &words.options);
     std::string name = word.substr(0, word.find('/'));
-    if (!name.empty()) names.push_back(name);
+    if (!name.empty()) words.names.push_back(RunName{name, false});
   }
-  return names;
+  return words;
+}
+
+CommandWords parseCommandWords(const std::vector<std::string>& arguments,
+                               RunSettings& settings) {
+  return parseCommandWords(arguments, settings, namesRegularFile);
 }

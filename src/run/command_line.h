@@ -1,14 +1,34 @@
 #pragma once
-// The command line: one argument is the command tail, a file name or pattern with
-// switches attached (REPORT.TXT/E/H); several arguments are words the shell has split
-// or a wildcard it has expanded, each a name (switches optionally attached) or, when
-// it begins with "/", switches only.
+// The command line. A word that names an existing regular file as the shell gives it
+// (docs/IN.TXT, "$PWD/a.txt", 'my file.txt', ./a.txt from find -execdir) is that file,
+// taken literally, before any other rule. Otherwise one argument is the command tail,
+// a file name or pattern with switches attached (REPORT.TXT/E/H); several arguments
+// are words the shell has split or a wildcard it has expanded, each a name (switches
+// optionally attached) or, when it begins with "/", switches only.
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "run/run_options.h"
 #include "text/run_settings.h"
+
+// One name of the run.
+struct RunName {
+  std::string text;      // as the user gave it (literal) or upper-cased (a DOS name)
+  bool literal = false;  // the path of an existing regular file, opened as written
+  bool operator==(const RunName&) const = default;
+};
+
+// What the command line asks for, besides the engine's settings.
+struct CommandWords {
+  std::vector<RunName> names;  // in the order given; none: the dialogue
+  RunOptions options;          // /K /V /Q
+  // A switch or option that does not exist among several words: the one line for
+  // standard error; nothing may be converted then. Empty when all is well.
+  std::string error;
+};
 
 // The command tail: the arguments joined by single blanks, so that
 // `linesweep 'A B.TXT/L'` and `linesweep A B.TXT/L` read the same.
@@ -18,19 +38,35 @@ std::string joinCommandTail(const std::vector<std::string>& arguments);
 // skipped, letters upper-cased, everything up to and including the first blank
 // dropped, blanks trimmed from both ends, FileSpec taken up to the first "/", and
 // the switches looked for anywhere (see setSwitches). Other settings are left alone.
-void parseCommandLine(std::string_view argumentText, RunSettings& settings);
+void parseCommandLine(std::string_view argumentText, RunSettings& settings,
+                      RunOptions* options = nullptr);
 
-// The names of a run, in the order given, with the switches of every word set in
-// settings. No argument gives no name; one argument is read by parseCommandLine
-// (its FileSpec, when not empty, is the one name). Several arguments are words of
-// their own, each upper-cased and trimmed like the tail; a word that begins with "/"
-// holds switches only, any other word gives the name before its first "/". Empty
-// words are passed over. FileSpec is left as parseCommandLine leaves it.
-std::vector<std::string> parseCommandWords(const std::vector<std::string>& arguments,
-                                           RunSettings& settings);
+// Tells whether a word, taken as a path, names an existing regular file.
+using NamesFile = std::function<bool(const std::string&)>;
+
+// The names of a run, with the switches of every word set in settings and the
+// options. No argument gives no name. An argument that names an existing regular
+// file (namesFile) is a literal name, with no switches in it. Any other single
+// argument is read by parseCommandLine (its FileSpec, when not empty, is the one
+// name). Several arguments are words of their own, each upper-cased and trimmed like
+// the tail; a word that begins with "/" holds switches only, any other word gives the
+// name before its first "/"; empty words are passed over. Among several, a switch
+// that does not exist (see badSwitchIn) and a word that begins with "--", or is -h or
+// -V, give the error instead. FileSpec is left as parseCommandLine leaves it.
+CommandWords parseCommandWords(const std::vector<std::string>& arguments,
+                               RunSettings& settings, const NamesFile& namesFile);
+// The same, with the file system asked (namesRegularFile).
+CommandWords parseCommandWords(const std::vector<std::string>& arguments,
+                               RunSettings& settings);
 
 // Sets the flags of the switches found anywhere in an upper-cased text: /E
-// StripControls, /H ClearHighBit, /J Unjustify, /L LimitBlankLines, /In InsertOffset
-// and /Rn RemoveOffset with OffsetAmount n (a digit; none means 0; the last offset
-// switch given decides the amount). Any other text after a "/" is ignored.
-void setSwitches(std::string_view text, RunSettings& settings);
+// StripControls, /H ClearHighBit, /J Unjustify, /L LimitBlankLines, /U UnixLines,
+// /C Utf8Output, /In InsertOffset and /Rn RemoveOffset with OffsetAmount n (a digit;
+// none means 0; the last offset switch given decides the amount), and /K /V /Q in the
+// options when given. Any other text after a "/" is ignored.
+void setSwitches(std::string_view text, RunSettings& settings, RunOptions* options = nullptr);
+
+// The first switch of an upper-cased word that does not exist, with its "/" ("/X",
+// "/I12", "/EH", "/" alone), or empty when every text after a "/" is one switch
+// letter, /I and /R with at most one digit.
+std::string badSwitchIn(std::string_view word);

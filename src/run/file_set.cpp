@@ -3,9 +3,15 @@
 #include <string>
 #include <string_view>
 
+#include "dialogue/name_notices.h"
+#include "platform/dos_lookup.h"
 #include "platform/dos_output_name.h"
+#include "platform/file_error.h"
+#include "platform/file_output.h"
 #include "platform/dos_search.h"
 #include "platform/screen_name.h"
+#include "run/file_report.h"
+#include "run/lf_note.h"
 #include "run/open_pair.h"
 #include "run/progress_cells.h"
 #include "text/line_pipeline.h"
@@ -68,6 +74,50 @@ std::string inputNameFor(const std::string& fileSpec, const std::string& foundNa
   return (end == std::string::npos ? std::string() : fileSpec.substr(0, end + 1)) + foundName;
 }
 
+// Converts one file found (inputName, a DOS name, or with literal a path as written)
+// under the run's current FoundName. In a run of several files, a file that fails on
+// its input side fails alone: told, its output left as it was, and the run goes on.
+void convertFoundFile(Toolkit& tk, RunState& run, const std::string& inputName, bool literal) {
+  RunSettings& settings = run.settings;
+  settings.OutputName = deriveFoundOutputName(run.FoundName);
+  showFileScreen(tk, run.FoundName, settings.OutputName);
+  run.pipeline.LineCount = 0;
+  run.pipeline.DroppedCount = 0;
+  if (fileExists(settings.OutputName, literal) && !askOverwrite(tk, settings.OutputName)) {
+    if (run.options.Verbose) run.Told.push_back({keptReport(inputName, settings.OutputName)});
+    return;
+  }
+  try {
+    // The output always goes to the current directory, wherever the input lies.
+    openPair(run.pair, inputName, settings.OutputName, literal);
+    ProgressDisplay display{tk};
+    convertLines(*run.pair.input, *run.pair.output, settings, run.pipeline,
+                 progressHookFor(display));
+    finishOutput(run.pair);
+  } catch (const FileError& error) {
+    // An error of the output side would meet every later file too; and the one file of
+    // a run ends it, as any file error does.
+    if (!run.SeveralFiles || !concernsInput(error, inputName)) throw;
+    dropPair(run.pair);  // the output of a bad input is not put in place
+    run.pipeline.LineCount = 0;
+    run.pipeline.DroppedCount = 0;
+    run.FileFailed = true;
+    run.Told.push_back({error.message()});
+    if (run.showsNotices) showBadFileNotice(tk, error.failure, inputName);
+    return;
+  }
+  if (run.options.KeepDate)
+    keepModificationTime(literal ? inputName : resolveDosName(inputName), run.pair.aside);
+  if (run.options.Verbose)
+    run.Told.push_back({convertedReport(inputName, settings.OutputName, run.pipeline.LineCount,
+                                        run.pipeline.LineCount - run.pipeline.DroppedCount,
+                                        run.pair.input->size(), run.pair.output->size())});
+  // Without /U only CR ends a line: a Unix text came out as one line.
+  if (!settings.UnixLines && run.pipeline.LineCount <= 1 && run.pair.input->size() > 0 &&
+      linesEndInLfAlone(inputName, literal))
+    run.Told.push_back({lfNote(inputName)});
+}
+
 }  // namespace
 
 FileSetEnd convertFileSet(Toolkit& tk, RunState& run) {
@@ -85,21 +135,19 @@ FileSetEnd convertFileSet(Toolkit& tk, RunState& run) {
     settings.OutputName.clear();
     return FileSetEnd::NothingMatched;
   }
+  if (run.search.matches.size() > 1) run.SeveralFiles = true;
   do {
     run.FoundName = getFoundName(run.search);
-    settings.OutputName = deriveFoundOutputName(run.FoundName);
-    showFileScreen(tk, run.FoundName, settings.OutputName);
-    run.pipeline.LineCount = 0;
-    run.pipeline.DroppedCount = 0;
-    if (!fileExists(settings.OutputName) || askOverwrite(tk, settings.OutputName)) {
-      // The output always goes to the current directory, wherever the input lies.
-      openPair(run.pair, inputNameFor(settings.FileSpec, run.FoundName), settings.OutputName);
-      ProgressDisplay display{tk};
-      convertLines(*run.pair.input, *run.pair.output, settings, run.pipeline,
-                   progressHookFor(display));
-      finishOutput(run.pair);
-    }
+    convertFoundFile(tk, run, inputNameFor(settings.FileSpec, run.FoundName), false);
     tk.LastKey = findNext(run.search);
   } while (tk.LastKey == LastKeyValue::Found);
   return FileSetEnd::NoMoreFiles;
+}
+
+void convertNamedFile(Toolkit& tk, RunState& run, const std::string& path) {
+  run.settings.FileSpec = path;
+  std::string::size_type slash = path.rfind('/');
+  run.FoundName = slash == std::string::npos ? path : path.substr(slash + 1);
+  convertFoundFile(tk, run, path, true);
+  tk.LastKey = LastKeyValue::NoMoreFiles;
 }

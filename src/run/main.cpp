@@ -62,11 +62,16 @@ int main(int argc, char** argv) {
   std::string message;  // told on standard error once the terminal is itself again
   int exitCode = 0;
   RunSettings switches;
-  const std::vector<std::string> names = parseCommandWords(arguments, switches);
+  const CommandWords words = parseCommandWords(arguments, switches);
+  if (!words.error.empty()) {
+    // Nothing is converted on a command line that asks for what does not exist.
+    std::cerr << words.error << '\n';
+    return ExitNameMissed;
+  }
   bool filter = false;
-  for (const std::string& name : names) filter = filter || name == "-";
+  for (const RunName& name : words.names) filter = filter || (!name.literal && name.text == "-");
   if (filter) {
-    if (names.size() != 1) {
+    if (words.names.size() != 1) {
       std::cerr << "linesweep: - (standard input) must be the only name of the run\n";
       return 1;
     }
@@ -76,23 +81,23 @@ int main(int argc, char** argv) {
     return exitCode;
   }
 
-  std::vector<std::string> missedNames;
+  std::vector<ToldLine> told;
   bool terminal = false;
   {
-    ConsoleChoice choice = selectConsole();
+    ConsoleChoice choice = selectConsole(words.options.Quiet);
     terminal = choice.terminal;
     Toolkit tk(*choice.console);
     exitCode = runGuarded(message, [&] {
-      int code = runLineSweep(tk, arguments, &missedNames);
+      int code = runLineSweep(tk, words, switches, RunCaller{.showsNotices = terminal, .told = &told});
       if (int error = choice.console->finishError(); error != 0)
         throw fileErrorFromErrno(error, "writing", "standard output");
       return code;
     });
   }  // the console goes here, and the terminal is restored with it
-  // Without a terminal nobody saw the popups: each name that found nothing is told,
-  // in the order met, before any failure that ended the run.
-  if (!terminal)
-    for (const std::string& line : missedNames) std::cerr << line << '\n';
+  // In the order met, before any failure that ended the run. Without a terminal nobody
+  // saw the popups, so each name that found nothing is told too.
+  for (const ToldLine& line : told)
+    if (!terminal || !line.headlessOnly) std::cerr << line.text << '\n';
   if (!message.empty()) std::cerr << message << '\n';
   return exitCode;
 }

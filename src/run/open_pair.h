@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/file_error.h"
 #include "platform/file_output.h"
 #include "text/line_pipeline.h"
 
@@ -23,11 +24,24 @@ struct OpenPair {
   ~OpenPair();
 };
 
-// Closes the pair that is open (if any), then opens inputName for reading and creates
-// the output aside (see createOutputAside). When outputName is the input itself (the
-// same file, links included) nothing is created and FileError "File already open" is
-// thrown. Throws FileError for every other failure, with no file left open.
-void openPair(OpenPair& pair, const std::string& inputName, const std::string& outputName);
+// Closes the pair that is open (if any), then opens inputName for reading (a DOS name,
+// or with literalInput a path taken as written, whose output name is then a bare name
+// in the current directory) and creates the output aside (see createOutputAside). When outputName is the input itself (the same file, links
+// included) nothing is created and FileError "File already open" is thrown. Throws
+// FileError for every other failure, with no file left open.
+void openPair(OpenPair& pair, const std::string& inputName, const std::string& outputName,
+              bool literalInput = false);
+
+// True when a file error met while opening or converting the pair named inputName
+// concerns that input alone: it could not be opened or read, is not a regular file,
+// holds a line too long, or is the output itself. Such a file fails alone; any other
+// error is of the output side (a full disk, a directory not writable), which every
+// later file would meet too.
+bool concernsInput(const FileError& error, const std::string& inputName);
+
+// The input failed: both files are closed and the output is not put in place (a new
+// one is not created, an existing one stays as it was). Never throws.
+void dropPair(OpenPair& pair);
 
 // Every line is written: flushes and closes the output and puts it in place under its
 // name, so that the next file's look-up sees it. The writer still tells its size.

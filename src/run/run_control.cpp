@@ -9,47 +9,54 @@
 #include "run/file_set.h"
 #include "run/open_pair.h"
 #include "text/text_ops.h"
+#include "toolkit/ascii_case.h"
 #include "toolkit/last_key.h"
 #include "toolkit/screen_console.h"
 
 namespace {
 
 void noteMissed(RunState& run, const std::string& what, const std::string& name) {
-  run.MissedNames.push_back("linesweep: " + what + shownEscaped(name));
+  run.Told.push_back({"linesweep: " + what + shownEscaped(name), true});
+  run.NameMissed = true;
 }
 
 // The name checks and the search for one name. A refused name gets its notice and
 // tk.LastKey Escape, a name that finds nothing the "UNABLE TO LOCATE" popup; either way
-// the name is noted and false returned.
-bool convertName(Toolkit& tk, RunState& run, const std::string& name) {
-  run.settings.FileSpec = name;
-  if (endsInBadWildcard(name)) {
-    showBadWildcardNotice(tk, name);
+// the name is noted and false returned. A literal name is that file: no search, and
+// no wildcard in it, but an executable is still refused.
+bool convertName(Toolkit& tk, RunState& run, const RunName& name) {
+  run.settings.FileSpec = name.text;
+  if (!name.literal && endsInBadWildcard(name.text)) {
+    showBadWildcardNotice(tk, name.text);
     tk.LastKey = LastKeyValue::Escape;
-    noteMissed(run, "bad wildcard in file name ", name);
+    noteMissed(run, "bad wildcard in file name ", name.text);
     return false;
   }
-  if (endsInExecutableName(name)) {
-    showExecutableNameNotice(tk, name);
+  if (endsInExecutableName(name.literal ? upperAsciiCopy(name.text) : name.text)) {
+    showExecutableNameNotice(tk, name.text);
     tk.LastKey = LastKeyValue::Escape;
-    noteMissed(run, "not a text file name ", name);
+    noteMissed(run, "not a text file name ", name.text);
     return false;
+  }
+  if (name.literal) {
+    convertNamedFile(tk, run, name.text);
+    return true;
   }
   if (convertFileSet(tk, run) == FileSetEnd::NoMoreFiles) return true;
-  noteMissed(run, "no file matches ", name);
+  noteMissed(run, "no file matches ", name.text);
   return false;
 }
 
-}  // namespace
-
-int runLineSweep(Toolkit& tk, const std::vector<std::string>& arguments, RunState& run) {
+int runWords(Toolkit& tk, const CommandWords& words, RunState& run) {
   // A full block where the cursor stands; the screen is left as it is, so a notice
   // below is drawn over what was there.
   placeCursor(tk, CursorPlacement{.visible = 1, .startLine = 0, .stopLine = 7});
-  const std::vector<std::string> names = parseCommandWords(arguments, run.settings);
+  run.options = words.options;
+  const std::vector<RunName>& names = words.names;
 
   if (names.empty()) {
-    // The switches given only set the dialogue's starting point; its answers decide.
+    // The switches given only set the dialogue's starting point; its answers decide
+    // the form's options, and the others (/U /C /K /V /Q) stay as given.
     run.settings.FileSpec.clear();
     if (runDialogue(tk, run.settings)) {
       preparePipeline(run.settings, run.pipeline);
@@ -57,40 +64,65 @@ int runLineSweep(Toolkit& tk, const std::vector<std::string>& arguments, RunStat
       if (convertFileSet(tk, run) == FileSetEnd::NothingMatched) noteMissed(run, "no file matches ", entered);
     }
   } else {
+    run.SeveralFiles = names.size() > 1;
     preparePipeline(run.settings, run.pipeline);
     // Several names are one run: the summary shows the last name and the output of
     // the last file found, as a pattern's run does.
     std::string lastOutput;
-    for (const std::string& name : names)
+    for (const RunName& name : names)
       if (convertName(tk, run, name)) lastOutput = run.settings.OutputName;
     if (names.size() > 1 && !lastOutput.empty()) {
-      run.settings.FileSpec = names.back();
+      run.settings.FileSpec = names.back().text;
       run.settings.OutputName = lastOutput;
       tk.LastKey = LastKeyValue::NoMoreFiles;
     }
   }
 
   int exitCode = endRun(tk, run);
-  return run.MissedNames.empty() ? exitCode : ExitNameMissed;
+  if (run.FileFailed) return ExitFileFailed;
+  return run.NameMissed ? ExitNameMissed : exitCode;
 }
 
-int runLineSweep(Toolkit& tk, const std::vector<std::string>& arguments,
-                 std::vector<std::string>* missedNames) {
+}  // namespace
+
+int runLineSweep(Toolkit& tk, const std::vector<std::string>& arguments, RunState& run) {
+  CommandWords words = parseCommandWords(arguments, run.settings);
+  if (!words.error.empty()) {
+    run.Told.push_back({words.error});
+    return ExitNameMissed;
+  }
+  return runWords(tk, words, run);
+}
+
+int runLineSweep(Toolkit& tk, const CommandWords& words, const RunSettings& settings,
+                 const RunCaller& caller) {
   RunState run;
-  // The names missed before a file error or a signal are told as well.
+  run.settings = settings;
+  run.showsNotices = caller.showsNotices;
+  // The lines met before a file error or a signal are told as well.
   auto tell = [&] {
-    if (missedNames != nullptr)
-      missedNames->insert(missedNames->end(), run.MissedNames.begin(), run.MissedNames.end());
+    if (caller.told != nullptr) caller.told->insert(caller.told->end(), run.Told.begin(), run.Told.end());
   };
   int exitCode;
   try {
-    exitCode = runLineSweep(tk, arguments, run);
+    exitCode = runWords(tk, words, run);
   } catch (...) {
     tell();
     throw;
   }
   tell();
   return exitCode;
+}
+
+int runLineSweep(Toolkit& tk, const std::vector<std::string>& arguments,
+                 const RunCaller& caller) {
+  RunSettings settings;
+  CommandWords words = parseCommandWords(arguments, settings);
+  if (!words.error.empty()) {
+    if (caller.told != nullptr) caller.told->push_back({words.error});
+    return ExitNameMissed;
+  }
+  return runLineSweep(tk, words, settings, caller);
 }
 
 int runLineSweep(Toolkit& tk, const std::string& commandTail) {

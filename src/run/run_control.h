@@ -6,27 +6,43 @@
 #include <vector>
 
 #include "run/closing_summary.h"
+#include "run/command_line.h"
 #include "run/run_state.h"
 #include "toolkit/toolkit.h"
 
 // Exit codes of a run that reaches the closing summary.
 constexpr int ExitSuccess = 0;
+constexpr int ExitFileFailed = 1;  // a file failed alone, the run went on
 constexpr int ExitNameMissed = 2;  // a name matched nothing or was refused
 
-// The whole run for the program's arguments (see parseCommandWords), ending in the
-// closing summary: the names in the order given as one run, or the dialogue when
-// there is none. Returns 0, or 2 when a name matched nothing or was refused; the
-// lines for those names are added to missedNames when it is given. A file error
-// propagates as FileError and a stop signal as RunStopped; unwinding flushes the
-// lines already converted into the output.
+// How the caller wants the run: whether a user sees its screens (a file that fails
+// alone then gets a notice popup), and where the lines for standard error go.
+struct RunCaller {
+  bool showsNotices = true;
+  // When given, the run's lines for standard error (see RunState::Told) are added
+  // here, also when a file error or a signal ends the run.
+  std::vector<ToldLine>* told = nullptr;
+};
+
+// The whole run for the parsed command line (the settings as parseCommandWords left
+// them), ending in the closing summary: the names in the order given as one run, or
+// the dialogue when there is none. Returns 0; 1 when a file failed alone; else 2 when
+// a name matched nothing or was refused. A file error of the output side propagates
+// as FileError and a stop signal as RunStopped; unwinding settles the output as on
+// any error.
+int runLineSweep(Toolkit& tk, const CommandWords& words, const RunSettings& settings,
+                 const RunCaller& caller);
+
+// The same for the program's arguments, parsed here (see parseCommandWords); a
+// switch that does not exist is not run and gives ExitNameMissed.
 int runLineSweep(Toolkit& tk, const std::vector<std::string>& arguments,
-                 std::vector<std::string>* missedNames = nullptr);
+                 const RunCaller& caller = {});
 
 // The same for one argument, the command tail.
 int runLineSweep(Toolkit& tk, const std::string& commandTail);
 
-// The same with the run's record given, which keeps what the run leaves (the names
-// missed among them).
+// The same with the run's record given, which keeps what the run leaves (the lines
+// for standard error among them).
 int runLineSweep(Toolkit& tk, const std::vector<std::string>& arguments, RunState& run);
 
 // What the closing summary shows, from the run as it ends: the sizes of the open pair

@@ -7,16 +7,35 @@
 #include "platform/dos_lookup.h"
 #include "platform/dos_search.h"
 #include "run/open_pair.h"
+#include "run/run_options.h"
 #include "text/run_settings.h"
+
+// A line for standard error, told once the run is over and the terminal restored.
+struct ToldLine {
+  std::string text;  // "linesweep: no file matches NOPE.TXT"
+  // A popup showed it at the terminal already (a name that matched nothing), so it
+  // is told only where nobody saw the popups.
+  bool headlessOnly = false;
+  bool operator==(const ToldLine&) const = default;
+};
 
 struct RunState {
   DirectoryListings listings;  // first, so that it outlasts the pair
   RunSettings settings;
+  RunOptions options;
+  // A user sees the screens (a terminal, or the tests' console): a file that fails on
+  // its own gets a notice popup. Headless it is told on standard error only.
+  bool showsNotices = true;
   PipelineState pipeline;
   SearchRecord search;
   std::string FoundName;  // the bare name of the file the last search step found
   OpenPair pair;
-  // One line for each name that matched nothing or was refused, for standard error
-  // when no terminal shows the popups ("linesweep: no file matches NOPE.TXT").
-  std::vector<std::string> MissedNames;
+  // The lines for standard error, in the order met: names that matched nothing or
+  // were refused, files that failed alone, the /V reports and the LF notes.
+  std::vector<ToldLine> Told;
+  // The run has more than one file (several names, or a pattern that matched more
+  // than one): then a file that fails on its input side fails alone.
+  bool SeveralFiles = false;
+  bool NameMissed = false;  // a name matched nothing or was refused
+  bool FileFailed = false;  // a file failed alone; the run went on
 };

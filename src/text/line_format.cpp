@@ -5,7 +5,7 @@
 void throwLineTooLong(const std::string& fileName) {
   throw FileError{"Illegal function call", "reading", fileName,
                   "a line is longer than 32,767 bytes; only CR ends a line, so the file's "
-                  "lines may end in LF alone"};
+                  "lines may end in LF alone; /U reads them as lines"};
 }
 
 void throwLineGrownTooLong(const std::string& fileName) {

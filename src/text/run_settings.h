@@ -16,6 +16,8 @@ struct RunSettings {
   bool Unjustify = false;
   bool StripControls = false;
   int OffsetAmount = 0;  // 0 to 9, shared by InsertOffset and RemoveOffset
+  bool UnixLines = false;   // /U: a lone LF also ends a line, and lines are written with LF
+  bool Utf8Output = false;  // /C: bytes 128-255 are written as UTF-8 of code page 437
 };
 
 // The last two lines let through by the blank-line limiter. Only their emptiness is

@@ -47,12 +47,12 @@ a long name counts its last dot|my.report.txt /e|my.report.tx@|0|
 a pattern still finds 8.3 names only|'*.TXT'|A.TX@ B.TX@|0|
 a long pattern finds nothing|'MEETING-*.TXT'||2|linesweep: no file matches MEETING-*.TXT
 control bytes in a missing name are escaped|$'NO\e[2J\a.TXT' A.TXT|A.TX@|2|linesweep: no file matches NO\\033[2J\\007.TXT
-help is only the whole command line|A.TXT --help|A.TX@|2|linesweep: no file matches --HELP
+help is only the whole command line|A.TXT --help||2|linesweep: --help must be the whole command line; try 'linesweep --help'
 "-" must be the only name|- A.TXT||1|linesweep: - (standard input) must be the only name of the run
 CASES
 
-# A file error after a missing name: status 1, the missing name told first, then
-# the failure that ended the run.
+# A bad file after a missing name: status 1, the missing name told first, then the
+# file's failure; it fails alone, so the run still reaches its summary.
 fresh_inputs
 { printf 'kept\r\n'; head -c 40000 /dev/zero | tr '\0' x; printf '\r\n'; } >"$work/LONG.TXT"
 run_linesweep "$work" "$none" NOPE.TXT LONG.TXT
@@ -63,7 +63,8 @@ case "$(sed -n 2p "$ERR")" in
   "linesweep: Illegal function call: reading LONG.TXT"*) ;;
   *) fail "missing, then a file error: second line is [$(sed -n 2p "$ERR")]" ;;
 esac
-expect_empty "missing, then a file error: stdout" "$OUT"
+expect_contains "missing, then a file error: summary" "$OUT" 'Converted  "LONG.TXT"  To  "LONG.TX@"'
+[ -e "$work/LONG.TX@" ] && fail "missing, then a file error: an output was made for LONG.TXT"
 
 # `*.TXT` and `*.txt` expanded by a real shell: every name the shell passes is
 # converted, long ones included, and the summary shows the last.
@@ -72,7 +73,7 @@ fresh_inputs
 expect_eq "shell *.txt: exit status" "$?" 0
 expect_eq "shell *.txt: outputs" "$(outputs_made)" "meeting-notes.tx@ my.report.tx@"
 expect_bytes "$work/meeting-notes.tx@" 'm\r\n'
-expect_contains "shell *.txt: summary" "$SCRATCH/shell.out" 'Converted  "MY.REPORT.TXT"  To  "my.report.tx@"'
+expect_contains "shell *.txt: summary" "$SCRATCH/shell.out" 'Converted  "my.report.txt"  To  "my.report.tx@"'
 expect_empty "shell *.txt: stderr" "$SCRATCH/shell.err"
 fresh_inputs
 (cd "$work" && bash -c '"$0" *.TXT' "$BIN" <"$none" >"$SCRATCH/shell.out" 2>"$SCRATCH/shell.err")

@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
-# File errors end the run at once: one message line on standard error, exit code 1,
-# nothing on standard output, and every line converted before it in the output.
+# File errors: one message line on standard error and exit code 1. An error of the
+# output side, or any error in a run of one file, ends the run at once with nothing
+# on standard output; a bad input among several files fails alone.
 # shellcheck source-path=SCRIPTDIR source=../lib/test_lib.sh
 . "$(dirname "${BASH_SOURCE[0]}")/../lib/test_lib.sh"
 require_program "${1:-}" || exit 1
 require_unprivileged_user || exit 1
 
-# An input that cannot be read, after a file that could: the first output is whole.
+# An input that cannot be read, after a file that could, in a pattern's run: it fails
+# alone, the first output is whole and the run reaches its summary.
 work=$SCRATCH/work
 mkdir -p "$work"
 chmod 777 "$work"
@@ -18,7 +20,7 @@ run_linesweep_as_user "$work" /dev/null '*.TXT/E'
 expect_eq "unreadable input: exit code" "$RC" 1
 expect_eq "unreadable input: message" "$(cat "$ERR")" \
   "linesweep: Permission denied: opening B.TXT (Permission denied)"
-expect_empty "unreadable input: stdout" "$OUT"
+expect_contains "unreadable input: summary" "$OUT" 'Converted  "*.TXT"  To  "B.TX@"'
 expect_bytes "$work/A.TX@" 'first\r\nfile\r\n'
 [ -e "$work/B.TX@" ] && fail "unreadable input: an output was created for it"
 
@@ -45,3 +47,28 @@ expect_eq "missing directory: exit code" "$?" 1
 grep -qxE 'linesweep: (File|Path) not found: creating DOC\.TX@ \(No such file or directory\)' \
   "$SCRATCH/gone.err" || fail "missing directory: message $(cat "$SCRATCH/gone.err")"
 expect_empty "missing directory: stdout" "$SCRATCH/gone.out"
+
+# An unreadable file named before a readable one, in a word list: it fails alone, the
+# other is converted, status 1, the summary written.
+rm -rf "$work" && mkdir -p "$work" && chmod 777 "$work"
+printf 'secret\r\n' >"$work/SECRET.TXT"
+printf 'ok   \r\n' >"$work/OK.TXT"
+chmod 000 "$work/SECRET.TXT"
+chmod 644 "$work/OK.TXT"
+run_linesweep_as_user "$work" /dev/null SECRET.TXT OK.TXT
+expect_eq "unreadable first: exit code" "$RC" 1
+expect_eq "unreadable first: message" "$(cat "$ERR")" \
+  "linesweep: Permission denied: opening SECRET.TXT (Permission denied)"
+expect_bytes "$work/OK.TX@" 'ok\r\n'
+[ -e "$work/SECRET.TX@" ] && fail "unreadable first: an output was created for it"
+expect_contains "unreadable first: summary" "$OUT" 'Converted  "OK.TXT"  To  "OK.TX@"'
+
+# An error of the output side still ends a run of several files: the first file meets
+# a directory that refuses new files, and the second is never tried.
+printf 'two\r\n' >"$SCRATCH/in/TWO.TXT"
+chmod 644 "$SCRATCH/in/TWO.TXT"
+run_linesweep_as_user "$SCRATCH/closed" /dev/null '..\IN\DOC.TXT' '..\IN\TWO.TXT'
+expect_eq "closed directory, two files: exit code" "$RC" 1
+expect_eq "closed directory, two files: message" "$(cat "$ERR")" \
+  "linesweep: Permission denied: creating DOC.TX@ (Permission denied)"
+expect_empty "closed directory, two files: stdout" "$OUT"

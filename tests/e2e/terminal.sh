@@ -144,7 +144,7 @@ if wait_for 20 'UNABLE TO LOCATE "NOPE.TXT" INPUT FILE:'; then
   if wait_for 20 "^$marker EXIT="; then
     expect_contains "several names: exit status" "$screen" "$marker EXIT=2"
     expect_contains "several names: summary" "$screen" \
-      'Converted  "MEETING-NOTES.TXT"  To  "meeting-notes.tx@"'
+      'Converted  "meeting-notes.txt"  To  "meeting-notes.tx@"'
     expect_contains "several names: counts" "$screen" \
       'Lines Of Text Input = 1     Lines Of Text Output = 1'
   fi
@@ -153,3 +153,30 @@ expect_bytes "$work/words/A.TX@" 'a\r\n'
 expect_bytes "$work/words/B.TX@" 'b\r\nb2\r\n'
 expect_bytes "$work/words/meeting-notes.tx@" 'm\r\n'
 expect_empty "several names: standard error at a terminal" "$work/words/err"
+
+# A bad file among several at the terminal: its notice pops up over its screen, any
+# key closes it, the run goes on with the next file and reaches its summary, and the
+# failure is told again on standard error once the terminal is restored; status 1.
+mkdir -p "$work/bad"
+{ printf 'k\r\n'; head -c 40000 /dev/zero | tr '\0' x; printf '\r\n'; } >"$work/bad/LONG.TXT"
+printf 'ok   \r\n' >"$work/bad/OK.TXT"
+{
+  echo 'cd bad || exit 1'
+  printf 'exec %q LONG.TXT OK.TXT 2>err\n' "$BIN"
+} >"$work/badfile.run"
+printf '%s\n' "sh ./badfile.run" 'status=$?' "printf '\\342\\226\\240 EXIT=%s\\n' \"\$status\"" \
+  >"$work/badfile"
+tmx send-keys -t run "clear; . ./badfile" Enter
+if wait_for 20 'ILLEGAL FUNCTION CALL: "LONG.TXT" SKIPPED:'; then
+  expect_contains "bad file: its screen under the notice" "$screen" 'READING: "LONG.TXT"'
+  [ -e "$work/bad/OK.TX@" ] && fail "bad file: the next file was converted before the notice closed"
+  tmx send-keys -t run x
+  if wait_for 20 "^$marker EXIT="; then
+    expect_contains "bad file: exit status" "$screen" "$marker EXIT=1"
+    expect_contains "bad file: summary" "$screen" 'Converted  "OK.TXT"  To  "OK.TX@"'
+  fi
+fi
+expect_bytes "$work/bad/OK.TX@" 'ok\r\n'
+[ -e "$work/bad/LONG.TX@" ] && fail "bad file: an output was created for it"
+expect_eq "bad file: standard error after the run" "$(cat "$work/bad/err")" \
+  "linesweep: Illegal function call: reading LONG.TXT (a line is longer than 32,767 bytes; only CR ends a line, so the file's lines may end in LF alone; /U reads them as lines)"

@@ -324,7 +324,7 @@ if wait_for 'OUTPUT FILE ALREADY EXISTS - OVERWRITE? (Y/N):'; then
     summary_on_top
     line=$(row 5)
     [[ ${line:0:1} == "║" && ${line:78:1} == "║" ]] || fail "long: the sides of the names row: [$line]"
-    [[ $line == *'Converted  "QUARTERLY-REPO'*'...'*'2024.TXT"  To  "quarterly'*'...'*'2024.tx@"'* ]] ||
+    [[ $line == *'Converted  "quarterly-repo'*'...'*'2024.txt"  To  "quarterly'*'...'*'2024.tx@"'* ]] ||
       fail "long: names row: [$line]"
     for r in 4 6; do
       expect_eq "long: row $r" "$(row "$r")" "║$(printf ' %.0s' {1..77})║"

@@ -59,6 +59,19 @@ TEST_F(ResolveDosName, RelativeNamesStartInTheCurrentDirectory) {
   EXPECT_EQ(resolveDosName(""), "");
 }
 
+// A bare name in the current directory: case-blind, exact first, and a backslash is
+// a byte of the name (a file's own name may hold one).
+TEST_F(ResolveDosName, BareNamesStayInTheCurrentDirectory) {
+  tree.write("odd\\name.TX@", "");
+  WorkingDirectory atRoot(tree.root);
+  EXPECT_EQ(resolveBareName("a.txt"), "a.txt");
+  EXPECT_EQ(resolveBareName("A.txt"), "A.TXT");
+  EXPECT_EQ(resolveBareName("mixed.txt"), "Mixed.Txt");
+  EXPECT_EQ(resolveBareName("ODD\\NAME.tx@"), "odd\\name.TX@");
+  EXPECT_EQ(resolveBareName("new\\name.tx@"), "new\\name.tx@");
+  EXPECT_EQ(resolveBareName("C:X.TX@"), "C:X.TX@");
+}
+
 TEST(HasDrivePrefix, SpotsADriveLetter) {
   EXPECT_TRUE(hasDrivePrefix("C:"));
   EXPECT_TRUE(hasDrivePrefix("C:\\TEXT\\A.DOC"));

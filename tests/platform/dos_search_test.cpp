@@ -254,4 +254,21 @@ TEST_F(FileExists, TrueForNamesTheUserCannotRead) {
                             "folder, 4 free name there, 8/16 closed folder";
 }
 
+// A word the shell gives is a file when it names an existing regular file, taken as
+// written: links to files count; directories, fifos and names with DOS separators
+// that mean something else do not.
+TEST_F(DirectorySearch, NamesRegularFileTakesThePathAsWritten) {
+  tree.write("odd\\name.txt", "x");
+  EXPECT_TRUE(namesRegularFile(tree.path("REPORT.TXT")));
+  EXPECT_TRUE(namesRegularFile(tree.path("A B.TXT")));
+  EXPECT_TRUE(namesRegularFile(tree.path("LINK.TXT")));
+  EXPECT_TRUE(namesRegularFile(tree.path("odd\\name.txt")));
+  EXPECT_FALSE(namesRegularFile(tree.path("report.txt")));  // no case-blind look-up
+  EXPECT_FALSE(namesRegularFile(tree.path("DIR.TXT")));
+  EXPECT_FALSE(namesRegularFile(tree.path("FIFO.TXT")));
+  EXPECT_FALSE(namesRegularFile(tree.path("DEAD.TXT")));
+  EXPECT_FALSE(namesRegularFile(tree.root + "\\REPORT.TXT"));
+  EXPECT_FALSE(namesRegularFile(""));
+}
+
 }  // namespace

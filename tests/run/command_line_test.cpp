@@ -7,6 +7,9 @@
 
 namespace {
 
+// Where no word names a file, so that every word is read by the rules of words.
+bool noFiles(const std::string&) { return false; }
+
 struct CommandLineCase {
   const char* tail;
   const char* fileSpec;
@@ -93,7 +96,14 @@ TEST(ParseCommandWords, SeveralArgumentsAreWordsOfTheirOwn) {
     for (const std::string& a : c.arguments) shown += "[" + a + "]";
     SCOPED_TRACE("arguments: " + shown);
     RunSettings settings;
-    EXPECT_EQ(parseCommandWords(c.arguments, settings), c.names);
+    CommandWords words = parseCommandWords(c.arguments, settings, noFiles);
+    std::vector<std::string> names;
+    for (const RunName& name : words.names) {
+      EXPECT_FALSE(name.literal);
+      names.push_back(name.text);
+    }
+    EXPECT_EQ(names, c.names);
+    EXPECT_EQ(words.error, "");
     EXPECT_EQ(settings.StripControls, c.strip);
     EXPECT_EQ(settings.ClearHighBit, c.highBit);
     EXPECT_EQ(settings.Unjustify, c.unjustify);
@@ -129,6 +139,119 @@ TEST(SetSwitches, OffsetsTakeADigitAndTheLastOneGivesTheAmount) {
   EXPECT_TRUE(settings.InsertOffset);
   EXPECT_EQ(settings.OffsetAmount, 4);
   EXPECT_TRUE(settings.StripControls);
+}
+
+}  // namespace
+
+namespace {
+
+// The files of these tables, as the shell would name them.
+bool someFiles(const std::string& path) {
+  for (const char* file : {"docs/IN.TXT", "/home/u/a.txt", "my file.txt", "./a.txt", "A.TX@",
+                           "x/E", "odd\\name.txt"})
+    if (path == file) return true;
+  return false;
+}
+
+// A word that names an existing file is that file, as written, before every other
+// rule: in one argument or several, with switch words beside it.
+TEST(ParseCommandWords, AWordThatNamesAFileIsThatFile) {
+  using V = std::vector<std::string>;
+  const struct {
+    V arguments;
+    std::vector<RunName> names;
+    bool strip;
+  } cases[] = {
+      {V{"docs/IN.TXT"}, {{"docs/IN.TXT", true}}, false},
+      {V{"/home/u/a.txt"}, {{"/home/u/a.txt", true}}, false},
+      {V{"my file.txt"}, {{"my file.txt", true}}, false},
+      {V{"odd\\name.txt"}, {{"odd\\name.txt", true}}, false},
+      // A file's name holds no switches, even where it looks like it holds one.
+      {V{"x/E"}, {{"x/E", true}}, false},
+      {V{"./a.txt", "/E"}, {{"./a.txt", true}}, true},
+      {V{"/E", "./a.txt", "B.TXT", "A.TX@"}, {{"./a.txt", true}, {"B.TXT", false}, {"A.TX@", true}}, true},
+      // Names no file: the rules of before.
+      {V{"docs/NOPE.TXT"}, {{"DOCS", false}}, false},
+      {V{"my nope.txt"}, {{"NOPE.TXT", false}}, false},
+      {V{"my nope.txt", "/e"}, {{"MY NOPE.TXT", false}}, true},
+  };
+  for (const auto& c : cases) {
+    std::string shown;
+    for (const std::string& a : c.arguments) shown += "[" + a + "]";
+    SCOPED_TRACE("arguments: " + shown);
+    RunSettings settings;
+    CommandWords words = parseCommandWords(c.arguments, settings, someFiles);
+    EXPECT_EQ(words.error, "");
+    EXPECT_EQ(words.names, c.names);
+    EXPECT_EQ(settings.StripControls, c.strip);
+  }
+}
+
+// Among several words a switch that does not exist is an error: one line that names
+// it and the usage hint. One argument keeps the old rule: other text is ignored.
+TEST(ParseCommandWords, SwitchesThatDoNotExistAreErrorsAmongSeveralWords) {
+  using V = std::vector<std::string>;
+  const struct {
+    V arguments;
+    const char* error;
+  } cases[] = {
+      {V{"A.TXT", "/X"}, "linesweep: no switch /X; try 'linesweep --help'"},
+      {V{"A.TXT", "/I12"}, "linesweep: no switch /I12; try 'linesweep --help'"},
+      {V{"A.TXT/E/Z", "B.TXT"}, "linesweep: no switch /Z (and no file A.TXT/E/Z); try 'linesweep --help'"},
+      {V{"/EH", "B.TXT"}, "linesweep: no switch /EH; try 'linesweep --help'"},
+      {V{"B.TXT", "/"}, "linesweep: no switch /; try 'linesweep --help'"},
+      {V{"docs/NOPE.TXT", "B.TXT"},
+       "linesweep: no switch /NOPE.TXT (and no file docs/NOPE.TXT); try 'linesweep --help'"},
+      {V{"/?", "A.TXT"}, "linesweep: no switch /?; try 'linesweep --help'"},
+      {V{"--help", "A.TXT"}, "linesweep: --help must be the whole command line; try 'linesweep --help'"},
+      {V{"A.TXT", "-V"}, "linesweep: -V must be the whole command line; try 'linesweep --help'"},
+      {V{"A.TXT", "--verbose"}, "linesweep: --verbose is no option; try 'linesweep --help'"},
+      {V{"/X", "/Y"}, "linesweep: no switch /X; try 'linesweep --help'"},  // the first one
+      // Fine: every known switch, an offset of one digit or none, lower case.
+      {V{"a.txt/e/h/j/l/u/c/k/v/q", "/I5/R", "/i"}, ""},
+      {V{"-/E", "/L"}, ""},
+      {V{"-OLD.TXT", "/L"}, ""},  // one dash is a name
+      // One argument: ignored as always.
+      {V{"A.TXT/X/I12"}, ""},
+      {V{"--help A.TXT"}, ""},
+  };
+  for (const auto& c : cases) {
+    std::string shown;
+    for (const std::string& a : c.arguments) shown += "[" + a + "]";
+    SCOPED_TRACE("arguments: " + shown);
+    RunSettings settings;
+    EXPECT_EQ(parseCommandWords(c.arguments, settings, noFiles).error, c.error);
+  }
+}
+
+// /U /C set the engine's settings, /K /V /Q run control's options, in every form.
+TEST(ParseCommandWords, TheLinuxSwitchesInEveryForm) {
+  using V = std::vector<std::string>;
+  const struct {
+    V arguments;
+    bool unix, utf8, keep, verbose, quiet;
+  } cases[] = {
+      {V{"A.TXT/U/C/K/V/Q"}, true, true, true, true, true},
+      {V{"A.TXT /U/K"}, true, false, true, false, false},  // the dialogue, with both
+      {V{"/V"}, false, false, false, true, false},
+      {V{"A.TXT", "/u", "/c/q"}, true, true, false, false, true},
+      {V{"/K", "/V"}, false, false, true, true, false},
+      {V{"-", "/U/C"}, true, true, false, false, false},
+      {V{"A.TXT/E"}, false, false, false, false, false},
+  };
+  for (const auto& c : cases) {
+    std::string shown;
+    for (const std::string& a : c.arguments) shown += "[" + a + "]";
+    SCOPED_TRACE("arguments: " + shown);
+    RunSettings settings;
+    CommandWords words = parseCommandWords(c.arguments, settings, noFiles);
+    EXPECT_EQ(words.error, "");
+    EXPECT_EQ(settings.UnixLines, c.unix);
+    EXPECT_EQ(settings.Utf8Output, c.utf8);
+    EXPECT_EQ(words.options.KeepDate, c.keep);
+    EXPECT_EQ(words.options.Verbose, c.verbose);
+    EXPECT_EQ(words.options.Quiet, c.quiet);
+  }
 }
 
 }  // namespace

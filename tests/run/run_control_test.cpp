@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <cctype>
 #include <filesystem>
 #include <ostream>
 #include <string>
@@ -33,12 +32,15 @@ class RunControl : public RunFixture {
   }
   int runWords(const std::vector<std::string>& arguments) {
     missed.clear();
-    int code = runLineSweep(tk, arguments, &missed);
+    told.clear();
+    int code = runLineSweep(tk, arguments, RunCaller{.told = &told});
+    for (const ToldLine& line : told) missed.push_back(line.text);
     EXPECT_TRUE(console.finalScreen.has_value());
     EXPECT_EQ(console.keysLeft(), 0u) << "the run did not ask as often as scripted";
     return code;
   }
-  std::vector<std::string> missed;
+  std::vector<std::string> missed;  // the texts of told
+  std::vector<ToldLine> told;
 };
 
 TEST_F(RunControl, ConvertsOneFileAndShowsTheSummary) {
@@ -350,14 +352,13 @@ TEST_F(RunControl, NamesOfEveryLengthStayInsideTheirFrames) {
     EXPECT_EQ(summary.at(5, 79).code, 186);
     EXPECT_EQ(summary.at(5, 2).code, ' ');
     EXPECT_EQ(summary.at(5, 78).code, ' ');
+    // A name that names a file as written is shown as written.
     const std::string names = trimmed(textAt(summary, 5, 3, 75));
-    std::string upper = name;
-    for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     if (length <= 26) {
-      EXPECT_EQ(names, "Converted  \"" + upper + "\"  To  \"" + output + "\"");
+      EXPECT_EQ(names, "Converted  \"" + name + "\"  To  \"" + output + "\"");
     } else {
-      EXPECT_EQ(names.substr(0, 12 + 10), "Converted  \"" + upper.substr(0, 10));
-      EXPECT_NE(names.find(".TXT\"  To  \"n"), std::string::npos) << names;
+      EXPECT_EQ(names.substr(0, 12 + 10), "Converted  \"" + name.substr(0, 10));
+      EXPECT_NE(names.find(".txt\"  To  \"n"), std::string::npos) << names;
       EXPECT_EQ(names.substr(names.size() - 5), ".tx@\"");
     }
     std::filesystem::remove(name);
@@ -565,7 +566,7 @@ TEST_F(RunControl, SeveralNamesAreOneRunInTheOrderGiven) {
   EXPECT_NE(rowText(console.screensAtKeys[0], 22).find(" UNABLE TO LOCATE \"NOPE.TXT\" INPUT FILE: "),
             std::string::npos);
   EXPECT_EQ(missed, std::vector<std::string>{"linesweep: no file matches NOPE.TXT"});
-  EXPECT_EQ(summaryRow(5), "Converted  \"A.TXT\"  To  \"a.tx@\"");
+  EXPECT_EQ(summaryRow(5), "Converted  \"a.txt\"  To  \"a.tx@\"");  // a file's name as given
   EXPECT_EQ(summaryRow(7), "Lines Of Text Input = 2     Lines Of Text Output = 2");
   EXPECT_EQ(summaryRow(9), "Input Bytes = 9   Output Bytes = 8   Difference = 1");
 }
@@ -607,7 +608,7 @@ TEST_F(RunControl, LongNamesGivenInFullAreFoundAndKeepTheirLastDot) {
   EXPECT_EQ(runWords({"meeting-notes.txt", "my.report.txt"}), ExitSuccess);
   EXPECT_EQ(readFile("meeting-notes.tx@"), "m\r\n");
   EXPECT_EQ(readFile("my.report.tx@"), "r\r\n");
-  EXPECT_EQ(summaryRow(5), "Converted  \"MY.REPORT.TXT\"  To  \"my.report.tx@\"");
+  EXPECT_EQ(summaryRow(5), "Converted  \"my.report.txt\"  To  \"my.report.tx@\"");
 }
 
 TEST_F(RunControl, OffsetSwitchesReachTheConversion) {
@@ -627,6 +628,162 @@ TEST_F(RunControl, SwitchWordsOnlyStartTheDialogue) {
   ASSERT_EQ(console.screensAtKeys.size(), 2u);
   EXPECT_EQ(console.screensAtKeys[0].background, 1);  // a dialogue screen, not a notice
   EXPECT_EQ(summaryRow(5), "Converted  \"NO FILE\"  To  \"NO FILE\"");
+}
+
+}  // namespace
+
+namespace {
+
+// A line past 32,767 bytes: the input side's failure that a test as root can make.
+std::string overlongText() { return "k\r\n" + std::string(40000, 'x') + "\r\n"; }
+
+}  // namespace
+
+void PrintTo(const ToldLine& line, std::ostream* out) {
+  *out << "{\"" << line.text << "\"" << (line.headlessOnly ? ", headless only}" : "}");
+}
+
+namespace {
+
+class BadFile : public RunControl {
+ protected:
+  void SetUp() override {
+    RunControl::SetUp();
+    writeFile("A.TXT", "a  \r\n");
+    writeFile("B.TXT", "b  \r\n");
+    writeFile("LONG.TXT", overlongText());
+    writeFile("LONG.TX@", "old output");
+  }
+  int runHeadless(const std::vector<std::string>& arguments) {
+    told.clear();
+    return runLineSweep(tk, arguments, RunCaller{.showsNotices = false, .told = &told});
+  }
+  static constexpr const char* LongMessage =
+      "linesweep: Illegal function call: reading LONG.TXT (a line is longer than 32,767 "
+      "bytes; only CR ends a line, so the file's lines may end in LF alone; /U reads "
+      "them as lines)";
+};
+
+// First, in the middle and last, in a word list and in a pattern's run: the bad file
+// fails alone, its old output stays, the others are converted, the run reaches its
+// summary and the status is 1.
+TEST_F(BadFile, FailsAloneWherever) {
+  using V = std::vector<std::string>;
+  const struct {
+    V arguments;
+    const char* summary;
+  } cases[] = {
+      {V{"LONG.TXT", "A.TXT", "B.TXT"}, "Converted  \"B.TXT\"  To  \"B.TX@\""},
+      {V{"A.TXT", "LONG.TXT", "B.TXT"}, "Converted  \"B.TXT\"  To  \"B.TX@\""},
+      {V{"A.TXT", "B.TXT", "LONG.TXT"}, "Converted  \"LONG.TXT\"  To  \"LONG.TX@\""},
+      {V{"*.TXT"}, "Converted  \"*.TXT\"  To  \"LONG.TX@\""},  // A, B, then LONG
+      {V{"?.TXT", "LONG.TXT"}, "Converted  \"LONG.TXT\"  To  \"LONG.TX@\""},
+  };
+  for (const auto& c : cases) {
+    std::string shown;
+    for (const std::string& a : c.arguments) shown += "[" + a + "]";
+    SCOPED_TRACE("arguments: " + shown);
+    std::filesystem::remove("A.TX@");
+    std::filesystem::remove("B.TX@");
+    MemoryConsole fresh;
+    Toolkit freshTk{fresh};
+    fresh.pushText("y");  // the overwrite question for LONG.TX@
+    fresh.pushText("x");  // closes the notice: any key
+    std::vector<ToldLine> lines;
+    EXPECT_EQ(runLineSweep(freshTk, c.arguments, RunCaller{.told = &lines}), ExitFileFailed);
+    EXPECT_EQ(fresh.keysLeft(), 0u);
+    EXPECT_EQ(readFile("A.TX@"), "a\r\n");
+    EXPECT_EQ(readFile("B.TX@"), "b\r\n");
+    EXPECT_EQ(readFile("LONG.TX@"), "old output");
+    EXPECT_EQ(lines, std::vector<ToldLine>{{LongMessage}});
+    ASSERT_TRUE(fresh.finalScreen.has_value());
+    EXPECT_EQ(trimmed(textAt(*fresh.finalScreen, 5, 3, 75)), c.summary);
+    // The notice, in the style of "UNABLE TO LOCATE", on the screen of the bad file.
+    ASSERT_EQ(fresh.screensAtKeys.size(), 2u);
+    EXPECT_NE(rowText(fresh.screensAtKeys[1], 22).find(
+                  " ILLEGAL FUNCTION CALL: \"LONG.TXT\" SKIPPED: "),
+              std::string::npos);
+    EXPECT_NE(rowText(fresh.screensAtKeys[1], 8).find("READING: \"LONG.TXT\""), std::string::npos);
+  }
+}
+
+// A new output is not created for a bad file, and without a screen nothing waits on a
+// key for it: the line is for standard error.
+TEST_F(BadFile, HeadlessItIsOnlyTold) {
+  std::filesystem::remove("LONG.TX@");
+  EXPECT_EQ(runHeadless({"LONG.TXT", "A.TXT"}), ExitFileFailed);
+  EXPECT_EQ(console.keysLeft(), 0u);
+  EXPECT_TRUE(console.screensAtKeys.empty());
+  EXPECT_FALSE(std::filesystem::exists("LONG.TX@"));
+  EXPECT_EQ(readFile("A.TX@"), "a\r\n");
+  EXPECT_EQ(told, std::vector<ToldLine>{{LongMessage}});
+}
+
+// The program's own output passed back as an input (`*` after a first run) is
+// "File already open", and the run goes on; so is a name given as a path.
+TEST_F(BadFile, ItsOwnOutputAsAnInputIsFileAlreadyOpen) {
+  std::filesystem::create_directory("sub");
+  writeFile("sub/C.TX@", "c\r\n");
+  writeFile("A.TX@", "old a");
+  for (int question = 0; question < 3; ++question) console.pushText("y");
+  EXPECT_EQ(runHeadless({"A.TX@", "A.TXT", "./B.TXT", "./A.TX@"}), ExitFileFailed);
+  EXPECT_EQ(readFile("A.TX@"), "a\r\n");
+  EXPECT_EQ(readFile("B.TX@"), "b\r\n");
+  EXPECT_EQ(told, (std::vector<ToldLine>{{"linesweep: File already open: creating A.TX@"},
+                                         {"linesweep: File already open: creating A.TX@"}}));
+}
+
+// A file that fails a run of one file still ends it, as every file error does.
+TEST_F(BadFile, TheOneFileOfARunStillEndsIt) {
+  console.pushText("y");
+  console.pushText("y");
+  EXPECT_THROW(runHeadless({"LONG.TXT"}), FileError);
+  EXPECT_THROW(runHeadless({"LONG.TXT", "/E"}), FileError);
+  EXPECT_EQ(readFile("LONG.TX@"), "old output");
+}
+
+// /V: one line per file, converted with its counts and sizes, kept, or failed.
+TEST_F(BadFile, VerboseTellsEveryFile) {
+  writeFile("B.TX@", "old b");
+  writeFile("BLANKS.TXT", "x\r\n\r\n\r\n\r\n\r\n" + std::string(4000, 'y') + "\r\n");
+  console.pushText("n");  // keeps B.TX@
+  console.pushText("n");  // keeps LONG.TX@: its question comes before the file is read
+  EXPECT_EQ(runHeadless({"A.TXT", "B.TXT", "BLANKS.TXT/L", "LONG.TXT", "/V"}), ExitSuccess);
+  EXPECT_EQ(told, (std::vector<ToldLine>{
+                      {"linesweep: A.TXT -> A.TX@: 1 line, 5 -> 3 bytes"},
+                      {"linesweep: B.TXT: kept B.TX@ (not replaced)"},
+                      {"linesweep: BLANKS.TXT -> BLANKS.TX@: 6 -> 4 lines, 4,013 -> 4,009 bytes"},
+                      {"linesweep: LONG.TXT: kept LONG.TX@ (not replaced)"}}));
+}
+
+// A file with LF but no CR became one line: a note names it and /U.
+TEST_F(BadFile, TheLfNoteNamesUnixLines) {
+  writeFile("UNIX.TXT", "one\ntwo\n");
+  writeFile("MIXED.TXT", "one\ntwo\r\n");
+  writeFile("EMPTY.TXT", "");
+  writeFile("AFTER.TXT", "one\r\x1a\ntwo\n");  // the LF lies after the end of the data
+  EXPECT_EQ(runHeadless({"UNIX.TXT", "MIXED.TXT", "EMPTY.TXT", "AFTER.TXT"}), ExitSuccess);
+  EXPECT_EQ(told, std::vector<ToldLine>{
+                      {"linesweep: UNIX.TXT: its lines end in LF alone; /U reads them as lines"}});
+  console.pushText("y");
+  EXPECT_EQ(runHeadless({"UNIX.TXT/U", "/V"}), ExitSuccess);
+  ASSERT_EQ(told.size(), 1u);
+  EXPECT_EQ(told[0].text.find("its lines end in LF alone"), std::string::npos);
+}
+
+// The options that are not on the form stay when the dialogue runs.
+TEST_F(BadFile, SwitchWordsOutsideTheFormOutliveTheDialogue) {
+  RunState run;
+  MemoryConsole fresh;
+  Toolkit freshTk{fresh};
+  for (const char* key : {"\r", "A.TXT\r", "y", "n", "n", "n", "n", "n", "n", "y"}) fresh.pushText(key);
+  EXPECT_EQ(runLineSweep(freshTk, std::vector<std::string>{"/U", "/V", "/K", "/E"}, run), ExitSuccess);
+  EXPECT_EQ(fresh.keysLeft(), 0u);
+  EXPECT_TRUE(run.settings.UnixLines);
+  EXPECT_FALSE(run.settings.StripControls);  // the form's answer
+  EXPECT_TRUE(run.options.Verbose);
+  EXPECT_TRUE(run.options.KeepDate);
+  EXPECT_EQ(readFile("A.TX@"), "a\r\n");
 }
 
 }  // namespace

@@ -1,0 +1,9 @@
+#pragma once
+// What the command line asks of run control itself, beside the engine's settings:
+// none of it is on the options form, so a dialogue run keeps it.
+
+struct RunOptions {
+  bool KeepDate = false;  // /K: each output gets its input's modification time
+  bool Verbose = false;   // /V: one line per file on standard error after the run
+  bool Quiet = false;     // /Q: headless, the final screen is not written out
+};
