@@ -366,6 +366,24 @@ TEST_F(RunControl, NamesOfEveryLengthStayInsideTheirFrames) {
   }
 }
 
+// A UTF-8 name is drawn in code page 437 (Ä is 142, a character the code page lacks
+// is '?'); the files keep their own names, byte for byte.
+TEST_F(RunControl, Utf8NamesAreShownInCodePage437AndUsedAsTheyAre) {
+  const std::string name = "\xc3\x84rger \xe2\x82\xac.txt";  // "Ärger €.txt"
+  const std::string output = "\xc3\x84rger \xe2\x82\xac.tx@";
+  writeFile(name, "x  \r\n");
+  writeFile(output, "old");
+  console.pushText("y");
+  EXPECT_EQ(runWords({name}), ExitSuccess);
+  EXPECT_EQ(readFile(output), "x\r\n");
+  ASSERT_EQ(console.screensAtKeys.size(), 1u);
+  const ScreenModel& screen = console.screensAtKeys[0];
+  EXPECT_EQ(trimmed(textAt(screen, 8, 12, 58)), "READING: \"\x8erger ?.txt\"");
+  EXPECT_EQ(trimmed(textAt(screen, 10, 12, 58)), "CREATING: \"\x8erger ?.tx@\"");
+  EXPECT_EQ(console.questionsAbout, std::vector<std::string>{output});
+  EXPECT_EQ(summaryRow(5), "Converted  \"\x8erger ?.txt\"  To  \"\x8erger ?.tx@\"");
+}
+
 // A y typed before the question was shown (while the file before was converted, or
 // before the run began) answers nothing: the question waits for a key typed after.
 TEST_F(RunControl, KeysTypedAheadAnswerNoQuestion) {
