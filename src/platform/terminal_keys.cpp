@@ -216,7 +216,11 @@ KeyItem characterFromBytes(int first, const std::function<std::optional<int>()>&
     wchar_t character = 0;
     std::size_t used = std::mbrtowc(&character, bytes.data(), bytes.size(), &state);
     if (used != static_cast<std::size_t>(-1) && used != static_cast<std::size_t>(-2)) {
-      return KeyItem{static_cast<int>(character), false, false};
+      // The C library also reads the old five- and six-byte forms and surrogates,
+      // which stand for no character.
+      char32_t code = static_cast<char32_t>(character);
+      if (code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return KeyItem{0, false, true};
+      return KeyItem{static_cast<int>(code), false, false};
     }
     if (used == static_cast<std::size_t>(-1)) {
       // The last byte broke the sequence: it begins what comes next.

@@ -168,6 +168,7 @@ const std::vector<ByteCase>& byteCases() {
       {"a lead byte then z", "\xc3z", "0:255 122:0"},
       {"three-byte character cut short then A", "\xe2\x82" "A", "0:255 65:0"},
       {"a lead byte then ESC [A", "\xc3\x1b[A", "0:255 0:72"},
+      {"past U+10FFFF (an old four-byte form)", "\xf7\xa9\xbd\xbdy", "0:255 121:0"},
   };
   return cases;
 }
