@@ -6,6 +6,9 @@
 # that no pattern takes) in the directory. The commands take turns, round after round,
 # on all processors and under `taskset -c 0`; the median of each and the ratios to cp
 # are printed. The cost of a file must not grow with the size of its directory.
+# Then FILES outputs replaced (each answered Y) against FILES new ones, on all
+# processors: a rename over an existing file costs the file system more than one
+# onto a free name. PART=replace measures only that, PART=cp only the first.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${BUILD:-$root/build/bench}
@@ -84,8 +87,31 @@ measure() {  # measure LABEL PREFIX...: prints the medians and the ratios
   printf '  crowded/alone, linesweep: %.2f\n' "$(echo "$crowded_ls / $small_ls" | bc -l)"
 }
 
+# New outputs (none there) against replaced ones (every output there, each answered Y).
+measure_replaced() {
+  local new=() replaced=() round
+  for ((round = 0; round < runs; round++)); do
+    clear_outputs "$scratch/small"
+    new+=("$(seconds run_linesweep "$scratch/small")")
+    sync -f "$scratch" 2>/dev/null || sync
+    replaced+=("$(seconds run_linesweep_yes "$scratch/small")")
+  done
+  local new_s replaced_s
+  new_s=$(printf '%s\n' "${new[@]}" | median)
+  replaced_s=$(printf '%s\n' "${replaced[@]}" | median)
+  echo "replaced against new outputs: $files files, median of $runs"
+  printf '  new %.3f s   replaced %.3f s   replaced/new %.2f   %.0f us more a file\n' \
+    "$new_s" "$replaced_s" "$(echo "$replaced_s / $new_s" | bc -l)" \
+    "$(echo "($replaced_s - $new_s) * 1000000 / $files" | bc -l)"
+}
+run_linesweep_yes() { (cd "$1" && yes | "$linesweep" '*.TXT'); }
+
 # The functions run in this shell; taskset takes the subshell they start.
 export -f run_linesweep run_cp
 export linesweep scratch
-measure "all processors" bash -c '"$@"' _
-measure "one processor (taskset -c 0)" taskset -c 0 bash -c '"$@"' _
+part=${PART:-all}
+if [ "$part" != replace ]; then
+  measure "all processors" bash -c '"$@"' _
+  measure "one processor (taskset -c 0)" taskset -c 0 bash -c '"$@"' _
+fi
+if [ "$part" != cp ]; then measure_replaced; fi

@@ -30,6 +30,11 @@ if [ "$tests" -eq 1 ]; then
   need man man-db
   need dpkg-shlibdeps dpkg-dev
   need lintian lintian
+  # The fault cases: strace holds the program back and takes system calls away; the
+  # replaced outputs' ACLs and attributes are set and read with acl and attr.
+  need strace strace
+  need setfacl acl
+  need getfattr attr
 fi
 if [ "$fuzz" -eq 1 ]; then
   need clang++ clang

@@ -10,13 +10,17 @@
 #include "platform/stop_signal.h"
 #include "platform/terminal_console.h"
 
-void openClosedStandardFiles() {
+ClosedStandardFiles openClosedStandardFiles() {
+  ClosedStandardFiles closed;
+  bool* marks[] = {&closed.input, &closed.output, &closed.error};
   for (int fd = 0; fd <= 2; ++fd) {
     if (fcntl(fd, F_GETFD) != -1) continue;
+    *marks[fd] = true;
     // open() gives the lowest free descriptor, which is this one.
     int opened = ::open("/dev/null", fd == 0 ? O_RDONLY : O_WRONLY);
     if (opened > 2) ::close(opened);
   }
+  return closed;
 }
 
 ConsoleChoice selectConsole(bool quiet) {

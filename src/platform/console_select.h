@@ -13,9 +13,17 @@ struct ConsoleChoice {
   std::string notice;
 };
 
+// Which of the standard descriptors were closed at start.
+struct ClosedStandardFiles {
+  bool input = false;
+  bool output = false;
+  bool error = false;
+};
+
 // Opens /dev/null on each of the standard descriptors 0-2 that is closed, so that no
-// file the program opens later can be taken for standard input or output.
-void openClosedStandardFiles();
+// file the program opens later can be taken for standard input or output. Returns
+// which were closed.
+ClosedStandardFiles openClosedStandardFiles();
 
 // Installs the stop handlers and picks the console: the terminal when standard input
 // is a terminal and the terminal can be used (drawn on standard output, or on

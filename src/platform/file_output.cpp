@@ -2,138 +2,240 @@
 
 #include <fcntl.h>
 #include <stdio.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstring>
+#include <chrono>
 #include <random>
+#include <set>
 
+#include "platform/aside_leftovers.h"
 #include "platform/dos_lookup.h"
 #include "platform/file_error.h"
+#include "platform/kept_attributes.h"
 #include "platform/stop_signal.h"
 
 namespace {
 
-// A hidden name, so that no search of the directory ever finds a copy in progress.
-std::string asideName(const std::string& directory, unsigned value) {
-  static const char digits[] = "0123456789abcdefghijklmnopqrstuvwxyz";
-  std::string name = directory + "/.linesweep-";
-  for (int i = 0; i < 8; ++i) {
-    name += digits[value % 36];
-    value /= 36;
-  }
-  return name;
+// Drawn once a process: a random device per output costs a system call or more a file.
+unsigned nextAsideValue() {
+  static std::minstd_rand next([] {
+    std::random_device seed;
+    auto now = std::chrono::steady_clock::now().time_since_epoch().count();
+    return seed() ^ static_cast<unsigned>(now) ^ (static_cast<unsigned>(getpid()) << 16);
+  }());
+  return static_cast<unsigned>(next());
 }
 
-// Puts `from` at `to` without replacing anything that holds `to`.
-int renameNoReplace(const char* from, const char* to) {
-#ifdef RENAME_NOREPLACE
-  if (renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE) == 0) return 0;
-  if (errno != EINVAL && errno != ENOSYS) return -1;
-#endif
-  // A file system without the flag: a hard link fails when the name is taken.
-  if (link(from, to) != 0) return -1;
-  unlink(from);
+// The leftovers of killed runs go the first time this process writes in a directory.
+void sweepOnce(const std::string& directory) {
+  static std::set<std::string> swept;
+  if (swept.insert(directory).second) removeLeftoverAsides(directory);
+}
+
+// The name still means the open file: a sweeper of another run that took the lock
+// first may have removed it.
+bool stillNamed(int fd, const std::string& path) {
+  struct stat held {};
+  struct stat named {};
+  return fstat(fd, &held) == 0 && held.st_nlink > 0 &&
+         lstat(path.c_str(), &named) == 0 && named.st_dev == held.st_dev &&
+         named.st_ino == held.st_ino;
+}
+
+// Throws unless the entry at the output name may be replaced by this user: never the
+// input itself, never a folder, never a file the user may not write.
+void checkReplaceable(const OutputAside& aside) {
+  struct stat entry {};
+  struct stat target {};
+  bool taken = lstat(aside.finalPath.c_str(), &entry) == 0;
+  if (taken && stat(aside.finalPath.c_str(), &target) == 0) {
+    if (target.st_dev == aside.inputDevice && target.st_ino == aside.inputInode)
+      throw FileError{"File already open", "creating", aside.name, ""};
+    if (S_ISDIR(target.st_mode)) throw fileErrorFromErrno(EISDIR, "creating", aside.name);
+  }
+  // Its mode still says who may change it, as when it was written in place.
+  if (taken && S_ISREG(entry.st_mode) &&
+      faccessat(AT_FDCWD, aside.finalPath.c_str(), W_OK, AT_EACCESS) != 0 &&
+      (errno == EACCES || errno == EPERM || errno == EROFS))
+    throw fileErrorFromErrno(errno, "creating", aside.name);
+}
+
+// Where neither rename without replacing nor a hard link works: the name is made
+// with O_EXCL and the copy's bytes copied into it. Returns 0, EEXIST when the name is
+// taken, or the errno of the failure; on a failure or a stop the name is removed.
+int copyIntoFreeName(const OutputAside& aside) {
+  int from = ::open(aside.asidePath.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+  if (from < 0) return errno;
+  int to = ::open(aside.finalPath.c_str(),
+                  O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, 0600);
+  if (to < 0) {
+    int err = errno;
+    ::close(from);
+    return err;
+  }
+  int err = 0;
+  bool stopped = false;
+  char block[1 << 16];
+  for (;;) {
+    if (StopSignal.load(std::memory_order_relaxed) != 0) {
+      stopped = true;
+      break;
+    }
+    ssize_t got = ::read(from, block, sizeof block);
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) {
+      if (got < 0) err = errno;
+      break;
+    }
+    for (ssize_t done = 0; done < got && err == 0;) {
+      ssize_t put = ::write(to, block + done, static_cast<size_t>(got - done));
+      if (put < 0 && errno == EINTR) continue;
+      if (put < 0) err = errno;
+      else done += put;
+    }
+    if (err != 0) break;
+  }
+  ::close(from);
+  if (!stopped && err == 0 && fchmod(to, aside.newMode) != 0) err = errno;
+  if (::close(to) != 0 && err == 0 && errno != EINTR) err = errno;
+  if (stopped || err != 0) {
+    ::unlink(aside.finalPath.c_str());
+    if (stopped) throwIfStopped();
+    return err;
+  }
   return 0;
+}
+
+// Puts the copy at the output name only while the name is free. Returns 0, EEXIST
+// when another entry holds the name, or the errno of another failure.
+int placeNewOutput(const OutputAside& aside) {
+  const char* from = aside.asidePath.c_str();
+  const char* to = aside.finalPath.c_str();
+  if (renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE) == 0) return 0;
+  if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP) return errno;
+  // A file system without the flag: a hard link fails when the name is taken.
+  if (link(from, to) == 0) {
+    ::unlink(from);
+    return 0;
+  }
+  if (errno != EPERM && errno != ENOTSUP && errno != EMLINK) return errno;
+  int err = copyIntoFreeName(aside);
+  if (err == 0) ::unlink(from);
+  return err;
+}
+
+// The folder the output goes in, "." for the current one.
+std::string folderOf(const std::string& path) {
+  std::string folder = directoryPartOf(path);
+  return folder.empty() ? std::string(".") : folder;
+}
+
+void forgetCopy(OutputAside& aside) {
+  if (aside.lockFd >= 0) ::close(aside.lockFd);
+  aside.lockFd = -1;
+  aside.asidePath.clear();
 }
 
 }  // namespace
 
 FileHandle createOutputAside(const std::string& dosName, const FileHandle& input,
-                             OutputAside& aside, bool bareName) {
-  aside = OutputAside{dosName, {}, {}, false};
+                             OutputAside& aside, OutputPlacement placement, bool bareName) {
+  abandonOutput(aside);
+  aside = OutputAside{};
+  aside.name = dosName;
+  aside.replaces = placement == OutputPlacement::Replace;
   if (!bareName && hasDrivePrefix(dosName)) throw pathNotFoundError("creating", dosName);
   aside.finalPath = bareName ? resolveBareName(dosName) : resolveDosName(dosName);
   struct stat inputInfo {};
   if (fstat(input.fd, &inputInfo) != 0) throw fileErrorFromErrno(errno, "reading", input.name);
+  aside.inputDevice = inputInfo.st_dev;
+  aside.inputInode = inputInfo.st_ino;
+  aside.newMode = lessUmask(inputInfo.st_mode & 0777);
 
-  struct stat entry {};
+  // Even a new output must not be the input: a name the user typed for both.
   struct stat target {};
-  bool taken = lstat(aside.finalPath.c_str(), &entry) == 0;
-  // A name the system will not say is free counts as taken: nothing is replaced unasked.
-  aside.replaces = taken || (errno != ENOENT && errno != ENOTDIR);
-  bool regular = taken && S_ISREG(entry.st_mode);
-  if (taken && stat(aside.finalPath.c_str(), &target) == 0) {
-    if (target.st_dev == inputInfo.st_dev && target.st_ino == inputInfo.st_ino)
-      throw FileError{"File already open", "creating", dosName, ""};
-    if (S_ISDIR(target.st_mode)) throw fileErrorFromErrno(EISDIR, "creating", dosName);
-  }
-  // A file the user may not write is not replaced either, as when it was written in
-  // place: its mode still says who may change it.
-  if (regular && faccessat(AT_FDCWD, aside.finalPath.c_str(), W_OK, AT_EACCESS) != 0 &&
-      (errno == EACCES || errno == EPERM || errno == EROFS))
-    throw fileErrorFromErrno(errno, "creating", dosName);
+  if (stat(aside.finalPath.c_str(), &target) == 0 && target.st_dev == inputInfo.st_dev &&
+      target.st_ino == inputInfo.st_ino)
+    throw FileError{"File already open", "creating", dosName, ""};
+  if (aside.replaces) checkReplaceable(aside);
 
-  std::string directory = directoryPartOf(aside.finalPath);
-  if (directory.empty()) directory = ".";
+  const std::string directory = folderOf(aside.finalPath);
   struct stat directoryInfo {};
   if (stat(directory.c_str(), &directoryInfo) != 0 || !S_ISDIR(directoryInfo.st_mode))
     throw pathNotFoundError("creating", dosName);
+  sweepOnce(directory);
 
-  const mode_t mode = inputInfo.st_mode & 0777;
-  std::random_device seed;
-  std::minstd_rand next(seed());
-  int fd = -1;
-  for (int attempt = 0; fd < 0; ++attempt) {
-    std::string path = asideName(directory, static_cast<unsigned>(next()));
-    fd = ::open(path.c_str(),
-                O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, mode);
-    if (fd >= 0) {
-      aside.asidePath = path;
-      break;
-    }
-    if (errno == EINTR) {
-      throwIfStopped();
+  // Private until it is complete; it gets its final mode just before the rename.
+  for (int attempt = 0;; ++attempt) {
+    std::string path = asideNameIn(directory, nextAsideValue());
+    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY,
+                    0600);
+    if (fd < 0) {
+      if (errno == EINTR) {
+        throwIfStopped();
+        continue;
+      }
+      if (errno != EEXIST || attempt > 100) throw fileErrorFromErrno(errno, "creating", dosName);
       continue;
     }
-    if (errno != EEXIST || attempt > 100) throw fileErrorFromErrno(errno, "creating", dosName);
-  }
-  if (regular) {
-    // A replaced output keeps what it was: its owner where the system allows it (root
-    // replacing a user's file), and its own mode, set after the owner, which may
-    // clear the set-id bits.
-    if (fchown(fd, entry.st_uid, entry.st_gid) != 0) {
-      // Not allowed for an ordinary user: the new file is the user's own.
+    // Locked at once, and still under its name once locked: a sweeper that took the
+    // lock in between removes it, and another name is drawn.
+    if (flock(fd, LOCK_EX | LOCK_NB) != 0 || !stillNamed(fd, path)) {
+      int err = errno;
+      ::close(fd);
+      if (attempt > 100) throw fileErrorFromErrno(err, "creating", dosName);
+      continue;
     }
-    if (fchmod(fd, entry.st_mode & 07777) != 0) {
-      // The umasked mode stays; the file is the user's own either way.
+    // The writer closes its descriptor before the rename; the duplicate keeps the
+    // lock (it belongs to the open file, shared by both) until the copy is settled.
+    aside.lockFd = fcntl(fd, F_DUPFD_CLOEXEC, 0);
+    if (aside.lockFd < 0) {
+      int err = errno;
+      ::close(fd);
+      ::unlink(path.c_str());
+      throw fileErrorFromErrno(err, "creating", dosName);
     }
+    aside.asidePath = path;
+    return FileHandle{fd, dosName};
   }
-  return FileHandle{fd, dosName};
 }
 
-void settleOutput(OutputAside& aside) {
-  if (aside.asidePath.empty()) return;
-  int result = aside.replaces ? ::rename(aside.asidePath.c_str(), aside.finalPath.c_str())
-                              : renameNoReplace(aside.asidePath.c_str(), aside.finalPath.c_str());
-  if (result == 0) {
-    aside.asidePath.clear();
-    noteCreatedName(aside.finalPath);
-    return;
+SettleResult settleOutput(OutputAside& aside) {
+  if (aside.asidePath.empty()) return SettleResult::Placed;
+  int err = 0;
+  try {
+    if (aside.replaces) {
+      checkReplaceable(aside);
+      // A link or nothing at the name: the copy is a new file, with a new file's mode.
+      if (!keepAttributesOf(aside.finalPath, aside.lockFd).found) fchmod(aside.lockFd, aside.newMode);
+      if (::rename(aside.asidePath.c_str(), aside.finalPath.c_str()) != 0) err = errno;
+    } else {
+      if (fchmod(aside.lockFd, aside.newMode) != 0) {
+        // The copy stays 0600: narrower, never wider than asked.
+      }
+      err = placeNewOutput(aside);
+      // Another program made the name meanwhile: only the user may replace it.
+      if (err == EEXIST) return SettleResult::NameTaken;
+    }
+  } catch (...) {
+    abandonOutput(aside);
+    throw;
   }
-  int err = errno;
-  ::unlink(aside.asidePath.c_str());
-  aside.asidePath.clear();
-  // Another program made the name meanwhile: its file stays, never replaced unasked.
-  FileError error = fileErrorFromErrno(err, "creating", aside.name);
-  if (err == EEXIST) error.failure = "Path/File access error";
-  throw error;
+  if (err != 0) {
+    abandonOutput(aside);
+    throw fileErrorFromErrno(err, "creating", aside.name);
+  }
+  forgetCopy(aside);
+  noteCreatedName(aside.finalPath);
+  return SettleResult::Placed;
 }
 
 void abandonOutput(OutputAside& aside) {
-  if (aside.asidePath.empty()) return;
-  if (aside.replaces || renameNoReplace(aside.asidePath.c_str(), aside.finalPath.c_str()) != 0)
-    ::unlink(aside.asidePath.c_str());
-  else
-    noteCreatedName(aside.finalPath);
-  aside.asidePath.clear();
-}
-
-void discardOutput(OutputAside& aside) {
-  if (aside.asidePath.empty()) return;
-  ::unlink(aside.asidePath.c_str());
-  aside.asidePath.clear();
+  if (!aside.asidePath.empty()) ::unlink(aside.asidePath.c_str());
+  forgetCopy(aside);
 }
 
 void keepModificationTime(const std::string& inputPath, const OutputAside& aside) {

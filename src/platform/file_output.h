@@ -1,43 +1,66 @@
 #pragma once
 // An output is written aside: to a new file in the output's own directory, put in
-// place under the output's name only once it is complete. So a failed run never
-// costs an existing output, a link at the name is replaced and never written
-// through, and two runs into one output each leave a whole file.
+// place under the output's name only once it is complete. So an output name only
+// ever holds a whole conversion or what it held before, a link at the name is
+// replaced and never written through, and two runs into one output each leave a
+// whole file. Only the user's answer replaces a file: a new output goes in only while
+// its name is free.
+
+#include <sys/types.h>
 
 #include <string>
 
 #include "platform/file_io.h"
 
+// What the user decided for the output before it was written.
+enum class OutputPlacement {
+  New,      // no entry held the name when it was looked at: nothing may be replaced
+  Replace,  // the user agreed to replace what holds the name
+};
+
 struct OutputAside {
   std::string name;       // the output name as given, for messages
   std::string finalPath;  // where the file goes when complete
-  std::string asidePath;  // the new file being written; empty once settled
-  bool replaces = false;  // an entry held the name when the output was opened
+  std::string asidePath;  // the copy being written; empty once settled or removed
+  int lockFd = -1;        // holds the copy's flock while the copy exists; -1 after
+  bool replaces = false;  // the user agreed to replace whatever holds the name
+  mode_t newMode = 0600;  // what a new output gets: the input's bits less the umask
+  dev_t inputDevice = 0;  // the input, which the output must never replace
+  ino_t inputInode = 0;
 };
 
-// Creates the file aside (O_CREAT | O_EXCL | O_NOFOLLOW), with the input's permission
-// bits less the umask, or the existing output's own mode (and owner, where allowed)
-// when one is replaced. Throws FileError "File already open" when the name already
-// means the input itself (links included), and FileError for every other failure,
-// with nothing left behind. With bareName the name is one in the current directory
-// (see resolveBareName), a '\' a byte of it.
+// Creates the copy aside (O_CREAT | O_EXCL | O_NOFOLLOW, mode 0600, locked), first
+// removing the copies that killed runs left in that directory (once a directory per
+// process). With Replace, the output must still be replaceable: throws FileError
+// "File already open" when the name means the input itself (links included),
+// "Path/File access error" for a folder, "Permission denied" for a file the user may
+// not write. Throws FileError for every other failure, with nothing left behind.
+// With bareName the name is one in the current directory (see resolveBareName), a
+// '\' a byte of it.
 FileHandle createOutputAside(const std::string& dosName, const FileHandle& input,
-                             OutputAside& aside, bool bareName = false);
+                             OutputAside& aside, OutputPlacement placement,
+                             bool bareName = false);
 
-// The output is complete: puts it in place under its name. A new output never takes
-// the place of a file that appeared at the name meanwhile ("Path/File access error").
-// Throws FileError; the file aside is removed then.
-void settleOutput(OutputAside& aside);
+// What settleOutput did with a complete copy.
+enum class SettleResult {
+  Placed,     // the output is under its name
+  NameTaken,  // a new output found its name taken meanwhile: the copy is still aside
+};
 
-// The run failed while the output was written: a new output keeps the lines written
-// so far under its name, a replaced output stays as it was and the copy aside is
-// removed. Never throws.
+// The copy is complete (its writer closed): gives it its final mode (and for a
+// replaced output the old file's owner, group, ACL and attributes, see
+// keepAttributesOf) and puts it under its name. A new output goes in only while the
+// name is free (renameat2 RENAME_NOREPLACE; link and unlink where that is missing; an
+// O_EXCL create and a copy where both are); NameTaken otherwise, and the caller asks
+// the user: set `replaces` and settle again on a yes, abandonOutput on anything else.
+// Throws FileError as createOutputAside does for a replaced output, and for a failed
+// rename; the copy is removed then. Throws RunStopped when a stop signal ends the
+// copy made where neither rename nor link works; nothing is left under the name.
+SettleResult settleOutput(OutputAside& aside);
+
+// The run failed, was stopped or the user declined: the copy is removed, so a new
+// output is not created and an existing one stays as it was. Never throws.
 void abandonOutput(OutputAside& aside);
-
-// The output of a file that failed on its input side (unreadable, a line too long):
-// the copy aside is removed, so a new output is not created and an existing one stays
-// as it was. Never throws.
-void discardOutput(OutputAside& aside);
 
 // Gives the settled output at `aside.finalPath` the modification time of the input
 // file at the POSIX path `inputPath` (as `cp -p` does). Throws FileError when the

@@ -83,17 +83,28 @@ void convertFoundFile(Toolkit& tk, RunState& run, const std::string& inputName, 
   showFileScreen(tk, run.FoundName, settings.OutputName);
   run.pipeline.LineCount = 0;
   run.pipeline.DroppedCount = 0;
-  if (fileExists(settings.OutputName, literal) && !askOverwrite(tk, settings.OutputName)) {
+  const bool taken = fileExists(settings.OutputName, literal);
+  if (taken && !askOverwrite(tk, settings.OutputName)) {
     if (run.options.Verbose) run.Told.push_back({keptReport(inputName, settings.OutputName)});
     return;
   }
   try {
     // The output always goes to the current directory, wherever the input lies.
-    openPair(run.pair, inputName, settings.OutputName, literal);
+    openPair(run.pair, inputName, settings.OutputName,
+             taken ? OutputPlacement::Replace : OutputPlacement::New, literal);
     ProgressDisplay display{tk};
     convertLines(*run.pair.input, *run.pair.output, settings, run.pipeline,
                  progressHookFor(display));
-    finishOutput(run.pair);
+    // Another program made the output meanwhile: the question is asked now, and a no
+    // counts as it does when asked first.
+    if (finishOutput(run.pair, [&] { return askOverwrite(tk, settings.OutputName); }) ==
+        OutputEnd::Kept) {
+      run.pipeline.LineCount = 0;
+      run.pipeline.DroppedCount = 0;
+      closePair(run.pair);
+      if (run.options.Verbose) run.Told.push_back({keptReport(inputName, settings.OutputName)});
+      return;
+    }
   } catch (const FileError& error) {
     // An error of the output side would meet every later file too; and the one file of
     // a run ends it, as any file error does.

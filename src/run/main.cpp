@@ -1,5 +1,6 @@
 // linesweep: copies old-style text files to cleaned copies (NAME.TXT -> NAME.TX@).
 
+#include <cerrno>
 #include <exception>
 #include <initializer_list>
 #include <iostream>
@@ -45,10 +46,18 @@ int runGuarded(std::string& message, Body body) {
   return 1;
 }
 
+// A stop signal that came after the last look at it (while the last output was put
+// in place, or the final screen written) still ends the run as a stop, never as a
+// success.
+int stoppedExitCode(int exitCode) {
+  int signal = StopSignal.load();
+  return signal != 0 ? RunStopped{signal}.exitCode() : exitCode;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  openClosedStandardFiles();
+  const ClosedStandardFiles closed = openClosedStandardFiles();
   const std::vector<std::string> arguments(argv + 1, argv + argc);
   if (isOneOf(arguments, {"--help", "-h", "/?"})) {
     std::cout << helpText();
@@ -75,10 +84,15 @@ int main(int argc, char** argv) {
       std::cerr << "linesweep: - (standard input) must be the only name of the run\n";
       return 1;
     }
+    // What it writes would go nowhere: refused before anything is read.
+    if (closed.output) {
+      std::cerr << fileErrorFromErrno(EBADF, "writing", "standard output").message() << '\n';
+      return 1;
+    }
     installStopHandlers();
     exitCode = runGuarded(message, [&] { return convertStandardStreams(switches); });
     if (!message.empty()) std::cerr << message << '\n';
-    return exitCode;
+    return stoppedExitCode(exitCode);
   }
 
   std::vector<ToldLine> told;
@@ -99,5 +113,5 @@ int main(int argc, char** argv) {
   for (const ToldLine& line : told)
     if (!terminal || !line.headlessOnly) std::cerr << line.text << '\n';
   if (!message.empty()) std::cerr << message << '\n';
-  return exitCode;
+  return stoppedExitCode(exitCode);
 }

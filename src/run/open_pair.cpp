@@ -2,23 +2,38 @@
 
 #include "platform/file_error.h"
 #include "platform/file_io.h"
+#include "platform/stop_signal.h"
 
 OpenPair::~OpenPair() {
   input.reset();
-  output.reset();  // flushes what the disk takes
+  output.reset();
   abandonOutput(aside);
 }
 
-void finishOutput(OpenPair& pair) {
-  if (!pair.output) return;
+OutputEnd finishOutput(OpenPair& pair, const ReplaceQuestion& askReplace) {
+  if (!pair.output) return OutputEnd::Placed;
   try {
     pair.output->close();
-    settleOutput(pair.aside);
+    // A stop that came while the last block was written or the file closed: the
+    // output is not put in place.
+    throwIfStopped();
+    if (settleOutput(pair.aside) == SettleResult::NameTaken) {
+      throwIfStopped();
+      if (!askReplace || !askReplace()) {
+        abandonOutput(pair.aside);
+        return OutputEnd::Kept;
+      }
+      pair.aside.replaces = true;
+      settleOutput(pair.aside);
+    }
   } catch (...) {
     pair.output.reset();  // no half-closed pair is left behind
     abandonOutput(pair.aside);
     throw;
   }
+  // The output is in place, whole; a stop that came meanwhile still ends the run.
+  throwIfStopped();
+  return OutputEnd::Placed;
 }
 
 void closePair(OpenPair& pair) {
@@ -28,13 +43,13 @@ void closePair(OpenPair& pair) {
 }
 
 void openPair(OpenPair& pair, const std::string& inputName, const std::string& outputName,
-              bool literalInput) {
+              OutputPlacement placement, bool literalInput) {
   closePair(pair);
   FileHandle input = literalInput ? openPathForReading(inputName) : openForReading(inputName);
   FileHandle output;
   try {
     // The output of a file named as written is named from its own name, bytes and all.
-    output = createOutputAside(outputName, input, pair.aside, literalInput);
+    output = createOutputAside(outputName, input, pair.aside, placement, literalInput);
   } catch (...) {
     closeFile(input);
     throw;
@@ -51,5 +66,5 @@ bool concernsInput(const FileError& error, const std::string& inputName) {
 void dropPair(OpenPair& pair) {
   pair.input.reset();
   pair.output.reset();
-  discardOutput(pair.aside);
+  abandonOutput(pair.aside);
 }

@@ -3,6 +3,7 @@
 // is open; it stays open after its conversion, until the next pair is opened or the
 // closing summary has read both sizes.
 
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -20,17 +21,19 @@ struct OpenPair {
   OpenPair(const OpenPair&) = delete;
   OpenPair& operator=(const OpenPair&) = delete;
   // A run that unwinds (a file error, a signal) before the output is finished leaves
-  // a new output with the lines written so far, and an existing one as it was.
+  // no output: a new one is not created, an existing one stays as it was.
   ~OpenPair();
 };
 
 // Closes the pair that is open (if any), then opens inputName for reading (a DOS name,
 // or with literalInput a path taken as written, whose output name is then a bare name
-// in the current directory) and creates the output aside (see createOutputAside). When outputName is the input itself (the same file, links
-// included) nothing is created and FileError "File already open" is thrown. Throws
-// FileError for every other failure, with no file left open.
+// in the current directory) and creates the output aside (see createOutputAside);
+// `placement` is Replace only when the user agreed to replace the existing output.
+// When outputName is the input itself (the same file, links included) nothing is
+// created and FileError "File already open" is thrown. Throws FileError for every
+// other failure, with no file left open.
 void openPair(OpenPair& pair, const std::string& inputName, const std::string& outputName,
-              bool literalInput = false);
+              OutputPlacement placement, bool literalInput = false);
 
 // True when a file error met while opening or converting the pair named inputName
 // concerns that input alone: it could not be opened or read, is not a regular file,
@@ -43,12 +46,23 @@ bool concernsInput(const FileError& error, const std::string& inputName);
 // one is not created, an existing one stays as it was). Never throws.
 void dropPair(OpenPair& pair);
 
+// How finishOutput ended: the output is under its name, or the name was taken
+// meanwhile and the user did not agree to replace it (the copy is removed).
+enum class OutputEnd { Placed, Kept };
+
+// Asks the user whether the file that now holds the output name may be replaced;
+// true only on a yes.
+using ReplaceQuestion = std::function<bool()>;
+
 // Every line is written: flushes and closes the output and puts it in place under its
-// name, so that the next file's look-up sees it. The writer still tells its size.
-// Throws FileError as closePair does.
-void finishOutput(OpenPair& pair);
+// name, so that the next file's look-up sees it. When a new output's name was taken
+// meanwhile, `askReplace` decides (no question given: kept). The writer still tells
+// its size. Throws FileError as closePair does, and RunStopped when a stop signal
+// came before the output was in place (the copy removed) or while it was put there
+// (the output in place).
+OutputEnd finishOutput(OpenPair& pair, const ReplaceQuestion& askReplace = {});
 
 // Flushes and closes the output and puts it in place under its name, then closes the
 // input. Throws FileError when the last flush or the close fails (the disk is full);
-// both files are closed either way, and the output settled as on an error.
+// both files are closed either way, and the copy of the output removed.
 void closePair(OpenPair& pair);

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# A real full disk: a small tmpfs as the current directory. The output keeps every
-# byte the disk took, all of it the start of the full conversion.
+# A real full disk: a small tmpfs as the current directory. The output that did not
+# fit is not made: nothing under its name, nothing hidden beside it, the room given back.
 # shellcheck source-path=SCRIPTDIR source=../lib/test_lib.sh
 . "$(dirname "${BASH_SOURCE[0]}")/../lib/test_lib.sh"
 require_program "${1:-}" || exit 1
@@ -20,8 +20,7 @@ expect_eq "full disk: exit code" "$RC" 1
 expect_eq "full disk: message" "$(cat "$ERR")" \
   "linesweep: Disk full: writing BIG.TX@ (No space left on device)"
 expect_empty "full disk: stdout" "$OUT"
-size=$(stat -c %s "$disk/BIG.TX@" 2>/dev/null || echo 0)
-[ "$size" -gt 0 ] || fail "full disk: the output is empty"
-[ "$size" -lt "$(stat -c %s "$expected")" ] || fail "full disk: the output is whole ($size bytes)"
-cmp -s -n "$size" "$disk/BIG.TX@" "$expected" ||
-  fail "full disk: the output is not the start of the conversion"
+[ -e "$disk/BIG.TX@" ] && fail "full disk: a partial output of $(stat -c %s "$disk/BIG.TX@") bytes"
+left=$(find "$disk" -mindepth 1 | head -3)
+[ -z "$left" ] || fail "full disk: left on the disk: $left"
+[ -s "$expected" ] || fail "full disk: the whole conversion on the normal disk is empty"

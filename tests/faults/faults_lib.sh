@@ -1,6 +1,6 @@
 # shellcheck shell=bash
 # The fault scripts' own helpers, over the shared test library: a program caught in
-# the middle of its work, seeded data, checks of partial outputs, and panes run through
+# the middle of its work, seeded data, checks of what a failed run leaves, and panes run through
 # pane_run.sh with the terminal's settings recorded around the program.
 # Usage: BIN=$1; HERE=$(dirname "$0"); . "$HERE/faults_lib.sh"
 
@@ -70,6 +70,20 @@ wait_midway() {
     return 1
   fi
   return 0
+}
+
+# expect_no_aside WHAT DIR: no copy in progress was left behind.
+expect_no_aside() {
+  local left
+  left=$(find "$2" -maxdepth 1 -name '.linesweep-*' | head -3)
+  [ -z "$left" ] || fail "$1: a copy aside was left: $left"
+}
+
+# expect_no_output WHAT OUTPUT: a run that failed or was stopped left nothing, neither
+# under the output's name nor hidden beside it.
+expect_no_output() {
+  [ -e "$2" ] || [ -L "$2" ] && fail "$1: a partial output of $(file_size "$2") bytes is at $2"
+  expect_no_aside "$1" "$(dirname "$2")"
 }
 
 # aside_of OUTPUT: the hidden file that OUTPUT is written to while the run lasts.

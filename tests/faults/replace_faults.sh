@@ -3,8 +3,10 @@
 # at the output name, kills, a full disk, an over-long line and a file-size limit after
 # the user agreed to replace an output, two runs into one output, permission bits,
 # line ends that are no consent, closed standard descriptors, long names, control
-# bytes in names on standard error, a final screen nobody can take, and a terminal
-# that cannot be drawn on.
+# bytes in names on standard error, a final screen nobody can take, a terminal that
+# cannot be drawn on, a name taken meanwhile (strace holds the program back, and
+# takes away RENAME_NOREPLACE and hard links), a signal at the rename, what a replaced
+# output keeps, the leftovers of a kill, and the filter with nowhere to write.
 # Usage: replace_faults.sh path/to/linesweep   (FAULTS_ONLY picks cases)
 BIN=${1:-}
 HERE=$(dirname "$0")
@@ -18,13 +20,6 @@ fresh() {
   mkdir -p "$SCRATCH/$1"
   chmod 755 "$SCRATCH/$1"
   echo "$SCRATCH/$1"
-}
-
-# expect_no_aside WHAT DIR: no copy in progress was left behind.
-expect_no_aside() {
-  local left
-  left=$(find "$2" -maxdepth 1 -name '.linesweep-*' | head -3)
-  [ -z "$left" ] || fail "$1: a copy aside was left: $left"
 }
 
 # A big input: about 40 MB of lines with trailing blanks.
@@ -80,7 +75,7 @@ case_failed_replacement() {
   else
     fail "could not catch the conversion"
   fi
-  find "$dir" -maxdepth 1 -name '.linesweep-*' -delete  # all that a kill may leave
+  # A kill leaves only the hidden copy, which the next run in the folder removes.
 
   begin_case "an over-long line after Y keeps the old output"
   { printf 'short\r\n'; head -c 40000 /dev/zero | tr '\0' x; printf '\r\n'; } >"$dir/LONG.TXT"
@@ -91,16 +86,12 @@ case_failed_replacement() {
   expect_eq "old output" "$(cat "$dir/LONG.TX@")" $'old long\r'
   expect_no_aside "long line" "$dir"
 
-  begin_case "a file-size limit: Disk full (File too large), nothing cut unseen"
+  begin_case "a file-size limit: Disk full (File too large), no new output"
   rm -f "$dir/BIG.TX@"
   (cd "$dir" && ulimit -f 2048 && exec "$BIN" 'BIG.TXT' </dev/null >"$dir.out" 2>"$dir.err")
   expect_eq "exit code" "$?" 1
   expect_eq "message" "$(cat "$dir.err")" "linesweep: Disk full: writing BIG.TX@ (File too large)"
-  local size
-  size=$(file_size "$dir/BIG.TX@")
-  [ "$size" -gt 0 ] && [ "$size" -le $((2048 * 1024)) ] || fail "new output of $size bytes"
-  cmp -s -n "$size" "$dir/BIG.TX@" <(sed 's/ *\r$/\r/' "$dir/BIG.TXT") ||
-    fail "the new output is not the start of the conversion"
+  expect_no_output "size limit" "$dir/BIG.TX@"
   printf 'old output\r\n' >"$dir/BIG.TX@"
   (cd "$dir" && ulimit -f 2048 && yes | "$BIN" 'BIG.TXT' >/dev/null 2>"$dir.err")
   expect_eq "exit code after Y" "$?" 1
@@ -135,6 +126,19 @@ case_racing_runs() {
   expect_eq "second exit code" "$?" 0
   expect_same_file "output" "$dir/BIG.TX@" "$dir/expected"
   expect_no_aside "race" "$dir"
+
+  begin_case "two runs into one new output: the later keeps the earlier's"
+  rm -f "$dir/BIG.TX@"
+  (cd "$dir" && "$BIN" 'BIG.TXT' </dev/null >/dev/null 2>"$dir/err1") &
+  one=$!
+  (cd "$dir" && "$BIN" 'BIG.TXT' </dev/null >/dev/null 2>"$dir/err2") &
+  two=$!
+  wait "$one"
+  expect_eq "first exit code" "$?" 0
+  wait "$two"
+  expect_eq "second exit code" "$?" 0
+  expect_same_file "output" "$dir/BIG.TX@" "$dir/expected"
+  expect_no_aside "race into a new output" "$dir"
 }
 
 case_modes() {
@@ -298,6 +302,286 @@ case_terminal_gone() {
   expect_eq "old output" "$(cat "$dir/G.TX@")" old
 }
 
+# Under strace a sanitizer build cannot look for leaks (the leak check needs ptrace
+# itself), so it is told not to; every other check stays.
+UNTRACED_LEAKS=(env "ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0")
+
+# strace_run DIR LOG STDIN-COMMAND STRACE-ARGS... -- ARGS...: the program under strace
+# in DIR, its exit code in STRACE_RC; what strace says of itself goes to DIR.strace.
+strace_run() {
+  local dir=$1 log=$2 feed=$3
+  shift 3
+  local trace=()
+  while [ "$1" != -- ]; do trace+=("$1"); shift; done
+  shift
+  (cd "$dir" && $feed | "${UNTRACED_LEAKS[@]}" strace -o "$log" "${trace[@]}" "$BIN" "$@" >"$dir.out" 2>"$dir.strace")
+  STRACE_RC=$?
+}
+
+# A name taken after the program looked at it and before the output is put in place:
+# the open of the input is held back (strace), and a hard link to another file made
+# at the output name meanwhile.
+# taken_meanwhile DIR FEED TRACE-ARGS...: runs BIG.TXT -> BIG.TX@ so, feeding FEED.
+taken_meanwhile() {
+  local dir=$1 feed=$2 log=$1.log
+  shift 2
+  rm -f "$dir/BIG.TX@" "$log" "$dir/PRECIOUS"
+  printf 'precious\r\n' >"$dir/PRECIOUS"
+  (strace_run "$dir" "$log" "$feed" -P BIG.TXT -P BIG.TX@ "$@" \
+     -e inject=openat:delay_exit=1500000 -- BIG.TXT; echo "$STRACE_RC" >"$dir.rc") &
+  local pid=$! tries=500
+  until grep -q 'BIG.TXT.*(DELAYED)' "$log" 2>/dev/null; do
+    tries=$((tries - 1))
+    [ "$tries" -gt 0 ] || break
+    sleep 0.02
+  done
+  [ "$tries" -gt 0 ] || fail "the open of the input was never held back: $(cat "$dir.strace")"
+  ln "$dir/PRECIOUS" "$dir/BIG.TX@"
+  wait "$pid"
+  STRACE_RC=$(cat "$dir.rc")
+}
+
+case_taken_meanwhile() {
+  local dir fallback
+  dir=$(fresh taken)
+  printf 'line one   \r\nline two\r\n' >"$dir/BIG.TXT"
+  # The same through each way of putting a new output in place: renameat2 with
+  # RENAME_NOREPLACE; link and unlink where the flag is missing; an O_EXCL create and
+  # a copy where hard links are missing too.
+  local fallbacks=(
+    "renameat2|-e trace=openat,renameat2"
+    "link|-e trace=openat,renameat2 -e inject=renameat2:error=EINVAL"
+    "copy|-e trace=openat,renameat2,link,linkat -e inject=renameat2:error=EINVAL -e inject=link,linkat:error=EPERM"
+  )
+  local row args
+  for row in "${fallbacks[@]}"; do
+    IFS='|' read -r fallback args <<<"$row"
+    # shellcheck disable=SC2086  # the strace arguments are words
+    begin_case "taken meanwhile ($fallback): kept without a Y"
+    taken_meanwhile "$dir" "cat /dev/null" $args
+    expect_eq "exit code" "$STRACE_RC" 0
+    expect_eq "the file at the name" "$(cat "$dir/BIG.TX@")" $'precious\r'
+    expect_eq "its other name" "$(cat "$dir/PRECIOUS")" $'precious\r'
+    expect_no_aside "kept" "$dir"
+
+    begin_case "taken meanwhile ($fallback): replaced after Y"
+    # shellcheck disable=SC2086
+    taken_meanwhile "$dir" yes $args
+    expect_eq "exit code" "$STRACE_RC" 0
+    expect_eq "output" "$(od -An -c "$dir/BIG.TX@" | tr -s ' ')" \
+      "$(printf 'line one\r\nline two\r\n' | od -An -c | tr -s ' ')"
+    expect_eq "the file that held the name" "$(cat "$dir/PRECIOUS")" $'precious\r'
+    expect_no_aside "replaced" "$dir"
+
+    begin_case "a new output through $fallback"
+    rm -f "$dir/BIG.TX@"
+    chmod 640 "$dir/BIG.TXT"
+    # shellcheck disable=SC2086
+    (cd "$dir" && umask 022 && "${UNTRACED_LEAKS[@]}" strace -o /dev/null $args "$BIN" BIG.TXT </dev/null >/dev/null 2>"$dir.err")
+    expect_eq "exit code" "$?" 0
+    expect_eq "output" "$(od -An -c "$dir/BIG.TX@" | tr -s ' ')" \
+      "$(printf 'line one\r\nline two\r\n' | od -An -c | tr -s ' ')"
+    expect_eq "mode" "$(stat -c %a "$dir/BIG.TX@")" 640
+    expect_no_aside "new output" "$dir"
+    chmod 644 "$dir/BIG.TXT"
+  done
+}
+
+# The same at a terminal: the question is asked on the screen once the name is found
+# taken, and only a key typed then answers it; a stop while it is asked leaves the
+# other file and no copy.
+case_taken_meanwhile_terminal() {
+  local dir answer tries pid
+  dir=$(fresh taken-terminal)
+  printf 'line one   \r\n' >"$dir/BIG.TXT"
+  for answer in y n TERM; do
+    begin_case "taken meanwhile at a terminal: $answer"
+    rm -f "$dir/BIG.TX@" "$dir/PRECIOUS" "$dir.log"
+    printf 'precious\r\n' >"$dir/PRECIOUS"
+    start_pane "taken-$answer" 80 25 "$dir" ASAN_OPTIONS=detect_leaks=0 -- \
+      strace -o "$dir.log" -P BIG.TXT -e trace=openat -e inject=openat:delay_exit=1500000 \
+      "$BIN" BIG.TXT
+    tries=500
+    until grep -q 'BIG.TXT.*(DELAYED)' "$dir.log" 2>/dev/null; do
+      tries=$((tries - 1))
+      [ "$tries" -gt 0 ] || break
+      sleep 0.02
+    done
+    [ "$tries" -gt 0 ] || fail "the open of the input was never held back"
+    ln "$dir/PRECIOUS" "$dir/BIG.TX@"
+    if pane_wait_text 15 'OUTPUT FILE ALREADY EXISTS - OVERWRITE? (Y/N):'; then
+      case $answer in
+        TERM)
+          pid=$(ps -o pid= --ppid "$(cat "$STATE.pid")" | tr -d ' ')
+          kill -TERM "$pid"
+          ;;
+        *) tmx send-keys -t "$PANE" "$answer" ;;
+      esac
+    else
+      fail "the question was not shown: $(pane_screen)"
+    fi
+    pane_finish 20
+    case $answer in
+      y)
+        expect_eq "exit code" "$PANE_RC" 0
+        expect_eq "output" "$(cat "$dir/BIG.TX@")" $'line one\r'
+        ;;
+      n)
+        expect_eq "exit code" "$PANE_RC" 0
+        expect_eq "kept" "$(cat "$dir/BIG.TX@")" $'precious\r'
+        ;;
+      TERM)
+        expect_eq "exit code" "$PANE_RC" 143
+        expect_eq "kept" "$(cat "$dir/BIG.TX@")" $'precious\r'
+        ;;
+    esac
+    expect_eq "the other name" "$(cat "$dir/PRECIOUS")" $'precious\r'
+    expect_no_aside "$answer" "$dir"
+    expect_terminal_restored "$answer"
+  done
+}
+
+# A signal that arrives as the output is put in place (strace sends it as the rename
+# returns): the run ends with 128 + 15, the output in place and whole.
+case_signal_at_rename() {
+  local dir feed
+  dir=$(fresh rename-signal)
+  printf 'text   \r\n' >"$dir/R.TXT"
+  for feed in new replaced; do
+    begin_case "SIGTERM at the rename of a $feed output"
+    if [ "$feed" = new ]; then rm -f "$dir/R.TX@"; else printf 'old\r\n' >"$dir/R.TX@"; fi
+    (cd "$dir" && yes | "${UNTRACED_LEAKS[@]}" strace -o /dev/null -e trace=rename,renameat,renameat2 \
+       -e inject=rename,renameat,renameat2:signal=TERM "$BIN" R.TXT >"$dir.out" 2>"$dir.err")
+    expect_eq "exit code" "$?" 143
+    expect_eq "output" "$(cat "$dir/R.TX@")" $'text\r'
+    [ -s "$dir.out" ] && fail "a stopped run wrote a final screen: $(head -c 200 "$dir.out")"
+    expect_no_aside "$feed" "$dir"
+  done
+}
+
+# What a replaced output keeps: its owner and group (root keeps both; another user the
+# group the user belongs to), its mode, its ACL and its user.* attributes. The copy is
+# private (0600) while it is written.
+case_kept_attributes() {
+  require_unprivileged_user || return
+  require_command setfacl || return
+  require_command getfattr || return
+  local dir who
+  dir=$(fresh kept)
+  chmod 777 "$dir"
+  printf 'new   \r\n' >"$dir/K.TXT"
+  for who in root user; do
+    begin_case "a replaced output keeps owner, group, ACL and attributes ($who)"
+    rm -f "$dir/K.TX@"
+    printf 'old\r\n' >"$dir/K.TX@"
+    chown root:users "$dir/K.TX@"
+    chmod 664 "$dir/K.TX@"
+    setfacl -m u:daemon:--- "$dir/K.TX@"
+    setfattr -n user.origin -v scanner "$dir/K.TX@"
+    if [ "$who" = root ]; then
+      (cd "$dir" && yes | "$BIN" K.TXT >/dev/null 2>"$dir.err")
+    else
+      (cd "$dir" && yes | setpriv --reuid=nobody --regid=nogroup --groups=users "$BIN" K.TXT \
+         >/dev/null 2>"$dir.err")
+    fi
+    expect_eq "exit code" "$?" 0
+    expect_eq "output" "$(cat "$dir/K.TX@")" $'new\r'
+    expect_eq "owner" "$(stat -c %U "$dir/K.TX@")" "$([ "$who" = root ] && echo root || echo nobody)"
+    expect_eq "group" "$(stat -c %G "$dir/K.TX@")" users
+    expect_eq "mode" "$(stat -c %a "$dir/K.TX@")" 664
+    expect_eq "ACL entry" "$(getfacl -cp "$dir/K.TX@" 2>/dev/null | grep '^user:daemon:')" "user:daemon:---"
+    setpriv --reuid=daemon --regid=daemon --clear-groups cat "$dir/K.TX@" >/dev/null 2>&1 &&
+      fail "the user the ACL denies reads the new output"
+    expect_eq "attribute" "$(getfattr --only-values -n user.origin "$dir/K.TX@" 2>/dev/null)" scanner
+    expect_no_aside "$who" "$dir"
+  done
+
+  begin_case "a 660 output of root and a team group replaced by a member of the team"
+  rm -f "$dir/T.TX@"
+  printf 'team   \r\n' >"$dir/T.TXT"
+  printf 'old\r\n' >"$dir/T.TX@"
+  chown root:users "$dir/T.TX@"
+  chmod 660 "$dir/T.TX@"
+  (cd "$dir" && yes | setpriv --reuid=nobody --regid=nogroup --groups=users "$BIN" T.TXT \
+     >/dev/null 2>"$dir.err")
+  expect_eq "exit code" "$?" 0
+  expect_eq "output" "$(cat "$dir/T.TX@")" $'team\r'
+  expect_eq "owner:group mode" "$(stat -c '%U:%G %a' "$dir/T.TX@")" "nobody:users 660"
+
+  begin_case "the copy is private while it is written"
+  local big=$dir/BIG.TXT
+  big_text "$big"
+  chmod 644 "$big"
+  printf 'old\r\n' >"$dir/BIG.TX@"
+  chmod 664 "$dir/BIG.TX@"
+  (cd "$dir" && exec "$BIN" BIG.TXT < <(yes) >/dev/null 2>&1) &
+  local pid=$! copy
+  if wait_midway "$pid" "$dir/BIG.TX@" 999999999; then
+    copy=$(aside_of "$dir/BIG.TX@")
+    expect_eq "mode of the copy" "$(stat -c %a "$copy")" 600
+    kill -CONT "$pid"
+  else
+    fail "could not catch the conversion"
+  fi
+  wait "$pid"
+  expect_eq "exit code" "$?" 0
+  expect_eq "mode after" "$(stat -c %a "$dir/BIG.TX@")" 664
+}
+
+# After SIGKILL only the hidden copy is left; the next run writing in that folder
+# removes it, but never the copy of a run still going.
+case_killed_leftover() {
+  local dir pid
+  dir=$(fresh killed)
+  big_text "$dir/BIG.TXT"
+  printf 'small  \r\n' >"$dir/S.TXT"
+  begin_case "kill -9 on a new output, then a second run"
+  (cd "$dir" && exec "$BIN" BIG.TXT </dev/null >/dev/null 2>&1) &
+  pid=$!
+  if wait_midway "$pid" "$dir/BIG.TX@" 999999999; then
+    kill -KILL "$pid"
+    kill -CONT "$pid" 2>/dev/null
+    wait "$pid" 2>/dev/null
+    [ -e "$dir/BIG.TX@" ] && fail "a partial output under the name"
+    aside_of "$dir/BIG.TX@" >/dev/null || fail "the kill left no copy (nothing to remove)"
+    (cd "$dir" && "$BIN" S.TXT </dev/null >/dev/null 2>&1)
+    expect_eq "second run" "$?" 0
+    expect_no_aside "after the second run" "$dir"
+  else
+    fail "could not catch the conversion"
+  fi
+
+  begin_case "the copy of a run still going is left alone"
+  rm -f "$dir/S.TX@"
+  (cd "$dir" && exec "$BIN" BIG.TXT </dev/null >/dev/null 2>&1) &
+  pid=$!
+  if wait_midway "$pid" "$dir/BIG.TX@" 999999999; then
+    local copy
+    copy=$(aside_of "$dir/BIG.TX@")
+    (cd "$dir" && "$BIN" S.TXT </dev/null >/dev/null 2>&1)
+    [ -e "$copy" ] || fail "another run removed a copy in progress"
+    kill -CONT "$pid"
+    wait "$pid"
+    expect_eq "exit code of the first run" "$?" 0
+    sed 's/ *\r$/\r/' "$dir/BIG.TXT" >"$dir.expected"
+    expect_same_file "its output" "$dir/BIG.TX@" "$dir.expected"
+  else
+    fail "could not catch the conversion"
+  fi
+  expect_no_aside "at the end" "$dir"
+}
+
+case_filter_closed_output() {
+  begin_case "the filter with standard output closed"
+  local dir
+  dir=$(fresh filter)
+  printf 'x  \r\n' >"$dir/F"
+  "$BIN" - <"$dir/F" >&- 2>"$dir.err"
+  expect_eq "exit code" "$?" 1
+  expect_eq "message" "$(cat "$dir.err")" \
+    "linesweep: Path/File access error: writing standard output (Bad file descriptor)"
+}
+
 run_chosen_cases
 case_links
 case_failed_replacement
@@ -311,4 +595,10 @@ case_final_screen
 case_dumb_terminal
 case_hostile_term
 case_terminal_gone
+case_taken_meanwhile
+case_taken_meanwhile_terminal
+case_signal_at_rename
+case_kept_attributes
+case_killed_leftover
+case_filter_closed_output
 exit 0

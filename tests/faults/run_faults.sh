@@ -2,8 +2,8 @@
 # Faults and bad input, end to end, with the real program: a full disk, stop signals in
 # the middle of a large conversion, permission faults, hostile file names, binary and
 # overlong input, a file that changes while it is read, and awkward terminals. Every
-# case checks that nothing is lost: the input unchanged, the output the start of what a
-# whole run writes, the terminal as it was.
+# case checks that nothing is lost and nothing partial is left: the input unchanged,
+# the output whole or not there at all, the terminal as it was.
 #
 # Usage: run_faults.sh path/to/linesweep   (FAULTS_ONLY, at the end, picks cases)
 # It runs as root, with tmux, setpriv and prlimit: a case that lacks one fails and says
@@ -73,7 +73,7 @@ case_full_disk() {
   expect_eq "message" "$(cat "$top/err")" \
     "linesweep: Disk full: writing BIG.TX@ (No space left on device)"
   [ -s "$top/out" ] && fail "standard output is not empty: $(head -c 300 "$top/out")"
-  check_full_disk_output "$top" "$expected" "$whole"
+  check_full_disk_output "$top"
   expect_eq "input checksum" "$(checksum "$top/IN/BIG.TXT")" "$sum"
 
   begin_case "$name: terminal"
@@ -83,38 +83,28 @@ case_full_disk() {
   expect_eq "exit code" "$PANE_RC" 1
   expect_eq "message" "$(cat "$STATE.err")" \
     "linesweep: Disk full: writing BIG.TX@ (No space left on device)"
-  check_full_disk_output "$top" "$expected" "$whole"
+  check_full_disk_output "$top"
   expect_terminal_restored "after the full disk"
   expect_eq "input checksum" "$(checksum "$top/IN/BIG.TXT")" "$sum"
 }
 
-# check_full_disk_output TOP EXPECTED WHOLE-SIZE: the output is the start of the whole
-# conversion, and the disk took all it could.
+# check_full_disk_output TOP: nothing is left of the output that did not fit, and the
+# disk has its room back.
 check_full_disk_output() {
-  local out=$1/disk/BIG.TX@ size
-  size=$(file_size "$out")
-  [ "$size" -gt 0 ] || fail "the output is empty"
-  [ "$size" -lt "$3" ] || fail "the output is whole ($size bytes) on a disk too small for it"
-  cmp -s -n "$size" "$out" "$2" || fail "the output is not the start of the whole conversion"
+  expect_no_output "full disk" "$1/disk/BIG.TX@"
   local free
   free=$(df --output=avail -B1 "$1/disk" | tail -1 | tr -d ' ')
-  [ "$free" -lt 65536 ] || fail "the disk still had $free bytes free: output was held back"
+  [ "$free" -gt $((7 * 1024 * 1024)) ] || fail "the disk has only $free bytes free after the run"
 }
 
 # --- stop signals -------------------------------------------------------------
 
 # The program is caught in the middle of the 256 MiB conversion (stopped with SIGSTOP
-# once its output grows), sent the signal, and let go: it must end at once with
-# 128 + the signal, every line converted so far flushed whole into the output.
-# check_stopped_output WHAT OUTPUT SIZE-AT-STOP
+# once its copy aside grows), sent the signal, and let go: it must end at once with
+# 128 + the signal, leaving no output, neither under the name nor hidden.
+# check_stopped_output WHAT OUTPUT
 check_stopped_output() {
-  local size
-  size=$(file_size "$2")
-  echo "   stopped with $3 bytes written; $size bytes after the signal"
-  [ "$size" -ge "$3" ] || fail "$1: the output shrank from $3 to $size bytes"
-  [ "$size" -lt "$BIG_OUT_SIZE" ] || fail "$1: the run went on to the end after the signal"
-  expect_prefix_of_repeated "$1" "$2" "$BLOCK_OUT"
-  expect_ends_with_line_end "$1" "$2"
+  expect_no_output "$1" "$2"
 }
 
 case_signal_terminal() {
@@ -138,12 +128,11 @@ case_signal_terminal() {
     fail "could not catch the conversion in the middle in three tries"
     return
   fi
-  local at_stop=$MIDWAY_SIZE
   kill "-$sig" "$pid"
   kill -CONT "$pid"
   pane_finish 30
   expect_eq "exit status" "$PANE_RC" $((128 + number))
-  check_stopped_output "output" "$dir/BIG.TX@" "$at_stop"
+  check_stopped_output "output" "$dir/BIG.TX@"
   expect_terminal_restored "after SIG$sig"
 }
 
@@ -186,12 +175,11 @@ case_signal_headless() {
     begin_case "SIG$sig headless"
     catch_headless_midway "$dir" "$dir/BIG.TX@" "\$SIG{$sig} = 'DEFAULT'" '..\DATA\BIG.TXT/E' ||
       continue
-    local at_stop=$MIDWAY_SIZE
     kill "-$sig" "$HEADLESS_PID"
     kill -CONT "$HEADLESS_PID"
     wait_pid_exit "$HEADLESS_PID" 30
     expect_eq "exit status" "$WAIT_RC" $((128 + number))
-    check_stopped_output "output" "$dir/BIG.TX@" "$at_stop"
+    check_stopped_output "output" "$dir/BIG.TX@"
     [ -s "$dir/out" ] && fail "a stopped run wrote a final screen: $(head -c 300 "$dir/out")"
   done
 
@@ -423,8 +411,9 @@ run_against_model() {
     expect_contains "$what: hint" "$dir/stderr" '32,767 bytes'
 
     [ -s "$dir/stdout" ] && fail "$what: a failed run wrote a final screen"
+    expect_no_output "$what" "$out"
   fi
-  expect_same_file "$what: output" "$out" "$model"
+  [ "$model_rc" -ne 0 ] || expect_same_file "$what: output" "$out" "$model"
   expect_eq "$what: input checksum" "$(checksum "$dir/$name")" "$sum"
 }
 
@@ -453,8 +442,8 @@ case_binary_input() {
   rm -f "$dir/NULS.DAT" "$dir/NULS.DA@"
 
   # Lines at the 32,767-byte limit, as read and as grown by the byte-138 mend (with /H
-  # each 138 becomes CR LF). A line past it ends the run; the lines before it are
-  # written. Without /H a 138 is text and the line does not grow.
+  # each 138 becomes CR LF). A line past it ends the run and no output is made.
+  # Without /H a 138 is text and the line does not grow.
   # name | switches | the second line, as a perl expression
   local table=(
     "LIMIT.TXT||'a' x 32767"

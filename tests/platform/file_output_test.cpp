@@ -1,18 +1,27 @@
-// Outputs written aside and put in place: modes, links at the output name, what a
-// failed run leaves, two runs into one name, and the same-file guard.
+// Outputs written aside and put in place: modes, what a replaced output keeps, links
+// at the output name, what a failed run leaves, a name taken meanwhile, the same-file
+// guard, and the copies that killed runs left.
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <filesystem>
+#include <fstream>
 #include <string>
+#include <vector>
 
 #include "platform/dos_lookup.h"
 #include "platform/file_error.h"
 #include "platform/file_io.h"
+#include "platform/aside_leftovers.h"
 #include "platform/file_output.h"
+#include "platform/kept_attributes.h"
+#include "other_user.h"
 #include "temp_tree.h"
 
 namespace {
@@ -57,17 +66,19 @@ class OutputAsideTest : public ::testing::Test {
   void TearDown() override { closeFile(input); }
 
   // Writes `bytes` aside for OUT.TX@ and settles it (or abandons it when `fail`).
-  void writeOutput(const std::string& bytes, bool fail) {
+  void writeOutput(const std::string& bytes, bool fail,
+                   OutputPlacement placement = OutputPlacement::New) {
     OutputAside aside;
-    FileHandle out = createOutputAside(tree.path("OUT.TX@"), input, aside);
+    FileHandle out = createOutputAside(tree.path("OUT.TX@"), input, aside, placement);
     EXPECT_FALSE(aside.asidePath.empty());
     EXPECT_EQ(aside.asidePath.rfind(tree.root + "/.", 0), 0u) << "aside in the output's directory";
+    EXPECT_EQ(modeOf(aside.asidePath), 0600u) << "the copy is private while it is written";
     writeAll(out, bytes);
     closeWrittenFile(out);
     if (fail)
       abandonOutput(aside);
     else
-      settleOutput(aside);
+      EXPECT_EQ(settleOutput(aside), SettleResult::Placed);
   }
 
   TempTree tree;
@@ -93,25 +104,26 @@ TEST_F(OutputAsideTest, ReplacedOutputKeepsItsOwnMode) {
   tree.write("OUT.TX@", "old");
   ASSERT_EQ(chmod(tree.path("OUT.TX@").c_str(), 0640), 0);
   ASSERT_EQ(chmod(tree.path("IN.TXT").c_str(), 0600), 0);
-  writeOutput("new\r\n", false);
+  writeOutput("new\r\n", false, OutputPlacement::Replace);
   EXPECT_EQ(tree.read("OUT.TX@"), "new\r\n");
   EXPECT_EQ(modeOf(tree.path("OUT.TX@")), 0640u);
 }
 
-TEST_F(OutputAsideTest, WhatAFailedRunLeaves) {
-  // A new output keeps the lines written before the failure; an existing output stays
-  // as it was. Either way no copy is left aside.
+TEST_F(OutputAsideTest, AFailedRunLeavesNoOutputAndNoCopy) {
+  // A new output is not created; an existing output stays as it was.
   writeOutput("partial\r\n", true);
-  EXPECT_EQ(tree.read("OUT.TX@"), "partial\r\n");
-  writeOutput("second\r\n", true);
-  EXPECT_EQ(tree.read("OUT.TX@"), "partial\r\n");
+  EXPECT_FALSE(std::filesystem::exists(tree.path("OUT.TX@")));
+  EXPECT_EQ(entriesIn(tree.root), 1u);
+  tree.write("OUT.TX@", "old");
+  writeOutput("second\r\n", true, OutputPlacement::Replace);
+  EXPECT_EQ(tree.read("OUT.TX@"), "old");
   EXPECT_EQ(entriesIn(tree.root), 2u);
 }
 
 TEST_F(OutputAsideTest, NothingIsAtTheNameUntilTheOutputIsComplete) {
   tree.write("OUT.TX@", "old");
   OutputAside aside;
-  FileHandle out = createOutputAside(tree.path("OUT.TX@"), input, aside);
+  FileHandle out = createOutputAside(tree.path("OUT.TX@"), input, aside, OutputPlacement::Replace);
   writeAll(out, "new\r\n");
   EXPECT_EQ(tree.read("OUT.TX@"), "old");
   closeWrittenFile(out);
@@ -135,7 +147,7 @@ TEST_F(OutputAsideTest, LinksAtTheOutputNameAreReplacedNeverWrittenThrough) {
     std::filesystem::remove(tree.path("OUT.TX@"));
     ASSERT_EQ(symlink(tree.path(c.target).c_str(), tree.path("OUT.TX@").c_str()), 0);
     OutputAside aside;
-    FileHandle out = createOutputAside(tree.path("OUT.TX@"), input, aside);
+    FileHandle out = createOutputAside(tree.path("OUT.TX@"), input, aside, OutputPlacement::Replace);
     EXPECT_TRUE(aside.replaces) << c.label;
     writeAll(out, "new\r\n");
     closeWrittenFile(out);
@@ -149,20 +161,48 @@ TEST_F(OutputAsideTest, LinksAtTheOutputNameAreReplacedNeverWrittenThrough) {
   }
 }
 
-TEST_F(OutputAsideTest, ANewOutputNeverReplacesAFileMadeMeanwhile) {
+TEST_F(OutputAsideTest, ANameTakenMeanwhileIsReplacedOnlyWhenTheUserAgrees) {
+  Umask mask(022);
+  for (bool agreed : {false, true}) {
+    std::filesystem::remove(tree.path("OUT.TX@"));
+    OutputAside aside;
+    FileHandle out = createOutputAside(tree.path("OUT.TX@"), input, aside, OutputPlacement::New);
+    EXPECT_FALSE(aside.replaces);
+    writeAll(out, "mine\r\n");
+    closeWrittenFile(out);
+    tree.write("OUT.TX@", "theirs");  // another program put a file there first
+    ASSERT_EQ(chmod(tree.path("OUT.TX@").c_str(), 0640), 0);
+    EXPECT_EQ(settleOutput(aside), SettleResult::NameTaken);
+    EXPECT_EQ(tree.read("OUT.TX@"), "theirs");
+    EXPECT_FALSE(aside.asidePath.empty()) << "the copy waits for the answer";
+    if (agreed) {
+      aside.replaces = true;
+      EXPECT_EQ(settleOutput(aside), SettleResult::Placed);
+      EXPECT_EQ(tree.read("OUT.TX@"), "mine\r\n");
+      EXPECT_EQ(modeOf(tree.path("OUT.TX@")), 0640u) << "the file replaced keeps its mode";
+    } else {
+      abandonOutput(aside);
+      EXPECT_EQ(tree.read("OUT.TX@"), "theirs");
+    }
+    EXPECT_EQ(entriesIn(tree.root), 2u) << agreed;
+  }
+}
+
+TEST_F(OutputAsideTest, ANameTakenMeanwhileByTheInputIsNeverReplaced) {
   OutputAside aside;
-  FileHandle out = createOutputAside(tree.path("OUT.TX@"), input, aside);
-  EXPECT_FALSE(aside.replaces);
+  FileHandle out = createOutputAside(tree.path("OUT.TX@"), input, aside, OutputPlacement::New);
   writeAll(out, "mine\r\n");
   closeWrittenFile(out);
-  tree.write("OUT.TX@", "theirs");  // another run put its output there first
+  ASSERT_EQ(link(tree.path("IN.TXT").c_str(), tree.path("OUT.TX@").c_str()), 0);
+  EXPECT_EQ(settleOutput(aside), SettleResult::NameTaken);
+  aside.replaces = true;
   try {
     settleOutput(aside);
-    ADD_FAILURE() << "settled over a file made meanwhile";
+    ADD_FAILURE() << "the input was replaced";
   } catch (const FileError& error) {
-    EXPECT_EQ(error.failure, "Path/File access error");
+    EXPECT_EQ(error.failure, "File already open");
   }
-  EXPECT_EQ(tree.read("OUT.TX@"), "theirs");
+  EXPECT_EQ(tree.read("IN.TXT"), "input\r\n");
   EXPECT_EQ(entriesIn(tree.root), 2u);
 }
 
@@ -181,7 +221,7 @@ TEST_F(OutputAsideTest, TheInputItselfOrAFolderIsNeverTakenForTheOutput) {
   for (const Case& c : cases) {
     OutputAside aside;
     try {
-      FileHandle out = createOutputAside(tree.path(c.name), input, aside);
+      FileHandle out = createOutputAside(tree.path(c.name), input, aside, OutputPlacement::Replace);
       closeFile(out);
       ADD_FAILURE() << c.name << " was opened";
     } catch (const FileError& error) {
@@ -190,6 +230,161 @@ TEST_F(OutputAsideTest, TheInputItselfOrAFolderIsNeverTakenForTheOutput) {
   }
   EXPECT_EQ(tree.read("IN.TXT"), "input\r\n");
   EXPECT_EQ(entriesIn(tree.root), 4u);
+}
+
+// An access ACL in the form the system keeps it (system.posix_acl_access): a
+// version word, then tag, permissions and id of each entry, in tag order.
+std::string accessAcl(uint32_t deniedUser) {
+  struct Entry {
+    uint16_t tag, permissions;
+    uint32_t id;
+  } entries[] = {{0x01, 6, ~0u}, {0x02, 0, deniedUser}, {0x04, 4, ~0u}, {0x10, 4, ~0u}, {0x20, 0, ~0u}};
+  std::string bytes(4, '\0');
+  bytes[0] = 2;
+  for (const Entry& e : entries) bytes.append(reinterpret_cast<const char*>(&e), sizeof e);
+  return bytes;
+}
+
+std::string attribute(const std::string& path, const char* name) {
+  char value[256];
+  ssize_t size = lgetxattr(path.c_str(), name, value, sizeof value);
+  return size < 0 ? std::string("(none)") : std::string(value, static_cast<size_t>(size));
+}
+
+struct stat infoOf(const std::string& path) {
+  struct stat info {};
+  EXPECT_EQ(lstat(path.c_str(), &info), 0) << path;
+  return info;
+}
+
+TEST_F(OutputAsideTest, AsRootAReplacedOutputKeepsOwnerGroupAclAndAttributes) {
+  ASSERT_EQ(geteuid(), 0u) << "the tests run as root";
+  const std::string old = tree.path("OUT.TX@");
+  tree.write("OUT.TX@", "old");
+  ASSERT_EQ(chown(old.c_str(), 65534, 65534), 0);
+  ASSERT_EQ(chmod(old.c_str(), 0640), 0);
+  const std::string acl = accessAcl(1234);
+  ASSERT_EQ(lsetxattr(old.c_str(), "system.posix_acl_access", acl.data(), acl.size(), 0), 0);
+  ASSERT_EQ(lsetxattr(old.c_str(), "user.origin", "scanned", 7, 0), 0);
+  ASSERT_EQ(lsetxattr(old.c_str(), "user.empty", "", 0, 0), 0);
+
+  writeOutput("new\r\n", false, OutputPlacement::Replace);
+  EXPECT_EQ(tree.read("OUT.TX@"), "new\r\n");
+  struct stat info = infoOf(old);
+  EXPECT_EQ(info.st_uid, 65534u);
+  EXPECT_EQ(info.st_gid, 65534u);
+  EXPECT_EQ(info.st_mode & 07777, 0640u);
+  EXPECT_EQ(attribute(old, "system.posix_acl_access"), acl);
+  EXPECT_EQ(attribute(old, "user.origin"), "scanned");
+  EXPECT_EQ(attribute(old, "user.empty"), "");
+}
+
+TEST_F(OutputAsideTest, AReplacedOutputGainsNoAclFromItsFolder) {
+  // The folder gives every new file an ACL; the output it replaces had none.
+  tree.makeDirectory("shared");
+  const std::string acl = accessAcl(1234);
+  ASSERT_EQ(lsetxattr(tree.path("shared").c_str(), "system.posix_acl_default", acl.data(), acl.size(), 0), 0);
+  const std::string old = tree.path("shared/OUT.TX@");
+  {
+    std::ofstream out(old);  // made before the folder's ACL applies to it
+  }
+  ASSERT_EQ(lremovexattr(old.c_str(), "system.posix_acl_access") == 0 || errno == ENODATA, true);
+  ASSERT_EQ(chmod(old.c_str(), 0644), 0);
+  OutputAside aside;
+  FileHandle out = createOutputAside(old, input, aside, OutputPlacement::Replace);
+  EXPECT_NE(attribute(aside.asidePath, "system.posix_acl_access"), "(none)") << "inherited";
+  writeAll(out, "new\r\n");
+  closeWrittenFile(out);
+  EXPECT_EQ(settleOutput(aside), SettleResult::Placed);
+  EXPECT_EQ(attribute(old, "system.posix_acl_access"), "(none)");
+  EXPECT_EQ(modeOf(old), 0644u);
+}
+
+TEST_F(OutputAsideTest, AnotherUserKeepsTheGroupOnlyWhereTheUserBelongsToIt) {
+  // The folder is the other user's to write in; the old output is root's, group 4
+  // (adm), writable by that group.
+  ASSERT_EQ(chmod(tree.root.c_str(), 0777), 0);
+  ASSERT_EQ(chmod(tree.path("IN.TXT").c_str(), 0644), 0);
+  struct Case {
+    const char* label;
+    std::vector<gid_t> groups;  // the other user's supplementary groups
+    mode_t oldMode;
+    gid_t group;  // the group the new output has
+    mode_t mode;  // and its mode
+  } cases[] = {
+      {"a member of the group keeps it", {4}, 0660, 4, 0660},
+      // Not a member: the copy is the user's own group's, which gets only what others got.
+      {"no member: the group's bits narrowed", {}, 0662, 65534, 0622},
+  };
+  for (const Case& c : cases) {
+    const std::string old = tree.path("OUT.TX@");
+    std::filesystem::remove(old);
+    tree.write("OUT.TX@", "old");
+    ASSERT_EQ(chown(old.c_str(), 0, 4), 0);
+    ASSERT_EQ(chmod(old.c_str(), c.oldMode), 0);
+    const std::string inputPath = tree.path("IN.TXT");
+    const std::string outputPath = old;
+    int result = runAsOtherUser(
+        [&] {
+          FileHandle in = openForReading(inputPath);
+          OutputAside aside;
+          FileHandle out = createOutputAside(outputPath, in, aside, OutputPlacement::Replace);
+          if (writeBytes(out, "x\r\n", 3) != 3) return 1;
+          closeWrittenFile(out);
+          return settleOutput(aside) == SettleResult::Placed ? 0 : 2;
+        },
+        c.groups);
+    ASSERT_NE(result, OtherUserUnavailable) << c.label;
+    EXPECT_EQ(result, 0) << c.label;
+    struct stat info = infoOf(old);
+    EXPECT_EQ(info.st_uid, 65534u) << c.label;
+    EXPECT_EQ(info.st_gid, c.group) << c.label;
+    EXPECT_EQ(info.st_mode & 07777, c.mode) << c.label << " " << std::oct << (info.st_mode & 07777);
+    EXPECT_EQ(tree.read("OUT.TX@"), "x\r\n") << c.label;
+  }
+  EXPECT_EQ(entriesIn(tree.root), 2u);
+}
+
+TEST(AsideLeftoversTest, OnlyCopiesNoProcessHoldsAreRemoved) {
+  TempTree tree;
+  struct Case {
+    const char* name;
+    bool held;     // a running process holds its lock
+    bool removed;  // what the sweep does with it
+  } cases[] = {
+      {".linesweep-0a1b2c3d", false, true},
+      {".linesweep-zzzzzzzz", true, false},
+      {".linesweep-short", false, false},      // not a name the program makes
+      {".linesweep-ABCDEFGH", false, false},   // nor this
+      {"linesweep-0a1b2c3d", false, false},
+  };
+  std::vector<int> locks;
+  for (const Case& c : cases) {
+    tree.write(c.name, "partial");
+    if (!c.held) continue;
+    int fd = open(tree.path(c.name).c_str(), O_RDONLY);
+    ASSERT_EQ(flock(fd, LOCK_EX), 0);
+    locks.push_back(fd);
+  }
+  // A link is never followed, nor taken for a copy.
+  ASSERT_EQ(symlink(tree.path("linesweep-0a1b2c3d").c_str(), tree.path(".linesweep-11111111").c_str()), 0);
+  EXPECT_EQ(removeLeftoverAsides(tree.root), 1);
+  for (const Case& c : cases)
+    EXPECT_EQ(std::filesystem::exists(tree.path(c.name)), !c.removed) << c.name;
+  EXPECT_TRUE(isLink(tree.path(".linesweep-11111111")));
+  for (int fd : locks) close(fd);
+  EXPECT_EQ(removeLeftoverAsides(tree.root), 1) << "released: the copy of a run that ended";
+  EXPECT_FALSE(std::filesystem::exists(tree.path(".linesweep-zzzzzzzz")));
+}
+
+TEST_F(OutputAsideTest, ACopyInProgressIsHeldAgainstTheSweep) {
+  OutputAside aside;
+  FileHandle out = createOutputAside(tree.path("OUT.TX@"), input, aside, OutputPlacement::New);
+  writeAll(out, "mine\r\n");
+  closeWrittenFile(out);  // the writer is done; the copy is still held until settled
+  EXPECT_EQ(removeLeftoverAsides(tree.root), 0);
+  EXPECT_EQ(settleOutput(aside), SettleResult::Placed);
+  EXPECT_EQ(tree.read("OUT.TX@"), "mine\r\n");
 }
 
 TEST(InputOpen, OnlyARegularFileIsReadAndNothingBlocks) {

@@ -514,8 +514,8 @@ TEST_F(RunControl, OutputThatIsTheInputStopsWithFileAlreadyOpen) {
   }
 }
 
-TEST_F(RunControl, FileErrorLeavesTheLinesBeforeItInTheOutput) {
-  // A line past 32,767 bytes ends the run; the lines before it are in the output.
+TEST_F(RunControl, FileErrorLeavesNoPartialOutput) {
+  // A line past 32,767 bytes ends the run; no output is made of the lines before it.
   writeFile("LONG.TXT", "kept \r\n" + std::string(40000, 'x') + "\r\nafter\r\n");
   try {
     runLineSweep(tk, "LONG.TXT");
@@ -523,7 +523,7 @@ TEST_F(RunControl, FileErrorLeavesTheLinesBeforeItInTheOutput) {
   } catch (const FileError& error) {
     EXPECT_EQ(error.failure, "Illegal function call");
   }
-  EXPECT_EQ(readFile("LONG.TX@"), "kept\r\n");
+  EXPECT_FALSE(std::filesystem::exists("LONG.TX@"));
 }
 
 // The summary's figures come from the run as it ends: the counts of the last file

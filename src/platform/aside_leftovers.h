@@ -1,0 +1,15 @@
+#pragma once
+// The copies in progress of every run are hidden files of a name of their own, each
+// locked (flock) by the run that writes it for as long as it exists. A copy that no
+// process holds was left by a run that was killed (SIGKILL, a power cut).
+
+#include <string>
+
+// The hidden name of a copy in `directory` ("." for the current one), from a value
+// the caller draws at random: ".linesweep-" and eight letters or digits.
+std::string asideNameIn(const std::string& directory, unsigned value);
+
+// Removes from `directory` every copy that no running process holds: those whose
+// lock can be taken at once. Copies of other users that cannot be opened, and every
+// other name, are left alone. Returns how many were removed; never throws.
+int removeLeftoverAsides(const std::string& directory);
