@@ -34,17 +34,17 @@ std::string namesRow(const std::string& fileSpec, const std::string& outputName)
   const std::string before = "Converted  \"";
   const std::string middle = "\"  To  \"";
   const std::string after = "\"";
-  std::string spec = screenNameCells(fileSpec);
+  std::string pattern = screenNameCells(fileSpec);
   std::string output = screenNameCells(outputName);
   const std::string::size_type room = NamesRowRoom - before.size() - middle.size() - after.size();
-  if (spec.size() + output.size() > room) {
+  if (pattern.size() + output.size() > room) {
     const std::string::size_type half = room / 2;
-    std::string::size_type specRoom = room - std::min(output.size(), half);
-    if (spec.size() < half) specRoom = spec.size();
-    spec = shortenedName(spec, specRoom);
-    output = shortenedName(output, room - spec.size());
+    std::string::size_type patternRoom = room - std::min(output.size(), half);
+    if (pattern.size() < half) patternRoom = pattern.size();
+    pattern = shortenedName(pattern, patternRoom);
+    output = shortenedName(output, room - pattern.size());
   }
-  return before + spec + middle + output + after;
+  return before + pattern + middle + output + after;
 }
 
 // Row 9 centred stays off the frame (columns 2 to 78) up to this length.
