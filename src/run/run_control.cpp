@@ -27,13 +27,13 @@ void noteMissed(RunState& run, const std::string& what, const std::string& name)
 bool convertName(Toolkit& tk, RunState& run, const RunName& name) {
   run.settings.FileSpec = name.text;
   if (!name.literal && endsInBadWildcard(name.text)) {
-    showBadWildcardNotice(tk);
+    showBadWildcardNotice(tk, name.text);
     tk.LastKey = LastKeyValue::Escape;
     noteMissed(run, "bad wildcard in file name ", name.text);
     return false;
   }
   if (endsInExecutableName(name.literal ? upperAsciiCopy(name.text) : name.text)) {
-    showExecutableNameNotice(tk);
+    showExecutableNameNotice(tk, name.text);
     tk.LastKey = LastKeyValue::Escape;
     noteMissed(run, "not a text file name ", name.text);
     return false;

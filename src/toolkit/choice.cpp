@@ -17,7 +17,7 @@ const std::string F1Key{'\0', char{59}};
 const std::string F10Key{'\0', char{68}};
 }  // namespace
 
-void askChoice(Toolkit& tk, std::string_view allowed) {
+void askChoice(Toolkit& tk, std::string_view allowed, std::string_view about) {
   tk.LastKey = LastKeyValue::Answered;
   const int row = cursorRow(tk);
   const int column = cursorColumn(tk);
@@ -26,6 +26,7 @@ void askChoice(Toolkit& tk, std::string_view allowed) {
   show.column = column;
   show.visible = 1;
   placeCursor(tk, show);
+  QuestionShown shown(tk, about);
   for (;;) {
     do {
       tk.KeyText = pollKey(tk);

@@ -10,5 +10,7 @@ inline constexpr std::string_view YesNoEnter = "YN\r";
 
 // Waits at the cursor for a key of `allowed` (a key is accepted when its upper-cased
 // text occurs in allowed), or ESC, F1 or F10; refused keys beep. Sets LastKey and
-// KeyText and echoes "Yes" or "No " for Y and N.
-void askChoice(Toolkit& tk, std::string_view allowed);
+// KeyText and echoes "Yes" or "No " for Y and N. Only a key typed after the question
+// is shown answers it (see QuestionShown); `about` names the file it concerns, or is
+// empty.
+void askChoice(Toolkit& tk, std::string_view allowed, std::string_view about = {});
