@@ -63,6 +63,7 @@ struct LineWriter {
   // Appends bytes as they are, with no line end; throws as writeLine does.
   void appendBytes(const char* bytes, size_t count) {
     if (count <= room_ - used_) {
+      if (count == 0) return;  // nothing, and perhaps no block yet
       std::memcpy(block_ + used_, bytes, count);
       used_ += count;
     } else {

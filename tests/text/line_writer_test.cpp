@@ -32,6 +32,7 @@ TEST(LineWriter, AnOutputLargerThanExpectedComesOutWhole) {
     {
       LineWriter writer(createForWriting(dir.path("out")), 256 * 1024);
       writer.expectBytes(expect);
+      writer.appendBytes("", 0);  // before any block is made
       for (int n = 0; n < 3000; ++n) {
         const std::string line = "line " + std::to_string(n) + std::string(n % 200, '-');
         expected += line + "\r\n";
