@@ -7,6 +7,8 @@
 #include <dirent.h>
 #include <sys/stat.h>
 
+#include <cerrno>
+
 #include <unordered_map>
 #include <vector>
 #include <algorithm>
@@ -107,11 +109,11 @@ bool hasDrivePrefix(const std::string& dosName) {
   return dosName.size() >= 2 && dosName[1] == ':';
 }
 
-std::string resolveDosName(const std::string& dosName) {
+DosLookup lookUpDosName(const std::string& dosName) {
   std::string written = dosName;
   for (char& c : written)
     if (c == '\\') c = '/';
-  if (hasDrivePrefix(dosName)) return written;
+  if (hasDrivePrefix(dosName)) return {written, -1};
 
   std::vector<std::string> components;
   std::string::size_type start = 0;
@@ -124,6 +126,7 @@ std::string resolveDosName(const std::string& dosName) {
 
   std::string path = (!written.empty() && written[0] == '/') ? "/" : "";
   bool lost = false;  // once a directory is missing, the rest is kept as written
+  int missing = -1;   // what the look-up of the last name said, -1 when it was not made
   for (std::size_t i = 0; i < components.size(); ++i) {
     const std::string& component = components[i];
     std::string name = component;
@@ -133,25 +136,48 @@ std::string resolveDosName(const std::string& dosName) {
       bool onTheWay = i + 1 < components.size();
       std::string exact = joinPath(path, component);
       if (onTheWay ? !isDirectory(exact) : !entryExists(exact)) {
+        int exactError = errno;
         std::string match = findCaseBlind(path, component, onTheWay);
-        if (!match.empty())
+        if (!match.empty()) {
           name = match;
-        else if (!entryExists(exact))
+          if (!onTheWay) missing = 0;
+        } else if (!onTheWay) {
+          // The last name: nothing holds it, as the exact look-up just said.
+          missing = exactError;
+        } else if (!entryExists(exact)) {
           lost = true;
+        }
+      } else if (!onTheWay) {
+        missing = 0;
       }
     }
     path = joinPath(path, name);
   }
   // A trailing separator still says "a directory" to the system.
-  if (!written.empty() && written.back() == '/' && !path.empty() && path.back() != '/')
+  if (!written.empty() && written.back() == '/' && !path.empty() && path.back() != '/') {
     path += '/';
-  return path;
+    missing = -1;
+  }
+  return {path, missing};
 }
 
-std::string resolveBareName(const std::string& name) {
-  if (name.empty() || entryExists(name)) return name;
+std::string resolveDosName(const std::string& dosName) { return lookUpDosName(dosName).path; }
+
+DosLookup lookUpBareName(const std::string& name) {
+  if (name.empty()) return {name, -1};
+  if (entryExists(name)) return {name, 0};
+  int exactError = errno;
   std::string match = findCaseBlind("", name, false);
-  return match.empty() ? name : match;
+  if (match.empty()) return {name, exactError};
+  return {match, 0};
+}
+
+std::string resolveBareName(const std::string& name) { return lookUpBareName(name).path; }
+
+int entryErrorOf(const DosLookup& found) {
+  if (found.missing >= 0) return found.missing;
+  struct stat info;
+  return lstat(found.path.c_str(), &info) == 0 ? 0 : errno;
 }
 
 DirectoryListings::DirectoryListings() {

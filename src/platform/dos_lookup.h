@@ -16,6 +16,24 @@ std::string resolveDosName(const std::string& dosName);
 // name as written. No byte is a separator here, '\' included.
 std::string resolveBareName(const std::string& name);
 
+// A look-up and what it learnt of the last name on the way (so a caller that asks
+// whether the name is there need not look again): `missing` is 0 when an entry held
+// it, the errno of the failed lstat of the name as written when none did (no entry
+// matched it case-blind either), or -1 when the look-up did not tell (".", "..", a
+// trailing separator, a missing directory before it, a drive prefix).
+struct DosLookup {
+  std::string path;
+  int missing = -1;
+};
+
+// resolveDosName and resolveBareName, with what they learnt of the last name.
+DosLookup lookUpDosName(const std::string& dosName);
+DosLookup lookUpBareName(const std::string& name);
+
+// 0 when an entry holds the looked-up path, else the errno of its lstat: what the
+// look-up learnt where it tells, an lstat of the path where it does not.
+int entryErrorOf(const DosLookup& found);
+
 // While one of these lasts (a run), the case-blind look-up lists each directory once
 // and keeps its names, so that the cost of a file does not grow with the size of its
 // directory; the run tells it of the names it creates (noteCreatedName). Without one,

@@ -28,7 +28,11 @@ void sortForSearch(std::vector<std::string>& names) {
 
 // What attribute 0 finds: regular files, through symbolic links too; directories
 // only when asked for. A link whose target is gone is skipped.
-bool isSelected(int directoryFd, const char* name, int attribute) {
+bool isSelected(int directoryFd, const dirent& entry, int attribute) {
+  // The listing's own type of a plain file is enough; links and file systems that
+  // give no type are asked.
+  if (entry.d_type == DT_REG) return true;
+  const char* name = entry.d_name;
   struct stat info;
   if (fstatat(directoryFd, name, &info, 0) != 0) return false;
   if (S_ISREG(info.st_mode)) return true;
@@ -76,7 +80,7 @@ int findFirst(SearchRecord& search, const std::string& pattern, int attribute) {
       if (entry->d_name[0] == '.') continue;  // hidden files, and "." and ".."
       std::string name = entry->d_name;
       if (!matchesDosTemplate(name, *dosTemplate)) continue;
-      if (isSelected(directoryFd, entry->d_name, attribute)) search.matches.push_back(name);
+      if (isSelected(directoryFd, *entry, attribute)) search.matches.push_back(name);
     }
   }
   closedir(listing);
@@ -97,10 +101,10 @@ std::string getFoundName(const SearchRecord& search) { return search.foundName; 
 bool fileExists(const std::string& name, bool bareName) {
   const std::string& cut = name;
   if (cut.empty() || (!bareName && hasDrivePrefix(cut))) return false;
-  std::string path = bareName ? resolveBareName(cut) : resolveDosName(cut);
-  struct stat info;
-  if (lstat(path.c_str(), &info) == 0) return true;
-  switch (errno) {
+  // The look-up has just looked at the name; it is not looked at a second time.
+  const int missing = entryErrorOf(bareName ? lookUpBareName(cut) : lookUpDosName(cut));
+  if (missing == 0) return true;
+  switch (missing) {
     case ENOENT:
     case ENOTDIR:
     case ENAMETOOLONG:
