@@ -29,10 +29,16 @@ unsigned nextAsideValue() {
   return static_cast<unsigned>(next());
 }
 
-// The leftovers of killed runs go the first time this process writes in a directory.
-void sweepOnce(const std::string& directory) {
+// The leftovers of killed runs go the first time this process writes in a directory,
+// once it is known to be one: throws "Path not found" for a name that is not.
+void sweepOnce(const std::string& directory, const std::string& dosName) {
   static std::set<std::string> swept;
-  if (swept.insert(directory).second) removeLeftoverAsides(directory);
+  if (swept.count(directory) != 0) return;
+  struct stat directoryInfo {};
+  if (stat(directory.c_str(), &directoryInfo) != 0 || !S_ISDIR(directoryInfo.st_mode))
+    throw pathNotFoundError("creating", dosName);
+  swept.insert(directory);
+  removeLeftoverAsides(directory);
 }
 
 // The name still means the open file: a sweeper of another run that took the lock
@@ -148,7 +154,8 @@ FileHandle createOutputAside(const std::string& dosName, const FileHandle& input
   aside.name = dosName;
   aside.replaces = placement == OutputPlacement::Replace;
   if (!bareName && hasDrivePrefix(dosName)) throw pathNotFoundError("creating", dosName);
-  aside.finalPath = bareName ? resolveBareName(dosName) : resolveDosName(dosName);
+  const DosLookup output = bareName ? lookUpBareName(dosName) : lookUpDosName(dosName);
+  aside.finalPath = output.path;
   struct stat inputInfo {};
   if (fstat(input.fd, &inputInfo) != 0) throw fileErrorFromErrno(errno, "reading", input.name);
   aside.inputDevice = inputInfo.st_dev;
@@ -156,17 +163,16 @@ FileHandle createOutputAside(const std::string& dosName, const FileHandle& input
   aside.newMode = lessUmask(inputInfo.st_mode & 0777);
 
   // Even a new output must not be the input: a name the user typed for both.
+  // A name the look-up found free is no file at all, the input least of all.
+  const bool nameFree = output.missing == ENOENT || output.missing == ENOTDIR;
   struct stat target {};
-  if (stat(aside.finalPath.c_str(), &target) == 0 && target.st_dev == inputInfo.st_dev &&
-      target.st_ino == inputInfo.st_ino)
+  if (!nameFree && stat(aside.finalPath.c_str(), &target) == 0 &&
+      target.st_dev == inputInfo.st_dev && target.st_ino == inputInfo.st_ino)
     throw FileError{"File already open", "creating", dosName, ""};
   if (aside.replaces) checkReplaceable(aside);
 
   const std::string directory = folderOf(aside.finalPath);
-  struct stat directoryInfo {};
-  if (stat(directory.c_str(), &directoryInfo) != 0 || !S_ISDIR(directoryInfo.st_mode))
-    throw pathNotFoundError("creating", dosName);
-  sweepOnce(directory);
+  sweepOnce(directory, dosName);
 
   // Private until it is complete; it gets its final mode just before the rename.
   for (int attempt = 0;; ++attempt) {
@@ -178,6 +184,8 @@ FileHandle createOutputAside(const std::string& dosName, const FileHandle& input
         throwIfStopped();
         continue;
       }
+      // The folder, known to be one when first met, went away or became a file.
+      if (errno == ENOENT || errno == ENOTDIR) throw pathNotFoundError("creating", dosName);
       if (errno != EEXIST || attempt > 100) throw fileErrorFromErrno(errno, "creating", dosName);
       continue;
     }
