@@ -41,8 +41,9 @@ FileHandle openPath(const std::string& path, const std::string& dosName, int fla
     throwIfStopped();
   }
   if (fd < 0) throw openError(errno, action, dosName, path);
-  int status = fcntl(fd, F_GETFL);
-  if (status != -1) fcntl(fd, F_SETFL, status & ~O_NONBLOCK);
+  // The status flags are the caller's, without O_NONBLOCK: set without being read
+  // first (F_SETFL ignores the access mode and the creation flags in them).
+  fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
   if (!writing) {
     struct stat info {};
     if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
