@@ -1,6 +1,10 @@
 // DOS names to POSIX paths: separators, case-blind components, exact match first.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <optional>
 
 #include "platform/dos_lookup.h"
 #include "temp_tree.h"
@@ -70,6 +74,42 @@ TEST_F(ResolveDosName, BareNamesStayInTheCurrentDirectory) {
   EXPECT_EQ(resolveBareName("ODD\\NAME.tx@"), "odd\\name.TX@");
   EXPECT_EQ(resolveBareName("new\\name.tx@"), "new\\name.tx@");
   EXPECT_EQ(resolveBareName("C:X.TX@"), "C:X.TX@");
+}
+
+// What a look-up learns of the last name, with the run's listings and without: an
+// existence test takes it instead of looking again, so it must say what an lstat says.
+TEST_F(ResolveDosName, TellsWhetherTheLastNameIsThere) {
+  struct MissingCase {
+    const char* dosName;  // after the tree's root
+    int missing;          // 0 there, an errno when not, -1 when the look-up does not tell
+  };
+  const MissingCase cases[] = {
+      {"/A.TXT", 0},
+      {"/mixed.TXT", 0},                // found case-blind
+      {"/NEW.TX@", ENOENT},
+      {"\\DOCS\\REPORT.TXT", 0},
+      {"\\DOCS\\NEW.TX@", ENOENT},
+      {"\\NOPE\\NEW.TX@", -1},           // a folder on the way is missing
+      {"\\sub", 0},
+      {"\\DOCS\\", -1},                  // a trailing separator
+      {"\\DOCS\\..", -1},
+  };
+  for (bool listed : {false, true}) {
+    std::optional<DirectoryListings> run;
+    if (listed) run.emplace();
+    for (const MissingCase& c : cases) {
+      const DosLookup found = lookUpDosName(tree.root + c.dosName);
+      EXPECT_EQ(found.path, resolveDosName(tree.root + c.dosName)) << c.dosName;
+      EXPECT_EQ(found.missing, c.missing) << c.dosName << (listed ? " listed" : "");
+      struct stat info;
+      const int named = lstat(found.path.c_str(), &info) == 0 ? 0 : errno;
+      EXPECT_EQ(entryErrorOf(found), named) << c.dosName;
+    }
+  }
+  WorkingDirectory atRoot(tree.root);
+  EXPECT_EQ(lookUpBareName("mixed.txt").missing, 0);
+  EXPECT_EQ(lookUpBareName("new.tx@").missing, ENOENT);
+  EXPECT_EQ(lookUpBareName("").missing, -1);
 }
 
 TEST(HasDrivePrefix, SpotsADriveLetter) {

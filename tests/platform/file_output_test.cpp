@@ -232,6 +232,32 @@ TEST_F(OutputAsideTest, TheInputItselfOrAFolderIsNeverTakenForTheOutput) {
   EXPECT_EQ(entriesIn(tree.root), 4u);
 }
 
+// The output's folder is checked when the run first writes in it; one that goes away
+// (or becomes a file) later is still "Path not found", and nothing is left.
+TEST_F(OutputAsideTest, AFolderGoneAfterItsFirstOutputIsPathNotFound) {
+  for (const bool becomesFile : {false, true}) {
+    const std::string folder = becomesFile ? "LATER.FIL" : "LATER.DIR";
+    tree.makeDirectory(folder);
+    OutputAside first;
+    FileHandle out = createOutputAside(tree.path(folder + "/ONE.TX@"), input, first,
+                                       OutputPlacement::New);
+    closeWrittenFile(out);
+    EXPECT_EQ(settleOutput(first), SettleResult::Placed);
+    std::filesystem::remove_all(tree.path(folder));
+    if (becomesFile) tree.write(folder, "");
+    OutputAside second;
+    try {
+      FileHandle again = createOutputAside(tree.path(folder + "/TWO.TX@"), input, second,
+                                           OutputPlacement::New);
+      closeFile(again);
+      ADD_FAILURE() << folder << ": the output was created";
+    } catch (const FileError& error) {
+      EXPECT_EQ(error.failure, "Path not found") << folder;
+    }
+    EXPECT_TRUE(second.asidePath.empty()) << folder;
+  }
+}
+
 // An access ACL in the form the system keeps it (system.posix_acl_access): a
 // version word, then tag, permissions and id of each entry, in tag order.
 std::string accessAcl(uint32_t deniedUser) {
