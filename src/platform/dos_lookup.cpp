@@ -8,6 +8,8 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <cstdint>
+#include <cstring>
 
 #include <unordered_map>
 #include <vector>
@@ -43,8 +45,42 @@ std::string joinPath(const std::string& directory, const std::string& name) {
   return directory + "/" + name;
 }
 
-// A directory's names by their upper-cased form, each list in byte order.
-using NamesByLetters = std::unordered_map<std::string, std::vector<std::string>>;
+// The letters of a name without regard to case, hashed: the key of a listing.
+std::uint64_t caseBlindHash(const char* name, std::size_t length) {
+  std::uint64_t hash = 14695981039346656037ull;  // FNV-1a
+  for (std::size_t i = 0; i < length; ++i) {
+    hash ^= static_cast<unsigned char>(upperAscii(name[i]));
+    hash *= 1099511628211ull;
+  }
+  return hash;
+}
+
+// A directory's names as listed, kept flat (a large directory costs one allocation
+// a few thousand names, not several a name), with an index sorted by the hash of the
+// upper-cased name; the names the run creates are kept beside them.
+struct NamesByLetters {
+  std::string text;                                  // the names, each ended by a NUL
+  std::vector<std::pair<std::uint64_t, std::uint32_t>> byHash;  // hash, offset in text
+  std::unordered_map<std::string, std::vector<std::string>> created;  // by upper-cased name
+};
+
+// The names of `names` that `component` means without regard to case, in byte order.
+std::vector<std::string> namesMeaning(const NamesByLetters& names, const std::string& component) {
+  std::vector<std::string> same;
+  const std::uint64_t hash = caseBlindHash(component.data(), component.size());
+  auto at = std::lower_bound(names.byHash.begin(), names.byHash.end(),
+                             std::make_pair(hash, std::uint32_t{0}));
+  for (; at != names.byHash.end() && at->first == hash; ++at) {
+    const char* name = names.text.data() + at->second;
+    if (sameLettersIgnoringCase(name, component)) same.emplace_back(name);
+  }
+  auto made = names.created.find(upperAsciiCopy(component));
+  if (made != names.created.end())
+    for (const std::string& name : made->second)
+      if (std::find(same.begin(), same.end(), name) == same.end()) same.push_back(name);
+  std::sort(same.begin(), same.end());
+  return same;
+}
 
 // The listings of this run (while a DirectoryListings scope lasts), by directory path.
 std::unordered_map<std::string, NamesByLetters>* RunListings = nullptr;
@@ -56,11 +92,13 @@ const NamesByLetters* listingOf(const std::string& directory) {
   if (listing == nullptr) return nullptr;
   NamesByLetters names;
   while (const dirent* entry = readdir(listing)) {
-    std::vector<std::string>& same = names[upperAsciiCopy(entry->d_name)];
-    same.emplace_back(entry->d_name);
+    const std::size_t length = std::strlen(entry->d_name);
+    names.byHash.emplace_back(caseBlindHash(entry->d_name, length),
+                              static_cast<std::uint32_t>(names.text.size()));
+    names.text.append(entry->d_name, length + 1);
   }
   closedir(listing);
-  for (auto& entry : names) std::sort(entry.second.begin(), entry.second.end());
+  std::sort(names.byHash.begin(), names.byHash.end());
   return &RunListings->emplace(directory, std::move(names)).first->second;
 }
 
@@ -75,9 +113,7 @@ std::string findCaseBlind(const std::string& directory, const std::string& compo
     // still, and the names the run creates are added as it creates them.
     const NamesByLetters* names = listingOf(directory);
     if (names == nullptr) return {};
-    auto found = names->find(upperAsciiCopy(component));
-    if (found == names->end()) return {};
-    for (const std::string& name : found->second) {
+    for (const std::string& name : namesMeaning(*names, component)) {
       std::string path = joinPath(directory, name);
       if (wantDirectory ? isDirectory(path) : entryExists(path)) return name;
     }
@@ -199,7 +235,6 @@ void noteCreatedName(const std::string& path) {
   std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
   auto listing = RunListings->find(directoryPartOf(path));
   if (listing == RunListings->end()) return;  // listed when first needed, with it
-  std::vector<std::string>& same = listing->second[upperAsciiCopy(name)];
-  if (std::find(same.begin(), same.end(), name) != same.end()) return;
-  same.insert(std::upper_bound(same.begin(), same.end(), name), name);
+  std::vector<std::string>& same = listing->second.created[upperAsciiCopy(name)];
+  if (std::find(same.begin(), same.end(), name) == same.end()) same.push_back(name);
 }
