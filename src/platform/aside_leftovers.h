@@ -4,6 +4,7 @@
 // process holds was left by a run that was killed (SIGKILL, a power cut).
 
 #include <string>
+#include <vector>
 
 // The hidden name of a copy in `directory` ("." for the current one), from a value
 // the caller draws at random: ".linesweep-" and eight letters or digits.
@@ -13,3 +14,7 @@ std::string asideNameIn(const std::string& directory, unsigned value);
 // lock can be taken at once. Copies of other users that cannot be opened, and every
 // other name, are left alone. Returns how many were removed; never throws.
 int removeLeftoverAsides(const std::string& directory);
+
+// The same among `names`, a listing of `directory` the caller already holds: only
+// the names a copy may have are opened.
+int removeLeftoverAsides(const std::string& directory, const std::vector<std::string>& names);

@@ -85,21 +85,36 @@ std::vector<std::string> namesMeaning(const NamesByLetters& names, const std::st
 // The listings of this run (while a DirectoryListings scope lasts), by directory path.
 std::unordered_map<std::string, NamesByLetters>* RunListings = nullptr;
 
-const NamesByLetters* listingOf(const std::string& directory) {
-  auto found = RunListings->find(directory);
-  if (found != RunListings->end()) return &found->second;
-  DIR* listing = opendir(directory.empty() ? "." : directory.c_str());
-  if (listing == nullptr) return nullptr;
-  NamesByLetters names;
+// One directory, one key: "" and "." are the current one; a trailing '/' says nothing.
+std::string listingKey(std::string directory) {
+  while (directory.size() > 1 && directory.back() == '/') directory.pop_back();
+  return directory == "." ? std::string() : directory;
+}
+
+// Reads `key`'s directory into `names`, telling `visit` (when given) of each entry.
+bool readListing(const std::string& key, NamesByLetters& names, const ListingVisitor* visit) {
+  DIR* listing = opendir(key.empty() ? "." : key.c_str());
+  if (listing == nullptr) return false;
+  const int folder = dirfd(listing);
   while (const dirent* entry = readdir(listing)) {
     const std::size_t length = std::strlen(entry->d_name);
     names.byHash.emplace_back(caseBlindHash(entry->d_name, length),
                               static_cast<std::uint32_t>(names.text.size()));
     names.text.append(entry->d_name, length + 1);
+    if (visit != nullptr) (*visit)(folder, entry->d_name, entry->d_type);
   }
   closedir(listing);
   std::sort(names.byHash.begin(), names.byHash.end());
-  return &RunListings->emplace(directory, std::move(names)).first->second;
+  return true;
+}
+
+const NamesByLetters* listingOf(const std::string& directory) {
+  const std::string key = listingKey(directory);
+  auto found = RunListings->find(key);
+  if (found != RunListings->end()) return &found->second;
+  NamesByLetters names;
+  if (!readListing(key, names, nullptr)) return nullptr;
+  return &RunListings->emplace(key, std::move(names)).first->second;
 }
 
 // The entry of `directory` that `component` names without regard to case, or empty
@@ -237,4 +252,38 @@ void noteCreatedName(const std::string& path) {
   if (listing == RunListings->end()) return;  // listed when first needed, with it
   std::vector<std::string>& same = listing->second.created[upperAsciiCopy(name)];
   if (std::find(same.begin(), same.end(), name) == same.end()) same.push_back(name);
+}
+
+bool listDirectory(const std::string& directory, const ListingVisitor& visit) {
+  const std::string key = listingKey(directory);
+  NamesByLetters names;
+  if (!readListing(key, names, &visit)) return false;
+  if (RunListings == nullptr) return true;
+  // A fresher listing takes the place of an older one; what the run made stays known.
+  auto older = RunListings->find(key);
+  if (older != RunListings->end()) {
+    names.created = std::move(older->second.created);
+    older->second = std::move(names);
+  } else {
+    RunListings->emplace(key, std::move(names));
+  }
+  return true;
+}
+
+std::optional<std::vector<std::string>> listedNamesBeginning(const std::string& directory,
+                                                             std::string_view prefix) {
+  if (RunListings == nullptr) return std::nullopt;
+  auto listing = RunListings->find(listingKey(directory));
+  if (listing == RunListings->end()) return std::nullopt;
+  std::vector<std::string> names;
+  const std::string& text = listing->second.text;
+  for (std::string::size_type at = 0; at < text.size();) {
+    std::string_view name(text.data() + at);
+    if (name.substr(0, prefix.size()) == prefix) names.emplace_back(name);
+    at += name.size() + 1;
+  }
+  for (const auto& same : listing->second.created)
+    for (const std::string& name : same.second)
+      if (std::string_view(name).substr(0, prefix.size()) == prefix) names.push_back(name);
+  return names;
 }

@@ -2,7 +2,11 @@
 // DOS names to POSIX paths: '\' (and '/') separate directories, and every component
 // is looked up without regard to case, an exact match first.
 
+#include <functional>
+#include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 // The POSIX path that a DOS name means: separators turned into '/', each existing
 // component replaced by the directory entry it matches case-blind (exact first).
@@ -54,3 +58,19 @@ void noteCreatedName(const std::string& path);
 
 // True when the name starts with a drive prefix such as "C:".
 bool hasDrivePrefix(const std::string& dosName);
+
+// Called with the open directory's descriptor and each entry's name and type (d_type).
+using ListingVisitor = std::function<void(int directoryFd, const char* name, unsigned char type)>;
+
+// Reads `directory` (a POSIX path; empty or "." for the current one) afresh and tells
+// `visit` of each entry. While a DirectoryListings scope lasts, the names read become
+// the run's listing of it for the case-blind look-up (in place of an older one, the
+// names the run made kept), so a large directory that is searched is read once.
+// Returns false when the directory cannot be listed.
+bool listDirectory(const std::string& directory, const ListingVisitor& visit);
+
+// The names beginning with `prefix` in the run's listing of `directory` (the names
+// the run made included), without reading it again; nullopt without a
+// DirectoryListings scope or when the run has not listed it.
+std::optional<std::vector<std::string>> listedNamesBeginning(const std::string& directory,
+                                                             std::string_view prefix);

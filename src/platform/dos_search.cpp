@@ -28,11 +28,10 @@ void sortForSearch(std::vector<std::string>& names) {
 
 // What attribute 0 finds: regular files, through symbolic links too; directories
 // only when asked for. A link whose target is gone is skipped.
-bool isSelected(int directoryFd, const dirent& entry, int attribute) {
+bool isSelected(int directoryFd, const char* name, unsigned char type, int attribute) {
   // The listing's own type of a plain file is enough; links and file systems that
   // give no type are asked.
-  if (entry.d_type == DT_REG) return true;
-  const char* name = entry.d_name;
+  if (type == DT_REG) return true;
   struct stat info;
   if (fstatat(directoryFd, name, &info, 0) != 0) return false;
   if (S_ISREG(info.st_mode)) return true;
@@ -70,20 +69,16 @@ int findFirst(SearchRecord& search, const std::string& pattern, int attribute) {
     return findLongName(search, cut);
 
   std::string directory = directoryPart.empty() ? "." : resolveDosName(directoryPart);
-  DIR* listing = opendir(directory.c_str());
-  if (listing == nullptr) return SearchPathNotFound;
-
   std::optional<std::string> dosTemplate = expandDosPattern(namePart);
-  if (dosTemplate) {
-    int directoryFd = dirfd(listing);
-    while (const dirent* entry = readdir(listing)) {
-      if (entry->d_name[0] == '.') continue;  // hidden files, and "." and ".."
-      std::string name = entry->d_name;
-      if (!matchesDosTemplate(name, *dosTemplate)) continue;
-      if (isSelected(directoryFd, *entry, attribute)) search.matches.push_back(name);
-    }
-  }
-  closedir(listing);
+  // Read once for the run: the case-blind look-ups of the outputs take this listing.
+  const bool listed = listDirectory(directory, [&](int directoryFd, const char* entry,
+                                                   unsigned char type) {
+    if (!dosTemplate || entry[0] == '.') return;  // hidden files, and "." and ".."
+    std::string name = entry;
+    if (!matchesDosTemplate(name, *dosTemplate)) return;
+    if (isSelected(directoryFd, entry, type, attribute)) search.matches.push_back(name);
+  });
+  if (!listed) return SearchPathNotFound;
 
   sortForSearch(search.matches);
   if (search.matches.empty()) return SearchFileNotFound;

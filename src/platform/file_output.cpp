@@ -38,7 +38,12 @@ void sweepOnce(const std::string& directory, const std::string& dosName) {
   if (stat(directory.c_str(), &directoryInfo) != 0 || !S_ISDIR(directoryInfo.st_mode))
     throw pathNotFoundError("creating", dosName);
   swept.insert(directory);
-  removeLeftoverAsides(directory);
+  // The run's listing of the folder, where it has one, is read instead of the folder
+  // itself: the copies that killed runs left were there before this run listed it.
+  if (auto names = listedNamesBeginning(directory, "."))  // the copies' names are hidden
+    removeLeftoverAsides(directory, *names);
+  else
+    removeLeftoverAsides(directory);
 }
 
 // The name still means the open file: a sweeper of another run that took the lock
