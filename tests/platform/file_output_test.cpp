@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "platform/dos_lookup.h"
+#include "platform/dos_search.h"
 #include "platform/file_error.h"
 #include "platform/file_io.h"
 #include "platform/aside_leftovers.h"
@@ -371,36 +372,81 @@ TEST_F(OutputAsideTest, AnotherUserKeepsTheGroupOnlyWhereTheUserBelongsToIt) {
   EXPECT_EQ(entriesIn(tree.root), 2u);
 }
 
+// The names of `directory`, as a caller that has listed it holds them.
+std::vector<std::string> namesIn(const std::string& directory) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(directory))
+    names.push_back(entry.path().filename().string());
+  return names;
+}
+
+// The sweep reads the folder itself, or takes the names of a listing the run holds.
 TEST(AsideLeftoversTest, OnlyCopiesNoProcessHoldsAreRemoved) {
-  TempTree tree;
-  struct Case {
-    const char* name;
-    bool held;     // a running process holds its lock
-    bool removed;  // what the sweep does with it
-  } cases[] = {
-      {".linesweep-0a1b2c3d", false, true},
-      {".linesweep-zzzzzzzz", true, false},
-      {".linesweep-short", false, false},      // not a name the program makes
-      {".linesweep-ABCDEFGH", false, false},   // nor this
-      {"linesweep-0a1b2c3d", false, false},
-  };
-  std::vector<int> locks;
-  for (const Case& c : cases) {
-    tree.write(c.name, "partial");
-    if (!c.held) continue;
-    int fd = open(tree.path(c.name).c_str(), O_RDONLY);
-    ASSERT_EQ(flock(fd, LOCK_EX), 0);
-    locks.push_back(fd);
+  for (const bool fromListing : {false, true}) {
+    TempTree tree;
+    auto sweep = [&] {
+      return fromListing ? removeLeftoverAsides(tree.root, namesIn(tree.root))
+                         : removeLeftoverAsides(tree.root);
+    };
+    struct Case {
+      const char* name;
+      bool held;     // a running process holds its lock
+      bool removed;  // what the sweep does with it
+    } cases[] = {
+        {".linesweep-0a1b2c3d", false, true},
+        {".linesweep-zzzzzzzz", true, false},
+        {".linesweep-short", false, false},      // not a name the program makes
+        {".linesweep-ABCDEFGH", false, false},   // nor this
+        {"linesweep-0a1b2c3d", false, false},
+    };
+    std::vector<int> locks;
+    for (const Case& c : cases) {
+      tree.write(c.name, "partial");
+      if (!c.held) continue;
+      int fd = open(tree.path(c.name).c_str(), O_RDONLY);
+      ASSERT_EQ(flock(fd, LOCK_EX), 0);
+      locks.push_back(fd);
+    }
+    // A link is never followed, nor taken for a copy.
+    ASSERT_EQ(symlink(tree.path("linesweep-0a1b2c3d").c_str(), tree.path(".linesweep-11111111").c_str()), 0);
+    EXPECT_EQ(sweep(), 1) << fromListing;
+    for (const Case& c : cases)
+      EXPECT_EQ(std::filesystem::exists(tree.path(c.name)), !c.removed) << c.name;
+    EXPECT_TRUE(isLink(tree.path(".linesweep-11111111")));
+    for (int fd : locks) close(fd);
+    EXPECT_EQ(sweep(), 1) << "released: the copy of a run that ended";
+    EXPECT_FALSE(std::filesystem::exists(tree.path(".linesweep-zzzzzzzz")));
   }
-  // A link is never followed, nor taken for a copy.
-  ASSERT_EQ(symlink(tree.path("linesweep-0a1b2c3d").c_str(), tree.path(".linesweep-11111111").c_str()), 0);
-  EXPECT_EQ(removeLeftoverAsides(tree.root), 1);
-  for (const Case& c : cases)
-    EXPECT_EQ(std::filesystem::exists(tree.path(c.name)), !c.removed) << c.name;
-  EXPECT_TRUE(isLink(tree.path(".linesweep-11111111")));
-  for (int fd : locks) close(fd);
-  EXPECT_EQ(removeLeftoverAsides(tree.root), 1) << "released: the copy of a run that ended";
-  EXPECT_FALSE(std::filesystem::exists(tree.path(".linesweep-zzzzzzzz")));
+}
+
+// A run reads a searched folder once: the case-blind look-up of the outputs and the
+// sweep of leftover copies take the search's listing.
+TEST(DirectoryListingsTest, TheSearchsListingServesTheLookUpsAndTheSweep) {
+  TempTree tree;
+  tree.write("IN.TXT", "input\r\n");
+  tree.write("Old.TX@", "old");
+  tree.write(".linesweep-0a1b2c3d", "partial");  // a killed run's copy
+  DirectoryListings listings;
+  SearchRecord search;
+  ASSERT_EQ(findFirst(search, tree.path("*.TXT"), 0), SearchFound);
+  EXPECT_EQ(getFoundName(search), "IN.TXT");
+  tree.write("later.tx@", "made by another program after the search");
+  EXPECT_EQ(resolveDosName(tree.path("OLD.TX@")), tree.path("Old.TX@"));
+  EXPECT_EQ(resolveDosName(tree.path("LATER.TX@")), tree.path("LATER.TX@"));
+  FileHandle input = openForReading(tree.path("IN.TXT"));
+  OutputAside aside;
+  FileHandle out = createOutputAside(tree.path("IN.TX@"), input, aside, OutputPlacement::New);
+  EXPECT_FALSE(std::filesystem::exists(tree.path(".linesweep-0a1b2c3d")));
+  writeAll(out, "converted\r\n");
+  closeWrittenFile(out);
+  EXPECT_EQ(settleOutput(aside), SettleResult::Placed);
+  closeFile(input);
+  EXPECT_EQ(tree.read("IN.TX@"), "converted\r\n");
+  // A second search reads the folder afresh, and the run's own names stay known.
+  ASSERT_EQ(findFirst(search, tree.path("*.TX@"), 0), SearchFound);
+  EXPECT_EQ(search.matches, (std::vector<std::string>{"IN.TX@", "later.tx@", "Old.TX@"}));
+  EXPECT_EQ(resolveDosName(tree.path("LATER.TX@")), tree.path("later.tx@"));
+  EXPECT_EQ(resolveDosName(tree.path("in.tx@")), tree.path("IN.TX@"));
 }
 
 TEST_F(OutputAsideTest, ACopyInProgressIsHeldAgainstTheSweep) {
