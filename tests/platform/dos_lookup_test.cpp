@@ -112,6 +112,34 @@ TEST_F(ResolveDosName, TellsWhetherTheLastNameIsThere) {
   EXPECT_EQ(lookUpBareName("").missing, -1);
 }
 
+// The first look-up in a large directory the run has not listed tries the name's
+// spellings instead of reading every entry; the answer is the listing's, and the
+// next look-up there lists it.
+TEST(CaseBlindSpellings, AFirstLookUpInALargeFolderFindsWhatAListingWould) {
+  TempTree tree;
+  for (int i = 0; i < 400; ++i) tree.write("other-entry-" + std::to_string(i) + ".dat", "");
+  tree.write("aB1.tX@", "");
+  tree.write("Ab1.Tx@", "");
+  tree.makeDirectory("Sub");
+  tree.write("Sub/x.txt", "");
+  tree.write("sub", "a file with the folder's name");
+  tree.write("Q@`.TX@", "");  // '@' and '`' are no letters of each other
+  const LookupCase cases[] = {
+      {"/AB1.TX@", "/Ab1.Tx@"},  // the first spelling there in byte order
+      {"/ab1.tx@", "/Ab1.Tx@"},
+      {"/NEW1.TX@", "/NEW1.TX@"},
+      {"/SUB/X.TXT", "/Sub/x.txt"},  // on the way, only a folder counts
+      {"/q`@.TX@", "/q`@.TX@"},
+      {"/q@`.tx@", "/Q@`.TX@"},
+  };
+  for (const LookupCase& c : cases) {
+    DirectoryListings run;  // each case the first look-up of a run
+    EXPECT_EQ(resolveDosName(tree.root + c.dosName), tree.root + c.expected) << c.dosName;
+    EXPECT_EQ(resolveDosName(tree.root + c.dosName), tree.root + c.expected)
+        << c.dosName << " listed";
+  }
+}
+
 TEST(HasDrivePrefix, SpotsADriveLetter) {
   EXPECT_TRUE(hasDrivePrefix("C:"));
   EXPECT_TRUE(hasDrivePrefix("C:\\TEXT\\A.DOC"));
