@@ -9,7 +9,10 @@
 # not grow with the size of its directory.
 # Then FILES outputs replaced (each answered Y) against FILES new ones, on all
 # processors: a rename over an existing file costs the file system more than one
-# onto a free name. PART=replace measures only that, PART=cp only the first.
+# onto a free name. Then one process a file: EXEC_FILES one-line files, each given to
+# its own `linesweep NAME` by `find -exec`, against `dos2unix` run the same way (where
+# it is installed), on all processors. PART=replace, PART=exec or PART=cp measures
+# only that part.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${BUILD:-$root/build/bench}
@@ -113,12 +116,50 @@ measure_replaced() {
 }
 run_linesweep_yes() { (cd "$1" && yes | "$linesweep" '*.TXT'); }
 
+# One process a one-line file: linesweep writes NAME.TX@ beside each, dos2unix
+# rewrites each in place (so its folder is made afresh before every round).
+make_one_liners() {
+  rm -rf "$1"
+  mkdir -p "$1"
+  (cd "$1" && awk -v n="${EXEC_FILES:-2000}" 'BEGIN {
+    for (i = 0; i < n; i++) { name = sprintf("L%07d.TXT", i); printf "one line %d\r\n", i > name; close(name) }
+  }')
+  sync -f "$1" 2>/dev/null || sync
+}
+run_exec_linesweep() { (cd "$1" && find . -name '*.TXT' -exec "$linesweep" {} \;); }
+run_exec_dos2unix() { (cd "$1" && find . -name '*.TXT' -exec dos2unix -q {} \;); }
+measure_exec() {
+  if ! command -v dos2unix >/dev/null 2>&1; then
+    echo "one process a file: dos2unix is not installed, not measured"
+    return
+  fi
+  local -a ours=() theirs=()
+  local round
+  make_one_liners "$scratch/exec-linesweep"
+  for ((round = 0; round < runs; round++)); do
+    find "$scratch/exec-linesweep" -name '*.TX@' -delete
+    sync -f "$scratch" 2>/dev/null || sync
+    ours+=("$(seconds run_exec_linesweep "$scratch/exec-linesweep")")
+    make_one_liners "$scratch/exec-dos2unix"
+    theirs+=("$(seconds run_exec_dos2unix "$scratch/exec-dos2unix")")
+  done
+  local which a b
+  echo "one process a file (find -exec): ${EXEC_FILES:-2000} one-line files, $runs rounds"
+  for which in best median; do
+    a=$(printf '%s\n' "${ours[@]}" | $which)
+    b=$(printf '%s\n' "${theirs[@]}" | $which)
+    printf '  %-6s dos2unix %.3f s   linesweep %.3f s   linesweep/dos2unix %.2f\n' "$which" \
+      "$b" "$a" "$(echo "$a / $b" | bc -l)"
+  done
+}
+
 # The functions run in this shell; taskset takes the subshell they start.
 export -f run_linesweep run_cp
 export linesweep scratch
 part=${PART:-all}
-if [ "$part" != replace ]; then
+if [ "$part" = all ] || [ "$part" = cp ]; then
   measure "all processors" bash -c '"$@"' _
   measure "one processor (taskset -c 0)" taskset -c 0 bash -c '"$@"' _
 fi
-if [ "$part" != cp ]; then measure_replaced; fi
+if [ "$part" = all ] || [ "$part" = replace ]; then measure_replaced; fi
+if [ "$part" = all ] || [ "$part" = exec ]; then measure_exec; fi
