@@ -117,19 +117,20 @@ const NamesByLetters* listingOf(const std::string& directory) {
   return &RunListings->emplace(key, std::move(names)).first->second;
 }
 
-// Directories in which the run has looked a name up by its spellings (see
-// probeFirstLookUp); the next look-up there lists the directory.
-std::unordered_map<std::string, bool>* RunProbed = nullptr;
+// What the run may still spend on looking names up by their spellings in a directory
+// it has not listed (see probeLookUp): some as many look-ups as the directory has entries.
+std::unordered_map<std::string, std::size_t>* RunProbed = nullptr;
 
 // Every other way of writing `component` with its ASCII letters in either case, in
-// byte order; empty when there would be more than `most`.
-std::vector<std::string> spellingsOf(const std::string& component, std::size_t most) {
+// byte order; nullopt when there would be more than `most`.
+std::optional<std::vector<std::string>> spellingsOf(const std::string& component,
+                                                    std::size_t most) {
   std::vector<std::size_t> letters;
   for (std::size_t i = 0; i < component.size(); ++i) {
     const char c = upperAscii(component[i]);
     if (c >= 'A' && c <= 'Z') letters.push_back(i);
   }
-  if (letters.size() >= 16 || (std::size_t{1} << letters.size()) > most) return {};
+  if (letters.size() >= 16 || (std::size_t{1} << letters.size()) > most) return std::nullopt;
   std::vector<std::string> all;
   for (std::size_t mask = 0; mask < (std::size_t{1} << letters.size()); ++mask) {
     std::string spelling = component;
@@ -143,22 +144,26 @@ std::vector<std::string> spellingsOf(const std::string& component, std::size_t m
   return all;
 }
 
-// The first look-up of a name in a directory the run has not listed: where the
-// directory may hold more entries than the name has spellings (one process a file in
-// a large directory), each spelling is looked at instead of reading every entry.
-// Gives the first spelling there in byte order, or empty; nullopt when the
-// directory is to be listed instead.
-std::optional<std::string> probeFirstLookUp(const std::string& directory,
-                                            const std::string& component, bool wantDirectory) {
+// A look-up in a directory the run has not listed: while the look-ups there cost
+// fewer than the entries the directory holds (one process a file in a large
+// directory), each spelling of the name is looked at instead of reading every entry;
+// then the directory is listed. Gives the first spelling there in byte order, or
+// empty; nullopt when the directory is to be listed instead.
+std::optional<std::string> probeLookUp(const std::string& directory, const std::string& component,
+                                       bool wantDirectory) {
   const std::string key = listingKey(directory);
-  if (RunListings->count(key) != 0 || !RunProbed->emplace(key, true).second) return std::nullopt;
-  struct stat folder;
-  if (stat(key.empty() ? "." : key.c_str(), &folder) != 0) return std::nullopt;
-  // A directory's size gives a rough count of its entries: some 32 bytes each.
-  const std::vector<std::string> spellings =
-      spellingsOf(component, static_cast<std::size_t>(folder.st_size) / 32);
-  if (spellings.empty()) return std::nullopt;
-  for (const std::string& name : spellings) {
+  if (RunListings->count(key) != 0) return std::nullopt;
+  auto budget = RunProbed->find(key);
+  if (budget == RunProbed->end()) {
+    struct stat folder;
+    if (stat(key.empty() ? "." : key.c_str(), &folder) != 0) return std::nullopt;
+    // A directory's size gives a rough count of its entries: some 32 bytes each.
+    budget = RunProbed->emplace(key, static_cast<std::size_t>(folder.st_size) / 32).first;
+  }
+  const std::optional<std::vector<std::string>> spellings = spellingsOf(component, budget->second);
+  if (!spellings) return std::nullopt;
+  budget->second -= spellings->size() + 1;
+  for (const std::string& name : *spellings) {
     std::string path = joinPath(directory, name);
     if (wantDirectory ? isDirectory(path) : entryExists(path)) return name;
   }
@@ -174,7 +179,7 @@ std::string findCaseBlind(const std::string& directory, const std::string& compo
   if (RunListings != nullptr) {
     // Listed once for the run: a name known from the listing is checked to be there
     // still, and the names the run creates are added as it creates them.
-    if (std::optional<std::string> probed = probeFirstLookUp(directory, component, wantDirectory))
+    if (std::optional<std::string> probed = probeLookUp(directory, component, wantDirectory))
       return *probed;
     const NamesByLetters* names = listingOf(directory);
     if (names == nullptr) return {};
@@ -284,7 +289,7 @@ int entryErrorOf(const DosLookup& found) {
 DirectoryListings::DirectoryListings() {
   if (RunListings == nullptr) {
     RunListings = new std::unordered_map<std::string, NamesByLetters>();
-    RunProbed = new std::unordered_map<std::string, bool>();
+    RunProbed = new std::unordered_map<std::string, std::size_t>();
     owner = true;
   }
 }

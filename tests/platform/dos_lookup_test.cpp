@@ -112,10 +112,10 @@ TEST_F(ResolveDosName, TellsWhetherTheLastNameIsThere) {
   EXPECT_EQ(lookUpBareName("").missing, -1);
 }
 
-// The first look-up in a large directory the run has not listed tries the name's
-// spellings instead of reading every entry; the answer is the listing's, and the
-// next look-up there lists it.
-TEST(CaseBlindSpellings, AFirstLookUpInALargeFolderFindsWhatAListingWould) {
+// A look-up in a large directory the run has not listed tries the name's spellings
+// instead of reading every entry, while that costs less than reading them; the
+// answer is the listing's, before and after the directory is listed.
+TEST(CaseBlindSpellings, ALookUpInALargeFolderFindsWhatAListingWould) {
   TempTree tree;
   for (int i = 0; i < 400; ++i) tree.write("other-entry-" + std::to_string(i) + ".dat", "");
   tree.write("aB1.tX@", "");
@@ -131,12 +131,13 @@ TEST(CaseBlindSpellings, AFirstLookUpInALargeFolderFindsWhatAListingWould) {
       {"/SUB/X.TXT", "/Sub/x.txt"},  // on the way, only a folder counts
       {"/q`@.TX@", "/q`@.TX@"},
       {"/q@`.tx@", "/Q@`.TX@"},
+      {"/123.456", "/123.456"},  // no letters: no other spelling
   };
   for (const LookupCase& c : cases) {
-    DirectoryListings run;  // each case the first look-up of a run
-    EXPECT_EQ(resolveDosName(tree.root + c.dosName), tree.root + c.expected) << c.dosName;
-    EXPECT_EQ(resolveDosName(tree.root + c.dosName), tree.root + c.expected)
-        << c.dosName << " listed";
+    DirectoryListings run;  // each case in a run of its own, looked up until listed
+    for (int again = 0; again < 100; ++again)
+      EXPECT_EQ(resolveDosName(tree.root + c.dosName), tree.root + c.expected)
+          << c.dosName << " look-up " << again;
   }
 }
 
