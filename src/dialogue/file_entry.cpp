@@ -5,7 +5,7 @@
 #include "dialogue/name_notices.h"
 #include "platform/dos_name_checks.h"
 #include "platform/dos_output_name.h"
-#include "toolkit/ascii_case.h"
+#include "ascii/ascii_case.h"
 #include "toolkit/choice.h"
 #include "toolkit/colours.h"
 #include "toolkit/field_editor.h"

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "toolkit/ascii_case.h"
+#include "ascii/ascii_case.h"
 #include "toolkit/colours.h"
 #include "toolkit/key_reader.h"
 #include "toolkit/popup.h"

@@ -11,7 +11,7 @@
 #include <vector>
 #include <algorithm>
 
-#include "toolkit/ascii_case.h"
+#include "ascii/ascii_case.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include <utility>
 
 #include "platform/dos_lookup.h"
-#include "toolkit/ascii_case.h"
+#include "ascii/ascii_case.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include "platform/dos_search.h"
 #include "platform/file_error.h"
 #include "text/text_ops.h"
-#include "toolkit/ascii_case.h"
+#include "ascii/ascii_case.h"
 
 std::string joinCommandTail(const std::vector<std::string>& arguments) {
   std::string tail;

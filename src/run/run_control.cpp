@@ -9,7 +9,7 @@
 #include "run/file_set.h"
 #include "run/open_pair.h"
 #include "text/text_ops.h"
-#include "toolkit/ascii_case.h"
+#include "ascii/ascii_case.h"
 #include "toolkit/last_key.h"
 #include "toolkit/screen_console.h"
 

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "toolkit/ascii_case.h"
+#include "ascii/ascii_case.h"
 #include "toolkit/colours.h"
 #include "toolkit/key_reader.h"
 #include "toolkit/last_key.h"

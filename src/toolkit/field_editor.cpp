@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "toolkit/ascii_case.h"
+#include "ascii/ascii_case.h"
 #include "toolkit/key_reader.h"
 #include "toolkit/keys.h"
 #include "toolkit/last_key.h"
