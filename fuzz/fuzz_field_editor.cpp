@@ -7,7 +7,7 @@
 // insert state; the text never grows past the field and the cursor shape found at the
 // start is put back.
 //
-// askChoice: the answer, LastKey, the beeps and the keys used match a slow model of
+// askChoice: the answer, how the wait ended, the beeps and the keys used match a slow model of
 // the rule; only the echo cells change.
 //
 // Input: byte 0 chooses the run, the next bytes its geometry and options, the rest are
@@ -184,9 +184,10 @@ void fuzzEditor(Header& in, bool direct) {
       buffer = text + std::string(static_cast<size_t>(g.length), ' ');
       buffer.resize(static_cast<size_t>(g.length));
       n = textLength;  // may pass the field: the editor holds it to the field
-      editText(tk, buffer, n, classMask, mustFill, g.attribute, exitCode);
+      exitCode = static_cast<int>(editText(tk, buffer, n, classMask, mustFill, g.attribute));
     } else {
-      editField(tk, text, g.length, g.row, g.column, classMask, mustFill, g.attribute, exitCode);
+      exitCode = static_cast<int>(
+          editField(tk, text, g.length, g.row, g.column, classMask, mustFill, g.attribute));
     }
     returned = true;
   } catch (const ScriptExhausted&) {
@@ -258,12 +259,12 @@ void fuzzChoice(Header& in) {
   std::size_t used = 0;
   int beeps = 0;
   bool answered = false;
-  int lastKey = 0;
+  ChoiceEnd end = ChoiceEnd::Answered;
   std::string keyText;
   for (const std::string& key : keys) {
     ++used;
     if (key == "\x1b" || key == std::string{'\0', 59} || key == std::string{'\0', 68}) {
-      lastKey = key == "\x1b" ? 27 : -static_cast<int>(key[1]);
+      end = key == "\x1b" ? ChoiceEnd::Escape : key[1] == 59 ? ChoiceEnd::F1 : ChoiceEnd::F10;
       keyText = key;
       answered = true;
       break;
@@ -280,8 +281,9 @@ void fuzzChoice(Header& in) {
   }
 
   bool returned = false;
+  Choice choice;
   try {
-    askChoice(tk, allowed);
+    choice = askChoice(tk, allowed);
     returned = true;
   } catch (const ScriptExhausted&) {
   }
@@ -293,7 +295,7 @@ void fuzzChoice(Header& in) {
     check(tk.model.cells == before.cells);
     return;
   }
-  check(tk.LastKey == lastKey && tk.KeyText == keyText);
+  check(choice.end == end && choice.KeyText == keyText);
 
   // Only the echo of Y or N changes cells: its three letters and a blank after them.
   std::string echo;

@@ -9,7 +9,6 @@
 #include "toolkit/choice.h"
 #include "toolkit/colours.h"
 #include "toolkit/field_editor.h"
-#include "toolkit/last_key.h"
 #include "toolkit/screen_boxes.h"
 #include "toolkit/screen_text.h"
 #include "toolkit/sounds.h"
@@ -46,9 +45,9 @@ bool enterFileSpec(Toolkit& tk, RunSettings& settings) {
 
       // A name of an earlier pass is never offered again.
       settings.FileSpec.clear();
-      editField(tk, settings.FileSpec, FieldLength, NameRow, FieldColumn, -1, 0,
-                Colour::WhiteOnBlack, tk.LastKey);
-      if (tk.LastKey == LastKeyValue::Escape) return false;
+      const ExitKey ended = editField(tk, settings.FileSpec, FieldLength, NameRow, FieldColumn,
+                                      -1, 0, Colour::WhiteOnBlack);
+      if (ended == ExitKey::Escape) return false;
       // Enter, F1, the arrows and the other keys that end the edit all take the text.
       if (settings.FileSpec.empty()) {
         errorBuzz(tk);
@@ -68,8 +67,7 @@ bool enterFileSpec(Toolkit& tk, RunSettings& settings) {
       printAt(tk, std::string(58, ' '), HelpRow, 0, Colour::WhiteOnBlack, 0);
       printAt(tk, Question, HelpRow, 0, Colour::WhiteOnBlack, 1);
       alertBeep(tk);
-      askChoice(tk, YesNoEnter);
-      if (tk.KeyText == "N") {
+      if (askChoice(tk, YesNoEnter).is('N')) {
         printAt(tk, std::string(35, ' '), HelpRow, 0, Colour::WhiteOnBlack, 0);
         continue;
       }

@@ -6,6 +6,5 @@
 #include "toolkit/toolkit.h"
 
 // Runs the screen until an entry is confirmed (returns true; FileSpec upper-cased and
-// OutputName holding its preview) or ESC ends the edit of the name (returns false,
-// tk.LastKey Escape).
+// OutputName holding its preview) or ESC ends the edit of the name (returns false).
 bool enterFileSpec(Toolkit& tk, RunSettings& settings);

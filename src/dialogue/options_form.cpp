@@ -5,7 +5,6 @@
 #include "dialogue/offset_popup.h"
 #include "toolkit/choice.h"
 #include "toolkit/colours.h"
-#include "toolkit/last_key.h"
 #include "toolkit/popup.h"
 #include "toolkit/screen_boxes.h"
 #include "toolkit/screen_console.h"
@@ -56,9 +55,9 @@ FieldAnswer askField(Toolkit& tk, int row) {
   answerPlace.row = row;
   answerPlace.column = AnswerColumn;
   placeCursor(tk, answerPlace);
-  askChoice(tk, "YN");
-  if (tk.LastKey == LastKeyValue::Escape) return FieldAnswer::Escape;
-  return tk.LastKey == LastKeyValue::Answered && tk.KeyText == "Y" ? FieldAnswer::Yes : FieldAnswer::No;
+  const Choice choice = askChoice(tk, "YN");
+  if (choice.end == ChoiceEnd::Escape) return FieldAnswer::Escape;
+  return choice.is('Y') ? FieldAnswer::Yes : FieldAnswer::No;
 }
 
 enum class PassEnd { Confirmed, Rejected, Left };
@@ -107,9 +106,9 @@ PassEnd passOverFields(Toolkit& tk, RunSettings& settings) {
     settings.StripControls = answer == FieldAnswer::Yes;
 
     alertBeep(tk);
-    questionPopup(tk, Confirmation, 6, 21);
+    const Choice choice = questionPopup(tk, Confirmation, 6, 21).choice;
     // Only N and ESC reject; Y, Enter, F1 and F10 confirm.
-    if (tk.KeyText == "N" || tk.LastKey == LastKeyValue::Escape) return PassEnd::Rejected;
+    if (choice.is('N') || choice.end == ChoiceEnd::Escape) return PassEnd::Rejected;
     return PassEnd::Confirmed;
   }
 }

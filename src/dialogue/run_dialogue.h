@@ -6,5 +6,5 @@
 #include "toolkit/toolkit.h"
 
 // Returns true with FileSpec, the OutputName preview, the six flags and OffsetAmount
-// filled in; false when the user left with ESC, and tk.LastKey is then Escape.
+// filled in; false when the user left with ESC.
 bool runDialogue(Toolkit& tk, RunSettings& settings);

@@ -15,15 +15,11 @@
 #include "run/progress_cells.h"
 #include "text/line_pipeline.h"
 #include "toolkit/colours.h"
-#include "toolkit/last_key.h"
 #include "toolkit/popup.h"
 #include "toolkit/screen_boxes.h"
 #include "toolkit/screen_console.h"
 #include "toolkit/screen_text.h"
 #include "toolkit/sounds.h"
-
-// The search's own result codes are what run control keeps in LastKey.
-static_assert(SearchFound == LastKeyValue::Found && SearchNoMoreFiles == LastKeyValue::NoMoreFiles);
 
 namespace {
 
@@ -56,9 +52,10 @@ void showFileScreen(Toolkit& tk, const std::string& foundName, const std::string
 bool askOverwrite(Toolkit& tk) {
   alertBeep(tk);
   tk.console.askingConsent(true);
-  questionPopup(tk, " OUTPUT FILE ALREADY EXISTS - OVERWRITE? (Y/N): ", 17, 0);
+  const Choice choice =
+      questionPopup(tk, " OUTPUT FILE ALREADY EXISTS - OVERWRITE? (Y/N): ", 17, 0).choice;
   tk.console.askingConsent(false);
-  return tk.LastKey == LastKeyValue::Answered && tk.KeyText == "Y";
+  return choice.is('Y');
 }
 
 // The found file lies where the pattern pointed: FileSpec's drive and directory part
@@ -126,8 +123,7 @@ void convertFoundFile(Toolkit& tk, RunState& run, const std::string& inputName, 
 
 FileSetEnd convertFileSet(Toolkit& tk, RunState& run) {
   RunSettings& settings = run.settings;
-  tk.LastKey = findFirst(run.search, settings.FileSpec, 0);
-  if (tk.LastKey != LastKeyValue::Found) {
+  if (findFirst(run.search, settings.FileSpec, 0) != SearchFound) {
     alertBeep(tk);
     questionPopup(tk, unableToLocatePrompt(settings.FileSpec), 22, 0);
     settings.FileSpec.clear();
@@ -138,8 +134,7 @@ FileSetEnd convertFileSet(Toolkit& tk, RunState& run) {
   do {
     run.FoundName = getFoundName(run.search);
     convertFoundFile(tk, run, inputNameFor(settings.FileSpec, run.FoundName), false);
-    tk.LastKey = findNext(run.search);
-  } while (tk.LastKey == LastKeyValue::Found);
+  } while (findNext(run.search) == SearchFound);
   return FileSetEnd::NoMoreFiles;
 }
 
@@ -148,5 +143,4 @@ void convertNamedFile(Toolkit& tk, RunState& run, const std::string& path) {
   std::string::size_type slash = path.rfind('/');
   run.FoundName = slash == std::string::npos ? path : path.substr(slash + 1);
   convertFoundFile(tk, run, path, true);
-  tk.LastKey = LastKeyValue::NoMoreFiles;
 }

@@ -10,7 +10,6 @@
 #include "run/open_pair.h"
 #include "text/text_ops.h"
 #include "ascii/ascii_case.h"
-#include "toolkit/last_key.h"
 #include "toolkit/screen_console.h"
 
 namespace {
@@ -21,20 +20,21 @@ void noteMissed(RunState& run, const std::string& what, const std::string& name)
 }
 
 // The name checks and the search for one name. A refused name gets its notice and
-// tk.LastKey Escape, a name that finds nothing the "UNABLE TO LOCATE" popup; either way
+// leaves the run as ESC does, a name that finds nothing the "UNABLE TO LOCATE" popup; either way
 // the name is noted and false returned. A literal name is that file: no search, and
 // no wildcard in it, but an executable is still refused.
 bool convertName(Toolkit& tk, RunState& run, const RunName& name) {
   run.settings.FileSpec = name.text;
+  run.leftWithEscape = false;
   if (!name.literal && endsInBadWildcard(name.text)) {
     showBadWildcardNotice(tk);
-    tk.LastKey = LastKeyValue::Escape;
+    run.leftWithEscape = true;
     noteMissed(run, "bad wildcard in file name ", name.text);
     return false;
   }
   if (endsInExecutableName(name.literal ? upperAsciiCopy(name.text) : name.text)) {
     showExecutableNameNotice(tk);
-    tk.LastKey = LastKeyValue::Escape;
+    run.leftWithEscape = true;
     noteMissed(run, "not a text file name ", name.text);
     return false;
   }
@@ -62,6 +62,8 @@ int runWords(Toolkit& tk, const CommandWords& words, RunState& run) {
       preparePipeline(run.settings, run.pipeline);
       const std::string entered = run.settings.FileSpec;  // the search empties it
       if (convertFileSet(tk, run) == FileSetEnd::NothingMatched) noteMissed(run, "no file matches ", entered);
+    } else {
+      run.leftWithEscape = true;
     }
   } else {
     run.SeveralFiles = names.size() > 1;
@@ -74,7 +76,7 @@ int runWords(Toolkit& tk, const CommandWords& words, RunState& run) {
     if (names.size() > 1 && !lastOutput.empty()) {
       run.settings.FileSpec = names.back().text;
       run.settings.OutputName = lastOutput;
-      tk.LastKey = LastKeyValue::NoMoreFiles;
+      run.leftWithEscape = false;
     }
   }
 
@@ -148,6 +150,6 @@ SummaryFigures gatherSummaryFigures(RunState& run) {
 }
 
 int endRun(Toolkit& tk, RunState& run) {
-  if (tk.LastKey == LastKeyValue::Escape) run.settings.OutputName.clear();
+  if (run.leftWithEscape) run.settings.OutputName.clear();
   return showClosingSummary(tk, gatherSummaryFigures(run));
 }

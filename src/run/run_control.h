@@ -56,6 +56,6 @@ SummaryFigures gatherSummaryFigures(RunState& run);
 void preparePipeline(const RunSettings& settings, PipelineState& state);
 
 // The end of every run that reaches it: forgets the output name after a notice or
-// ESC (tk.LastKey Escape), gathers the figures, then the closing summary. Returns the
+// ESC (run.leftWithEscape), gathers the figures, then the closing summary. Returns the
 // exit code.
 int endRun(Toolkit& tk, RunState& run);

@@ -38,4 +38,7 @@ struct RunState {
   bool SeveralFiles = false;
   bool NameMissed = false;  // a name matched nothing or was refused
   bool FileFailed = false;  // a file failed alone; the run went on
+  // The last name was refused by a notice, or the dialogue was left with ESC: the
+  // summary then names no output, whatever preview the dialogue showed.
+  bool leftWithEscape = false;
 };

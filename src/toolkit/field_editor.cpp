@@ -5,7 +5,6 @@
 #include "ascii/ascii_case.h"
 #include "toolkit/key_reader.h"
 #include "toolkit/keys.h"
-#include "toolkit/last_key.h"
 #include "toolkit/screen_console.h"
 #include "toolkit/screen_text.h"
 
@@ -172,11 +171,11 @@ bool mayEnd(FieldEdit& e) {
 }
 
 // A special key the editor does not use itself; true when it ends the edit.
-bool otherSpecialKey(FieldEdit& e, int scan, int& exitCode) {
+bool otherSpecialKey(FieldEdit& e, int scan, ExitKey& exitCode) {
   const EditorOptions& options = e.tk.editor;
   if (options.exitOnOtherKeys || (scan == Scan::ShiftTab && options.tabExit)) {
     if (!mayEnd(e)) return false;
-    exitCode = LastKeyValue::special(scan);
+    exitCode = specialKeyExit(scan);
     return true;
   }
   refuse(e);
@@ -184,7 +183,7 @@ bool otherSpecialKey(FieldEdit& e, int scan, int& exitCode) {
 }
 
 // Acts on one special key; true when it ends the edit with exitCode.
-bool specialKey(FieldEdit& e, int scan, int& exitCode) {
+bool specialKey(FieldEdit& e, int scan, ExitKey& exitCode) {
   switch (scan) {
     case Scan::Delete: deleteAtCursor(e); return false;
     case Scan::Left:
@@ -212,11 +211,11 @@ bool specialKey(FieldEdit& e, int scan, int& exitCode) {
 }
 
 // Acts on one character key; `prefixed` after Ctrl-Q. True when it ends the edit.
-bool characterKey(FieldEdit& e, int c, bool prefixed, int& exitCode) {
+bool characterKey(FieldEdit& e, int c, bool prefixed, ExitKey& exitCode) {
   if ((c >= 32 && c <= 126) || (c >= 128 && c <= 255)) {
     typeCharacter(e, c);
     if (e.tk.editor.exitWhenFull && e.n == e.fieldLength) {
-      exitCode = LastKeyValue::Filled;
+      exitCode = ExitKey::Filled;
       return true;
     }
     return false;
@@ -255,7 +254,7 @@ bool characterKey(FieldEdit& e, int c, bool prefixed, int& exitCode) {
     case Key::Enter:
     case Key::Escape:
       if (!mayEnd(e)) return false;
-      exitCode = c == Key::Enter ? LastKeyValue::Enter : LastKeyValue::Escape;
+      exitCode = c == Key::Enter ? ExitKey::Enter : ExitKey::Escape;
       return true;
     case Key::Tab:
       if (!e.tk.editor.tabExit) {
@@ -263,7 +262,7 @@ bool characterKey(FieldEdit& e, int c, bool prefixed, int& exitCode) {
         return false;
       }
       if (!mayEnd(e)) return false;
-      exitCode = LastKeyValue::Tab;
+      exitCode = ExitKey::Tab;
       return true;
     default:
       // Ctrl-Y alone, the unused control codes, and Ctrl-Q twice.
@@ -284,16 +283,13 @@ void setEditorOptions(Toolkit& tk, std::string_view fill, int exitOnOtherKeys, i
   tk.editor.beepWhenFull = beepWhenFull != 0;
 }
 
-void editText(Toolkit& tk, std::string& buffer, int& n, int classMask, int mustFill,
-              int attribute, int& exitCode) {
+ExitKey editText(Toolkit& tk, std::string& buffer, int& n, int classMask, int mustFill,
+                 int attribute) {
   FieldEdit e{.tk = tk, .buffer = buffer};
   e.fieldLength = static_cast<int>(buffer.size());
   // A text length outside the field would show or shift cells past the buffer.
   n = std::clamp(n, 0, e.fieldLength);
-  if (e.fieldLength == 0) {
-    exitCode = LastKeyValue::Filled;
-    return;
-  }
+  if (e.fieldLength == 0) return ExitKey::Filled;
   e.n = n;
   e.p = tk.editor.startPosition != 0 ? std::clamp(tk.editor.startPosition - 1, 0, e.n) : 0;
   e.classMask = classMask;
@@ -311,6 +307,7 @@ void editText(Toolkit& tk, std::string& buffer, int& n, int classMask, int mustF
   redraw(e);
   showModeCursor(e);
 
+  ExitKey exitCode = ExitKey::Filled;
   bool ended = false;
   while (!ended) {
     KeyPress key = waitKey(tk);
@@ -326,16 +323,18 @@ void editText(Toolkit& tk, std::string& buffer, int& n, int classMask, int mustF
 
   shapeCursor(tk, saved.visible, saved.startLine, saved.stopLine);
   n = e.n;
+  return exitCode;
 }
 
-void editField(Toolkit& tk, std::string& text, int length, int row, int column, int classMask,
-               int mustFill, int attribute, int& exitCode) {
+ExitKey editField(Toolkit& tk, std::string& text, int length, int row, int column, int classMask,
+                  int mustFill, int attribute) {
   length = std::max(length, 0);
   std::string buffer = text + std::string(static_cast<size_t>(length), ' ');
   buffer.resize(static_cast<size_t>(length));
   int n = static_cast<int>(text.size());
   moveCursor(tk, row, column);
   setEditorOptions(tk, "-", 1, 1, 1, 1);
-  editText(tk, buffer, n, classMask, mustFill, attribute, exitCode);
+  const ExitKey exitCode = editText(tk, buffer, n, classMask, mustFill, attribute);
   text = buffer.substr(0, static_cast<size_t>(n));
+  return exitCode;
 }

@@ -5,7 +5,20 @@
 #include <string>
 #include <string_view>
 
+#include "toolkit/keys.h"
 #include "toolkit/toolkit.h"
+
+// The key that ended an edit, as its exit code: Enter 13, Escape 27, Tab 9 (Tab exit)
+// or Filled 0 (a field of length 0, or full with exit when full on). Any other key
+// that ends an edit gives minus its scan code (specialKeyExit).
+enum class ExitKey : int {
+  Filled = 0,
+  Tab = Key::Tab,
+  Enter = Key::Enter,
+  Escape = Key::Escape,
+};
+
+constexpr ExitKey specialKeyExit(int scanCode) { return ExitKey{-scanCode}; }
 
 // fill's first character becomes the fill character (empty leaves it); each integer
 // switches its option on when not 0. noRetraceWait is taken and has nothing to switch:
@@ -15,16 +28,14 @@ void setEditorOptions(Toolkit& tk, std::string_view fill, int exitOnOtherKeys, i
 
 // Edits buffer (its length is the field length) in place; the field starts at the
 // logical cursor position (cursorRow/cursorColumn). n is the text length in and out,
-// held to 0..length. exitCode receives one of LastKeyValue's editor codes: Enter 13,
-// Escape 27, minus a scan code, Tab 9 (Tab exit) or Filled 0 (empty field, exit when
-// full). Keys come from waitKey; the insert
-// state is tk.insertMode, which Insert and Ctrl-V flip. The cursor shape and visibility found at the
-// start are put back; the cursor stays in the field.
-void editText(Toolkit& tk, std::string& buffer, int& n, int classMask, int mustFill,
-              int attribute, int& exitCode);
+// held to 0..length. Returns the key that ended the edit. Keys come from waitKey; the
+// insert state is tk.insertMode, which Insert and Ctrl-V flip. The cursor shape and
+// visibility found at the start are put back; the cursor stays in the field.
+ExitKey editText(Toolkit& tk, std::string& buffer, int& n, int classMask, int mustFill,
+                 int attribute);
 
 // The program's entry: edits text in a field of `length` at (row, column) with fill
 // "-", exit on other special keys and both bells on. text comes back as typed (ESC
-// included), cut to the field when it was longer.
-void editField(Toolkit& tk, std::string& text, int length, int row, int column, int classMask,
-               int mustFill, int attribute, int& exitCode);
+// included), cut to the field when it was longer. Returns the key that ended the edit.
+ExitKey editField(Toolkit& tk, std::string& text, int length, int row, int column, int classMask,
+                  int mustFill, int attribute);

@@ -12,7 +12,7 @@
 #include "toolkit/screen_rect.h"
 #include "toolkit/screen_text.h"
 
-int questionPopup(Toolkit& tk, std::string_view prompt, int row, int column) {
+PopupAnswer questionPopup(Toolkit& tk, std::string_view prompt, int row, int column) {
   // Kept on the screen: the frame needs a row above and below, and the padded prompt
   // with its frame, margins and the saved column beyond fits in 80 columns when the
   // prompt has at most 71 characters.
@@ -37,7 +37,7 @@ int questionPopup(Toolkit& tk, std::string_view prompt, int row, int column) {
   answer.column = end - 2;
   answer.visible = 1;
   placeCursor(tk, answer);
-  askChoice(tk, YesNoEnter);
+  const Choice choice = askChoice(tk, YesNoEnter);
   restoreRect(tk, saved, row - 1, column - 2, row + 1, end + 3);
-  return column;
+  return {choice, column};
 }

@@ -183,7 +183,6 @@ TEST_F(FileEntryTest, WildcardEndingIsRejectedOnlyAfterTheQuestion) {
 TEST_F(FileEntryTest, EscapeInTheFieldLeavesAlsoAfterEarlierPasses) {
   script({"a.txt\r", "n", "\r", "b", Esc});
   EXPECT_FALSE(enterFileSpec(tk, settings));
-  EXPECT_EQ(tk.LastKey, 27);
   // The closing summary shows the name as the edit left it, not yet upper-cased.
   EXPECT_EQ(settings.FileSpec, "b");
 }

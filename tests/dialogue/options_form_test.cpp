@@ -245,7 +245,6 @@ TEST(OptionsFormTest, EscapeInTheInsertPopupLeavesTheForm) {
   FormRun form({"y", Esc});
   ASSERT_FALSE(form.stoppedWaiting);
   EXPECT_FALSE(form.result);
-  EXPECT_EQ(form.tk.LastKey, 27);
   EXPECT_TRUE(form.settings.InsertOffset);
   EXPECT_EQ(form.settings.OffsetAmount, 0);
   // The popup is gone.
@@ -274,7 +273,6 @@ TEST(OptionsFormTest, EscapeOnFieldOneLeavesAlsoAfterGoingBack) {
     form.run(runOptionsForm);
     ASSERT_FALSE(form.stoppedWaiting);
     EXPECT_FALSE(form.result);
-    EXPECT_EQ(form.tk.LastKey, 27);
   }
 }
 

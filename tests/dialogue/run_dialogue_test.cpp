@@ -53,7 +53,6 @@ TEST_F(RunDialogueTest, EscapeLeavesFromTheFileFieldAndFromTheInsertPopup) {
     run.run(runDialogue);
     ASSERT_FALSE(run.stoppedWaiting);
     EXPECT_FALSE(run.result);
-    EXPECT_EQ(run.tk.LastKey, 27);
     EXPECT_EQ(run.console.keysLeft(), 0u);
   }
 }

@@ -1,4 +1,4 @@
-// The file set tells why it ended; the last search result stays in LastKey.
+// The file set tells why it ended.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -32,7 +32,6 @@ TEST_F(FileSet, NoMoreFilesAfterTheLastOneWithItsPairOpen) {
   RunState run;
   run.settings.FileSpec = "*.TXT";
   EXPECT_EQ(convertFileSet(tk, run), FileSetEnd::NoMoreFiles);
-  EXPECT_EQ(tk.LastKey, 18);  // the search's own code for no further file
   EXPECT_EQ(run.FoundName, "B.TXT");
   EXPECT_EQ(run.settings.OutputName, "B.TX@");
   EXPECT_EQ(run.pipeline.LineCount, 2);

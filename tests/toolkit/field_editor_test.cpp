@@ -49,7 +49,7 @@ struct FieldEditorTest : ::testing::Test {
   std::string edit(const std::string& keys, int classMask = -1, int mustFill = 0) {
     console.pushText(keys);
     std::string text;
-    editField(tk, text, FieldLength, FieldRow, FieldColumn, classMask, mustFill, 15, tk.LastKey);
+    ended = editField(tk, text, FieldLength, FieldRow, FieldColumn, classMask, mustFill, 15);
     return text;
   }
 
@@ -66,7 +66,11 @@ struct FieldEditorTest : ::testing::Test {
 
   MemoryConsole console;
   Toolkit tk{console};
+  ExitKey ended = ExitKey::Filled;  // what ended the last edit()
 };
+
+// The exit code of an edit, as the editor documents it (13 Enter, minus a scan code...).
+int code(ExitKey key) { return static_cast<int>(key); }
 
 struct EditCase {
   const char* what;
@@ -160,10 +164,10 @@ TEST_F(FieldEditorTest, KeySequences) {
     fresh.pushText(c.keys);
 
     std::string text;
-    editField(run, text, FieldLength, FieldRow, FieldColumn, -1, 0, 15, run.LastKey);
+    const ExitKey ended = editField(run, text, FieldLength, FieldRow, FieldColumn, -1, 0, 15);
 
     EXPECT_EQ(text, c.text);
-    EXPECT_EQ(run.LastKey, c.exitCode);
+    EXPECT_EQ(code(ended), c.exitCode);
     EXPECT_EQ(fresh.bells, c.bells);
     EXPECT_EQ(fresh.keysLeft(), 0u) << "the edit ended before its last key";
     EXPECT_TRUE(fresh.toneLog.empty()) << "refusals ring the bell, not the tones";
@@ -217,7 +221,7 @@ TEST_F(FieldEditorTest, CursorShapeFollowsModeAndDisplay) {
     // Ctrl-V switches to the other mode; the second screen shows its shape.
     fresh.pushText("\x16\r");
     std::string text;
-    editField(run, text, FieldLength, FieldRow, FieldColumn, -1, 0, 15, run.LastKey);
+    editField(run, text, FieldLength, FieldRow, FieldColumn, -1, 0, 15);
 
     ASSERT_EQ(fresh.screensAtKeys.size(), 2u);
     const CursorState& during = fresh.screensAtKeys[0].cursor;
@@ -253,7 +257,7 @@ TEST_F(FieldEditorTest, InsertStateOutlastsTheEdit) {
   // The next edit starts in insert mode: X goes in front of what Home reaches.
   console.pushText("Z" + Home + "X\r");
   std::string text;
-  editField(tk, text, FieldLength, FieldRow, FieldColumn, -1, 0, 15, tk.LastKey);
+  editField(tk, text, FieldLength, FieldRow, FieldColumn, -1, 0, 15);
   EXPECT_EQ(text, "XZ");
   ASSERT_EQ(console.screensAtKeys.size(), 8u);
   EXPECT_TRUE(console.screensAtKeys[4].cursor.visible);
@@ -273,10 +277,10 @@ TEST_F(FieldEditorTest, GreyKeysCountAsSpecial) {
   Toolkit run{grey};
   grey.pushText("ABCD" + Home + Delete + End + Left + "\xe0" + sp(Scan::Up));
   std::string text;
-  editField(run, text, FieldLength, FieldRow, FieldColumn, -1, 0, 15, run.LastKey);
+  const ExitKey ended = editField(run, text, FieldLength, FieldRow, FieldColumn, -1, 0, 15);
   // 224 without a scan code is the printable character.
   EXPECT_EQ(text, "BC\xe0");
-  EXPECT_EQ(run.LastKey, -72);
+  EXPECT_EQ(ended, specialKeyExit(Scan::Up));
 }
 
 TEST_F(FieldEditorTest, ClassMask) {
@@ -302,10 +306,10 @@ TEST_F(FieldEditorTest, ClassMask) {
     Toolkit run{fresh};
     fresh.pushText(c.keys);
     std::string text;
-    editField(run, text, FieldLength, FieldRow, FieldColumn, c.mask, 0, 15, run.LastKey);
+    const ExitKey ended = editField(run, text, FieldLength, FieldRow, FieldColumn, c.mask, 0, 15);
     EXPECT_EQ(text, c.text);
     EXPECT_EQ(fresh.bells, c.bells);
-    EXPECT_EQ(run.LastKey, 13);
+    EXPECT_EQ(ended, ExitKey::Enter);
   }
 }
 
@@ -313,7 +317,7 @@ TEST_F(FieldEditorTest, MustFillRefusesEndingKeysUntilFull) {
   const std::string text =
       edit("ABC\r\x1b" + sp(Scan::F1) + "\x18" + "DEFGHIJKL\r", -1, /*mustFill=*/1);
   EXPECT_EQ(text, "ABCDEFGHIJKL");
-  EXPECT_EQ(tk.LastKey, 13);
+  EXPECT_EQ(ended, ExitKey::Enter);
   EXPECT_EQ(console.bells, 4);
   EXPECT_EQ(console.keysLeft(), 0u);
 }
@@ -385,8 +389,7 @@ TEST_F(FieldEditorTest, OptionsOfEditText) {
     placeCursor(run, origin);
     std::string buffer = c.start + std::string(4 - c.start.size(), ' ');
     int n = static_cast<int>(c.start.size());
-    int exitCode = 99;
-    editText(run, buffer, n, -1, 0, 0x1E, exitCode);
+    const int exitCode = code(editText(run, buffer, n, -1, 0, 0x1E));
     EXPECT_EQ(buffer.substr(0, n), c.text);
     EXPECT_EQ(buffer.size(), 4u);
     EXPECT_EQ(exitCode, c.exitCode);
@@ -400,8 +403,7 @@ TEST_F(FieldEditorTest, OptionsOfEditText) {
 
 TEST_F(FieldEditorTest, EmptyFieldEndsAtOnce) {
   std::string text = "AB";
-  editField(tk, text, 0, FieldRow, FieldColumn, -1, 0, 15, tk.LastKey);
-  EXPECT_EQ(tk.LastKey, 0);
+  EXPECT_EQ(editField(tk, text, 0, FieldRow, FieldColumn, -1, 0, 15), ExitKey::Filled);
   EXPECT_EQ(text, "");
   EXPECT_TRUE(console.screensAtKeys.empty());
   EXPECT_EQ(textAt(tk.model, FieldRow, FieldColumn, 2), "  ");
@@ -410,7 +412,7 @@ TEST_F(FieldEditorTest, EmptyFieldEndsAtOnce) {
 TEST_F(FieldEditorTest, TextLongerThanTheFieldIsCut) {
   std::string text = "ABCDEFGHIJKLMNOP";
   console.pushText(End + "Z\r");
-  editField(tk, text, FieldLength, FieldRow, FieldColumn, -1, 0, 15, tk.LastKey);
+  editField(tk, text, FieldLength, FieldRow, FieldColumn, -1, 0, 15);
   EXPECT_EQ(text, "ABCDEFGHIJKL");
   EXPECT_EQ(console.bells, 1);  // the cursor stands after the full field
   EXPECT_EQ(textAt(tk.model, FieldRow, FieldColumn + FieldLength, 1), " ");
@@ -419,7 +421,7 @@ TEST_F(FieldEditorTest, TextLongerThanTheFieldIsCut) {
 TEST_F(FieldEditorTest, CursorStopsAtTheLastColumn) {
   console.pushText("ABCDEF\r");
   std::string text;
-  editField(tk, text, 6, 4, 75, -1, 0, 15, tk.LastKey);
+  editField(tk, text, 6, 4, 75, -1, 0, 15);
   EXPECT_EQ(text, "ABCDEF");
   EXPECT_EQ(textAt(tk.model, 4, 75, 6), "ABCDEF");
   EXPECT_EQ(tk.model.cursor.row, 4);
@@ -431,7 +433,7 @@ TEST_F(FieldEditorTest, ScriptRunningOutFailsInsteadOfHanging) {
   console.pushText("AB");
   std::string text;
   EXPECT_THROW(
-      editField(tk, text, FieldLength, FieldRow, FieldColumn, -1, 0, 15, tk.LastKey),
+      editField(tk, text, FieldLength, FieldRow, FieldColumn, -1, 0, 15),
       ScriptExhausted);
 }
 
