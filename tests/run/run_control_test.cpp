@@ -354,6 +354,16 @@ TEST_F(RunControl, OnlyTheLastCharacterMakesABadWildcard) {
   }
 }
 
+TEST_F(RunControl, EscapeOnTheOptionsFormNamesNoOutputDespiteThePreview) {
+  console.pushText("x");        // the introduction
+  console.pushText("a.txt\r");  // the file name, previewed as A.TX@
+  console.pushText("y");        // the entries are correct
+  console.pushText("\x1b");     // ESC on the first field of the options form
+  EXPECT_EQ(runWords({}), ExitSuccess);
+  EXPECT_EQ(summaryRow(5), "Converted  \"A.TXT\"  To  \"NO FILE\"");
+  EXPECT_EQ(summaryRow(9), "");
+}
+
 TEST_F(RunControl, EmptyFileSpecStartsTheDialogue) {
   for (const char* tail : {"", "/H", "NAME.TXT /E", "NAME.TXT "}) {
     SCOPED_TRACE(tail);
