@@ -35,7 +35,7 @@ void buildEntryScreen(Toolkit& tk) {
 
 }  // namespace
 
-bool enterFileSpec(Toolkit& tk, RunSettings& settings) {
+bool enterFileSpec(Toolkit& tk, FileEntry& entry) {
   for (;;) {
     buildEntryScreen(tk);
     for (;;) {
@@ -44,25 +44,25 @@ bool enterFileSpec(Toolkit& tk, RunSettings& settings) {
       printAt(tk, HelpLine, HelpRow, 0, Colour::GreyOnBlack, 0);
 
       // A name of an earlier pass is never offered again.
-      settings.FileSpec.clear();
-      const ExitKey ended = editField(tk, settings.FileSpec, FieldLength, NameRow, FieldColumn,
+      entry.FileSpec.clear();
+      const ExitKey ended = editField(tk, entry.FileSpec, FieldLength, NameRow, FieldColumn,
                                       -1, 0, Colour::WhiteOnBlack);
       if (ended == ExitKey::Escape) return false;
       // Enter, F1, the arrows and the other keys that end the edit all take the text.
-      if (settings.FileSpec.empty()) {
+      if (entry.FileSpec.empty()) {
         errorBuzz(tk);
         continue;
       }
-      upperAsciiInPlace(settings.FileSpec);
-      printAt(tk, settings.FileSpec, NameRow, FieldColumn, Colour::WhiteOnBlack, 0);
-      if (endsInExecutableName(settings.FileSpec)) {
+      upperAsciiInPlace(entry.FileSpec);
+      printAt(tk, entry.FileSpec, NameRow, FieldColumn, Colour::WhiteOnBlack, 0);
+      if (endsInExecutableName(entry.FileSpec)) {
         showExecutableNameNotice(tk);
         continue;
       }
 
       printAt(tk, PreviewLabel, PreviewRow, 0, Colour::YellowOnBlack, 0);
-      settings.OutputName = previewOutputName(settings.FileSpec);
-      printAt(tk, settings.OutputName, PreviewRow, FieldColumn, Colour::WhiteOnBlack, 0);
+      entry.OutputName = previewOutputName(entry.FileSpec);
+      printAt(tk, entry.OutputName, PreviewRow, FieldColumn, Colour::WhiteOnBlack, 0);
 
       printAt(tk, std::string(58, ' '), HelpRow, 0, Colour::WhiteOnBlack, 0);
       printAt(tk, Question, HelpRow, 0, Colour::WhiteOnBlack, 1);
@@ -72,7 +72,7 @@ bool enterFileSpec(Toolkit& tk, RunSettings& settings) {
         continue;
       }
       // Y, Enter, and also ESC, F1 and F10 accept: only N rejects.
-      if (endsInBadWildcard(settings.FileSpec)) {
+      if (endsInBadWildcard(entry.FileSpec)) {
         showBadWildcardNotice(tk);
         break;
       }

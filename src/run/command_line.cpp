@@ -1,5 +1,7 @@
 #include "run/command_line.h"
 
+#include <utility>
+
 #include "platform/dos_search.h"
 #include "platform/file_error.h"
 #include "text/text_ops.h"
@@ -74,8 +76,8 @@ std::string badSwitchIn(std::string_view word) {
   return {};
 }
 
-void parseCommandLine(std::string_view argumentText, RunSettings& settings,
-                      RunOptions* options) {
+std::string parseCommandLine(std::string_view argumentText, RunSettings& settings,
+                             RunOptions* options) {
   std::string::size_type start = argumentText.find_first_not_of(' ');
   std::string text(start == std::string_view::npos ? std::string_view{}
                                                    : argumentText.substr(start));
@@ -91,8 +93,8 @@ void parseCommandLine(std::string_view argumentText, RunSettings& settings,
   }
   trimBothEnds(text);
 
-  settings.FileSpec = text.substr(0, text.find('/'));
   setSwitches(text, settings, options);
+  return text.substr(0, text.find('/'));
 }
 
 CommandWords parseCommandWords(const std::vector<std::string>& arguments,
@@ -103,8 +105,8 @@ CommandWords parseCommandWords(const std::vector<std::string>& arguments,
       words.names.push_back(RunName{arguments.front(), true});
       return words;
     }
-    parseCommandLine(arguments.front(), settings, &words.options);
-    if (!settings.FileSpec.empty()) words.names.push_back(RunName{settings.FileSpec, false});
+    std::string fileSpec = parseCommandLine(arguments.front(), settings, &words.options);
+    if (!fileSpec.empty()) words.names.push_back(RunName{std::move(fileSpec), false});
     return words;
   }
   for (const std::string& argument : arguments) {

@@ -69,19 +69,19 @@ std::string inputNameFor(const std::string& fileSpec, const std::string& foundNa
 // under the run's current FoundName. In a run of several files, a file that fails on
 // its input side fails alone: told, its output left as it was, and the run goes on.
 void convertFoundFile(Toolkit& tk, RunState& run, const std::string& inputName, bool literal) {
-  RunSettings& settings = run.settings;
-  settings.OutputName = deriveFoundOutputName(run.FoundName);
-  showFileScreen(tk, run.FoundName, settings.OutputName);
+  const RunSettings& settings = run.settings;
+  run.OutputName = deriveFoundOutputName(run.FoundName);
+  showFileScreen(tk, run.FoundName, run.OutputName);
   run.pipeline.LineCount = 0;
   run.pipeline.DroppedCount = 0;
-  const bool taken = fileExists(settings.OutputName, literal);
+  const bool taken = fileExists(run.OutputName, literal);
   if (taken && !askOverwrite(tk)) {
-    if (run.options.Verbose) run.Told.push_back({keptReport(inputName, settings.OutputName)});
+    if (run.options.Verbose) run.Told.push_back({keptReport(inputName, run.OutputName)});
     return;
   }
   try {
     // The output always goes to the current directory, wherever the input lies.
-    openPair(run.pair, inputName, settings.OutputName,
+    openPair(run.pair, inputName, run.OutputName,
              taken ? OutputPlacement::Replace : OutputPlacement::New, literal);
     ProgressDisplay display{tk};
     convertLines(*run.pair.input, *run.pair.output, settings, run.pipeline,
@@ -92,7 +92,7 @@ void convertFoundFile(Toolkit& tk, RunState& run, const std::string& inputName, 
       run.pipeline.LineCount = 0;
       run.pipeline.DroppedCount = 0;
       closePair(run.pair);
-      if (run.options.Verbose) run.Told.push_back({keptReport(inputName, settings.OutputName)});
+      if (run.options.Verbose) run.Told.push_back({keptReport(inputName, run.OutputName)});
       return;
     }
   } catch (const FileError& error) {
@@ -110,7 +110,7 @@ void convertFoundFile(Toolkit& tk, RunState& run, const std::string& inputName, 
   if (run.options.KeepDate)
     keepModificationTime(literal ? inputName : resolveDosName(inputName), run.pair.aside);
   if (run.options.Verbose)
-    run.Told.push_back({convertedReport(inputName, settings.OutputName, run.pipeline.LineCount,
+    run.Told.push_back({convertedReport(inputName, run.OutputName, run.pipeline.LineCount,
                                         run.pipeline.LineCount - run.pipeline.DroppedCount,
                                         run.pair.input->size(), run.pair.output->size())});
   // Without /U only CR ends a line: a Unix text came out as one line.
@@ -122,24 +122,23 @@ void convertFoundFile(Toolkit& tk, RunState& run, const std::string& inputName, 
 }  // namespace
 
 FileSetEnd convertFileSet(Toolkit& tk, RunState& run) {
-  RunSettings& settings = run.settings;
-  if (findFirst(run.search, settings.FileSpec, 0) != SearchFound) {
+  if (findFirst(run.search, run.FileSpec, 0) != SearchFound) {
     alertBeep(tk);
-    questionPopup(tk, unableToLocatePrompt(settings.FileSpec), 22, 0);
-    settings.FileSpec.clear();
-    settings.OutputName.clear();
+    questionPopup(tk, unableToLocatePrompt(run.FileSpec), 22, 0);
+    run.FileSpec.clear();
+    run.OutputName.clear();
     return FileSetEnd::NothingMatched;
   }
   if (run.search.matches.size() > 1) run.SeveralFiles = true;
   do {
     run.FoundName = getFoundName(run.search);
-    convertFoundFile(tk, run, inputNameFor(settings.FileSpec, run.FoundName), false);
+    convertFoundFile(tk, run, inputNameFor(run.FileSpec, run.FoundName), false);
   } while (findNext(run.search) == SearchFound);
   return FileSetEnd::NoMoreFiles;
 }
 
 void convertNamedFile(Toolkit& tk, RunState& run, const std::string& path) {
-  run.settings.FileSpec = path;
+  run.FileSpec = path;
   std::string::size_type slash = path.rfind('/');
   run.FoundName = slash == std::string::npos ? path : path.substr(slash + 1);
   convertFoundFile(tk, run, path, true);

@@ -24,7 +24,7 @@ void noteMissed(RunState& run, const std::string& what, const std::string& name)
 // the name is noted and false returned. A literal name is that file: no search, and
 // no wildcard in it, but an executable is still refused.
 bool convertName(Toolkit& tk, RunState& run, const RunName& name) {
-  run.settings.FileSpec = name.text;
+  run.FileSpec = name.text;
   run.leftWithEscape = false;
   if (!name.literal && endsInBadWildcard(name.text)) {
     showBadWildcardNotice(tk);
@@ -57,11 +57,14 @@ int runWords(Toolkit& tk, const CommandWords& words, RunState& run) {
   if (names.empty()) {
     // The switches given only set the dialogue's starting point; its answers decide
     // the form's options, and the others (/U /C /K /V /Q) stay as given.
-    run.settings.FileSpec.clear();
-    if (runDialogue(tk, run.settings)) {
+    FileEntry entry;
+    const bool confirmed = runDialogue(tk, entry, run.settings);
+    run.FileSpec = entry.FileSpec;
+    run.OutputName = entry.OutputName;
+    if (confirmed) {
       preparePipeline(run.settings, run.pipeline);
-      const std::string entered = run.settings.FileSpec;  // the search empties it
-      if (convertFileSet(tk, run) == FileSetEnd::NothingMatched) noteMissed(run, "no file matches ", entered);
+      if (convertFileSet(tk, run) == FileSetEnd::NothingMatched)
+        noteMissed(run, "no file matches ", entry.FileSpec);
     } else {
       run.leftWithEscape = true;
     }
@@ -72,10 +75,10 @@ int runWords(Toolkit& tk, const CommandWords& words, RunState& run) {
     // the last file found, as a pattern's run does.
     std::string lastOutput;
     for (const RunName& name : names)
-      if (convertName(tk, run, name)) lastOutput = run.settings.OutputName;
+      if (convertName(tk, run, name)) lastOutput = run.OutputName;
     if (names.size() > 1 && !lastOutput.empty()) {
-      run.settings.FileSpec = names.back().text;
-      run.settings.OutputName = lastOutput;
+      run.FileSpec = names.back().text;
+      run.OutputName = lastOutput;
       run.leftWithEscape = false;
     }
   }
@@ -137,11 +140,11 @@ void preparePipeline(const RunSettings& settings, PipelineState& state) {
 
 SummaryFigures gatherSummaryFigures(RunState& run) {
   SummaryFigures figures;
-  figures.FileSpec = run.settings.FileSpec;
-  figures.OutputName = run.settings.OutputName;
+  figures.FileSpec = run.FileSpec;
+  figures.OutputName = run.OutputName;
   figures.LinesRead = run.pipeline.LineCount;
   figures.LinesWritten = run.pipeline.LineCount - run.pipeline.DroppedCount;
-  if (!run.settings.OutputName.empty() && run.pair.isOpen()) {
+  if (!run.OutputName.empty() && run.pair.isOpen()) {
     figures.InputBytes = run.pair.input->size();
     figures.OutputBytes = run.pair.output->size();
   }
@@ -150,6 +153,6 @@ SummaryFigures gatherSummaryFigures(RunState& run) {
 }
 
 int endRun(Toolkit& tk, RunState& run) {
-  if (run.leftWithEscape) run.settings.OutputName.clear();
+  if (run.leftWithEscape) run.OutputName.clear();
   return showClosingSummary(tk, gatherSummaryFigures(run));
 }

@@ -21,6 +21,12 @@ struct ToldLine {
 
 struct RunState {
   DirectoryListings listings;  // first, so that it outlasts the pair
+  // The run's name or pattern ('\' between directories, as a DOS name), from the
+  // command line or the file-entry screen; emptied when nothing matches it.
+  std::string FileSpec;
+  // The output name of the current file (the dialogue's preview before the first);
+  // emptied when nothing matches and after a run left with ESC.
+  std::string OutputName;
   RunSettings settings;
   RunOptions options;
   // A user sees the screens (a terminal, or the tests' console): a file that fails on

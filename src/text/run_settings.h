@@ -5,10 +5,9 @@
 #include <cstdint>
 #include <string>
 
-// One record per run; everything starts false, empty or 0.
+// What the engine does to each line: one record per run, filled by the command line
+// or the options form; everything starts false or 0.
 struct RunSettings {
-  std::string FileSpec;    // name or pattern, as a DOS name ('\' between directories)
-  std::string OutputName;  // the output name of the current file (a preview in the dialogue)
   bool InsertOffset = false;
   bool RemoveOffset = false;
   bool LimitBlankLines = false;

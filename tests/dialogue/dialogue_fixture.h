@@ -6,9 +6,11 @@
 
 #include <initializer_list>
 #include <string>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
+#include "dialogue/file_entry.h"
 #include "platform/memory_console.h"
 #include "text/run_settings.h"
 #include "toolkit/keys.h"
@@ -43,6 +45,7 @@ inline const Tone BuzzLower{55, 5};
 struct DialogueRun {
   MemoryConsole console;
   Toolkit tk{console};
+  FileEntry entry;
   RunSettings settings;
   bool stoppedWaiting = false;  // the script ran out before the screen ended
   bool result = false;
@@ -60,7 +63,12 @@ struct DialogueRun {
   template <typename Screen>
   void run(Screen screen) {
     try {
-      result = screen(tk, settings);
+      if constexpr (std::is_invocable_v<Screen, Toolkit&, FileEntry&, RunSettings&>)
+        result = screen(tk, entry, settings);
+      else if constexpr (std::is_invocable_v<Screen, Toolkit&, FileEntry&>)
+        result = screen(tk, entry);
+      else
+        result = screen(tk, settings);
     } catch (const ScriptExhausted&) {
       stoppedWaiting = true;
     }

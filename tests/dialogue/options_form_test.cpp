@@ -154,7 +154,7 @@ TEST(OptionsFormTest, LastUninterruptedPassDecidesTheSettings) {
 
 TEST(OptionsFormTest, SwitchesGivenBeforeTheFormAreTurnedOffByN) {
   DialogueRun form;
-  form.settings = {"A.TXT", "A.TX@", true, true, true, true, true, true, 4};
+  form.settings = {true, true, true, true, true, true, 4};
   form.script({"n", "n", "n", "n", "n", "n", "y"});
   form.run(runOptionsForm);
   ASSERT_TRUE(form.result);
@@ -163,8 +163,6 @@ TEST(OptionsFormTest, SwitchesGivenBeforeTheFormAreTurnedOffByN) {
                s.Unjustify || s.StripControls);
   // No popup was shown, so the amount is as it was; no flag uses it.
   EXPECT_EQ(s.OffsetAmount, 4);
-  EXPECT_EQ(s.FileSpec, "A.TXT");
-  EXPECT_EQ(s.OutputName, "A.TX@");
 }
 
 struct PopupCase {

@@ -8,9 +8,9 @@ using RunDialogueTest = DialogueTest;
 
 TEST_F(RunDialogueTest, IntroductionFileEntryAndFormFillTheSettings) {
   script({Esc, "notes.doc\r", Enter, "y", "3", "n", "y", "y", "n", "y"});
-  ASSERT_TRUE(runDialogue(tk, settings));
-  EXPECT_EQ(settings.FileSpec, "NOTES.DOC");
-  EXPECT_EQ(settings.OutputName, "NOTES.DO@");
+  ASSERT_TRUE(runDialogue(tk, entry, settings));
+  EXPECT_EQ(entry.FileSpec, "NOTES.DOC");
+  EXPECT_EQ(entry.OutputName, "NOTES.DO@");
   EXPECT_TRUE(settings.InsertOffset);
   EXPECT_EQ(settings.OffsetAmount, 3);
   EXPECT_FALSE(settings.RemoveOffset);
@@ -25,8 +25,8 @@ TEST_F(RunDialogueTest, IntroductionFileEntryAndFormFillTheSettings) {
 TEST_F(RunDialogueTest, IntroductionIsShownOnceWhateverIsAskedAgain) {
   script({"x", "*.*\r", "y", "x", "a.txt\r", "y", "n", "n", "n", "n", "n", "n", "n"});
   script({"n", "n", "n", "n", "n", "y", "y"});
-  ASSERT_TRUE(runDialogue(tk, settings));
-  EXPECT_EQ(settings.FileSpec, "A.TXT");
+  ASSERT_TRUE(runDialogue(tk, entry, settings));
+  EXPECT_EQ(entry.FileSpec, "A.TXT");
   EXPECT_TRUE(settings.StripControls);
   int introductions = 0;
   for (const ScreenModel& screen : console.screensAtKeys) {

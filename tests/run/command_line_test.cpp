@@ -36,8 +36,7 @@ TEST(ParseCommandLine, TakesTheNameAndTheSwitchesOfOneWord) {
   for (const CommandLineCase& c : cases) {
     SCOPED_TRACE(std::string("tail: \"") + c.tail + "\"");
     RunSettings settings;
-    parseCommandLine(c.tail, settings);
-    EXPECT_EQ(settings.FileSpec, c.fileSpec);
+    EXPECT_EQ(parseCommandLine(c.tail, settings), c.fileSpec);
     EXPECT_EQ(settings.StripControls, c.strip);
     EXPECT_EQ(settings.ClearHighBit, c.highBit);
     EXPECT_EQ(settings.Unjustify, c.unjustify);
@@ -45,7 +44,6 @@ TEST(ParseCommandLine, TakesTheNameAndTheSwitchesOfOneWord) {
     EXPECT_FALSE(settings.InsertOffset);
     EXPECT_FALSE(settings.RemoveOffset);
     EXPECT_EQ(settings.OffsetAmount, 0);
-    EXPECT_EQ(settings.OutputName, "");
   }
 }
 
@@ -56,8 +54,7 @@ TEST(JoinCommandTail, JoinsTheArgumentsWithSingleBlanks) {
   EXPECT_EQ(joinCommandTail({"", "X"}), " X");
 
   RunSettings settings;
-  parseCommandLine(joinCommandTail({"A", "B.TXT/L"}), settings);
-  EXPECT_EQ(settings.FileSpec, "B.TXT");
+  EXPECT_EQ(parseCommandLine(joinCommandTail({"A", "B.TXT/L"}), settings), "B.TXT");
   EXPECT_TRUE(settings.LimitBlankLines);
 }
 
@@ -134,8 +131,7 @@ TEST(SetSwitches, OffsetsTakeADigitAndTheLastOneGivesTheAmount) {
     EXPECT_EQ(settings.OffsetAmount, c.amount);
   }
   RunSettings settings;
-  parseCommandLine("report.txt/i4/e", settings);
-  EXPECT_EQ(settings.FileSpec, "REPORT.TXT");
+  EXPECT_EQ(parseCommandLine("report.txt/i4/e", settings), "REPORT.TXT");
   EXPECT_TRUE(settings.InsertOffset);
   EXPECT_EQ(settings.OffsetAmount, 4);
   EXPECT_TRUE(settings.StripControls);

@@ -13,15 +13,15 @@ using FileSet = RunFixture;
 
 TEST_F(FileSet, NothingMatchedAfterThePopupWithBothNamesEmptied) {
   RunState run;
-  run.settings.FileSpec = "NOPE.TXT";
-  run.settings.OutputName = "NOPE.TX@";
+  run.FileSpec = "NOPE.TXT";
+  run.OutputName = "NOPE.TX@";
   console.pushText("N");  // answers the popup
   EXPECT_EQ(convertFileSet(tk, run), FileSetEnd::NothingMatched);
   ASSERT_EQ(console.screensAtKeys.size(), 1u);
   EXPECT_NE(rowText(console.screensAtKeys[0], 22).find(" UNABLE TO LOCATE \"NOPE.TXT\" INPUT FILE: "),
             std::string::npos);
-  EXPECT_EQ(run.settings.FileSpec, "");
-  EXPECT_EQ(run.settings.OutputName, "");
+  EXPECT_EQ(run.FileSpec, "");
+  EXPECT_EQ(run.OutputName, "");
   EXPECT_FALSE(run.pair.isOpen());
   EXPECT_EQ(console.keysLeft(), 0u);
 }
@@ -30,10 +30,10 @@ TEST_F(FileSet, NoMoreFilesAfterTheLastOneWithItsPairOpen) {
   writeFile("A.TXT", "a  \r\n");
   writeFile("B.TXT", "b\r\nbb\r\n");
   RunState run;
-  run.settings.FileSpec = "*.TXT";
+  run.FileSpec = "*.TXT";
   EXPECT_EQ(convertFileSet(tk, run), FileSetEnd::NoMoreFiles);
   EXPECT_EQ(run.FoundName, "B.TXT");
-  EXPECT_EQ(run.settings.OutputName, "B.TX@");
+  EXPECT_EQ(run.OutputName, "B.TX@");
   EXPECT_EQ(run.pipeline.LineCount, 2);
   EXPECT_TRUE(run.pair.isOpen());
   EXPECT_EQ(readFile("A.TX@"), "a\r\n");

@@ -430,12 +430,12 @@ TEST_F(RunControl, SummaryFiguresReadTheOpenPairThenCloseIt) {
   for (bool named : {true, false}) {
     SCOPED_TRACE(named ? "output named" : "output forgotten");
     RunState run;
-    run.settings.FileSpec = "A.TXT";
+    run.FileSpec = "A.TXT";
     run.settings.LimitBlankLines = true;
     if (!named) console.pushText("Y");  // the output of the first pass is replaced
     ASSERT_EQ(convertFileSet(tk, run), FileSetEnd::NoMoreFiles);
     ASSERT_TRUE(run.pair.isOpen());
-    if (!named) run.settings.OutputName.clear();
+    if (!named) run.OutputName.clear();
     const SummaryFigures figures = gatherSummaryFigures(run);
     EXPECT_EQ(figures.FileSpec, "A.TXT");
     EXPECT_EQ(figures.OutputName, named ? "A.TX@" : "");
