@@ -155,7 +155,7 @@ void fuzzEditor(Header& in, bool direct) {
 
   // A fill that no key can type, so the field shows where the text ends.
   if (direct) {
-    setEditorOptions(tk, "\x01", options & 64, 1, 1, 1);
+    setEditorOptions(tk, "\x01", (options & 64) != 0, true, true);
     g.fill = '\x01';
     g.fillTypable = false;
   } else {

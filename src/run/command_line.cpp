@@ -7,15 +7,6 @@
 #include "text/text_ops.h"
 #include "ascii/ascii_case.h"
 
-std::string joinCommandTail(const std::vector<std::string>& arguments) {
-  std::string tail;
-  for (const std::string& argument : arguments) {
-    if (&argument != &arguments.front()) tail += ' ';
-    tail += argument;
-  }
-  return tail;
-}
-
 namespace {
 
 bool isBlank(char c) { return static_cast<unsigned char>(c) <= 32; }

@@ -30,10 +30,6 @@ struct CommandWords {
   std::string error;
 };
 
-// The command tail: the arguments joined by single blanks, so that
-// `linesweep 'A B.TXT/L'` and `linesweep A B.TXT/L` read the same.
-std::string joinCommandTail(const std::vector<std::string>& arguments);
-
 // Reads the command tail: leading spaces skipped, letters upper-cased, everything up
 // to and including the first blank dropped, blanks trimmed from both ends, and the
 // switches looked for anywhere (see setSwitches) and set; other settings are left

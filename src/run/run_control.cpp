@@ -130,10 +130,6 @@ int runLineSweep(Toolkit& tk, const std::vector<std::string>& arguments,
   return runLineSweep(tk, words, settings, caller);
 }
 
-int runLineSweep(Toolkit& tk, const std::string& commandTail) {
-  return runLineSweep(tk, std::vector<std::string>{commandTail});
-}
-
 void preparePipeline(const RunSettings& settings, PipelineState& state) {
   if (settings.ClearHighBit) buildHighBitTable(state.HighBitTable);
 }

@@ -38,9 +38,6 @@ int runLineSweep(Toolkit& tk, const CommandWords& words, const RunSettings& sett
 int runLineSweep(Toolkit& tk, const std::vector<std::string>& arguments,
                  const RunCaller& caller = {});
 
-// The same for one argument, the command tail.
-int runLineSweep(Toolkit& tk, const std::string& commandTail);
-
 // The same with the run's record given, which keeps what the run leaves (the lines
 // for standard error among them).
 int runLineSweep(Toolkit& tk, const std::vector<std::string>& arguments, RunState& run);

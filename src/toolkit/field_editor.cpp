@@ -273,14 +273,12 @@ bool characterKey(FieldEdit& e, int c, bool prefixed, ExitKey& exitCode) {
 
 }  // namespace
 
-void setEditorOptions(Toolkit& tk, std::string_view fill, int exitOnOtherKeys, int beepOnInvalid,
-                      int beepWhenFull, int noRetraceWait) {
-  // Cells go straight into the screen model: there is no display retrace to wait for.
-  (void)noRetraceWait;
+void setEditorOptions(Toolkit& tk, std::string_view fill, bool exitOnOtherKeys,
+                      bool beepOnInvalid, bool beepWhenFull) {
   if (!fill.empty()) tk.editor.fill = fill.front();
-  tk.editor.exitOnOtherKeys = exitOnOtherKeys != 0;
-  tk.editor.beepOnInvalid = beepOnInvalid != 0;
-  tk.editor.beepWhenFull = beepWhenFull != 0;
+  tk.editor.exitOnOtherKeys = exitOnOtherKeys;
+  tk.editor.beepOnInvalid = beepOnInvalid;
+  tk.editor.beepWhenFull = beepWhenFull;
 }
 
 ExitKey editText(Toolkit& tk, std::string& buffer, int& n, int classMask, int mustFill,
@@ -333,7 +331,7 @@ ExitKey editField(Toolkit& tk, std::string& text, int length, int row, int colum
   buffer.resize(static_cast<size_t>(length));
   int n = static_cast<int>(text.size());
   moveCursor(tk, row, column);
-  setEditorOptions(tk, "-", 1, 1, 1, 1);
+  setEditorOptions(tk, "-", true, true, true);
   const ExitKey exitCode = editText(tk, buffer, n, classMask, mustFill, attribute);
   text = buffer.substr(0, static_cast<size_t>(n));
   return exitCode;

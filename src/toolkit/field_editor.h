@@ -20,11 +20,10 @@ enum class ExitKey : int {
 
 constexpr ExitKey specialKeyExit(int scanCode) { return ExitKey{-scanCode}; }
 
-// fill's first character becomes the fill character (empty leaves it); each integer
-// switches its option on when not 0. noRetraceWait is taken and has nothing to switch:
-// the field is written straight into the screen model.
-void setEditorOptions(Toolkit& tk, std::string_view fill, int exitOnOtherKeys, int beepOnInvalid,
-                      int beepWhenFull, int noRetraceWait);
+// fill's first character becomes the fill character (empty leaves it); each flag
+// switches its option on or off.
+void setEditorOptions(Toolkit& tk, std::string_view fill, bool exitOnOtherKeys,
+                      bool beepOnInvalid, bool beepWhenFull);
 
 // Edits buffer (its length is the field length) in place; the field starts at the
 // logical cursor position (cursorRow/cursorColumn). n is the text length in and out,

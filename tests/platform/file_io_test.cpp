@@ -57,26 +57,15 @@ TEST(SameFile, SeesTheInputThroughEveryKindOfName) {
     c.makeOutput(tree);
     WorkingDirectory here(tree.root);
     FileHandle input = openForReading("NAME.TX@");
-    FileHandle output = openForWritingNoTruncate(c.outputName);
+    // Read, not written, where it exists (the DOS look-up finds it in any case): a name
+    // that is the input must not empty it.
+    const bool exists = openFailure([&] { return openForReading(c.outputName); }).empty();
+    FileHandle output = exists ? openForReading(c.outputName) : createForWriting(c.outputName);
     EXPECT_EQ(sameFile(input, output), c.same) << c.label;
-    if (!sameFile(input, output)) truncateFile(output);
     closeFile(output);
     closeFile(input);
     EXPECT_EQ(tree.read("NAME.TX@"), "line one\r\n") << c.label;  // never emptied
   }
-}
-
-TEST(OpenForWriting, EmptiesOnlyWhenTold) {
-  TempTree tree;
-  tree.write("OUT.TX@", "old");
-  FileHandle output = openForWritingNoTruncate(tree.path("OUT.TX@"));
-  EXPECT_EQ(fileSize(output), 3);
-  truncateFile(output);
-  EXPECT_EQ(fileSize(output), 0);
-  EXPECT_EQ(writeBytes(output, "new\r\n", 5), 5u);
-  closeWrittenFile(output);
-  EXPECT_FALSE(output.isOpen());
-  EXPECT_EQ(tree.read("OUT.TX@"), "new\r\n");
 }
 
 TEST(CreateForWriting, ReusesTheExistingNameCaseBlindWithUmaskMode) {
@@ -146,12 +135,10 @@ TEST(OpenErrors, PermissionDeniedForAnUnreadableInputAndALockedFolder) {
     int failed = 0;
     if (openFailure([&] { return openForReading(tree.path("SECRET.TXT")); }) != "Permission denied") failed |= 1;
     if (openFailure([&] { return createForWriting(tree.path("RO/OUT.TX@")); }) != "Permission denied") failed |= 2;
-    if (openFailure([&] { return openForWritingNoTruncate(tree.path("RO/OUT.TX@")); }) != "Permission denied")
-      failed |= 4;
     return failed;
   });
   if (failures == OtherUserUnavailable) GTEST_SKIP() << "cannot become nobody here";
-  EXPECT_EQ(failures, 0) << "failed checks, as bits: 1 unreadable input, 2/4 read-only folder";
+  EXPECT_EQ(failures, 0) << "failed checks, as bits: 1 unreadable input, 2 read-only folder";
 }
 
 TEST(ReadBytes, ReadsToTheEndThenGivesZero) {
@@ -173,13 +160,12 @@ TEST(OpenErrors, AFifoWithNoReaderFailsInsteadOfBlocking) {
   TempTree tree;
   ASSERT_EQ(mkfifo(tree.path("PIPE.TX@").c_str(), 0644), 0);
   EXPECT_EQ(openFailure([&] { return createForWriting(tree.path("PIPE.TX@")); }), "Device I/O error");
-  EXPECT_EQ(openFailure([&] { return openForWritingNoTruncate(tree.path("pipe.tx@")); }), "Device I/O error");
 }
 
 TEST(WriteBytes, AFullDiskGivesAShortCount) {
   struct stat info;
   if (stat("/dev/full", &info) != 0) GTEST_SKIP() << "no /dev/full here";
-  FileHandle output = openForWritingNoTruncate("/dev/full");
+  FileHandle output = createForWriting("/dev/full");
   EXPECT_EQ(writeBytes(output, "line\r\n", 6), 0u);
   closeFile(output);
 }

@@ -47,17 +47,6 @@ TEST(ParseCommandLine, TakesTheNameAndTheSwitchesOfOneWord) {
   }
 }
 
-TEST(JoinCommandTail, JoinsTheArgumentsWithSingleBlanks) {
-  EXPECT_EQ(joinCommandTail({}), "");
-  EXPECT_EQ(joinCommandTail({"REPORT.TXT/E"}), "REPORT.TXT/E");
-  EXPECT_EQ(joinCommandTail({"A", "B.TXT/L"}), "A B.TXT/L");
-  EXPECT_EQ(joinCommandTail({"", "X"}), " X");
-
-  RunSettings settings;
-  EXPECT_EQ(parseCommandLine(joinCommandTail({"A", "B.TXT/L"}), settings), "B.TXT");
-  EXPECT_TRUE(settings.LimitBlankLines);
-}
-
 }  // namespace
 
 namespace {

@@ -25,7 +25,7 @@ class RunControl : public RunFixture {
     return text.substr(std::min(text.size(), text.find_first_not_of(' ')));
   }
   int run(const std::string& tail) {
-    int code = runLineSweep(tk, tail);
+    int code = runLineSweep(tk, std::vector<std::string>{tail});
     EXPECT_TRUE(console.finalScreen.has_value());
     EXPECT_EQ(console.keysLeft(), 0u) << "the run did not ask as often as scripted";
     return code;
@@ -305,7 +305,7 @@ TEST_F(RunControl, RejectedNamesEndInTheSummaryWithNoOutput) {
     MemoryConsole fresh;
     Toolkit freshTk{fresh};
     fresh.pushText("n");
-    EXPECT_EQ(runLineSweep(freshTk, c.tail), ExitNameMissed);
+    EXPECT_EQ(runLineSweep(freshTk, std::vector<std::string>{c.tail}), ExitNameMissed);
     ASSERT_EQ(fresh.screensAtKeys.size(), 1u);
     const ScreenModel& notice = fresh.screensAtKeys[0];
     if (c.badWildcard) {
@@ -349,7 +349,7 @@ TEST_F(RunControl, OnlyTheLastCharacterMakesABadWildcard) {
     writeFile(c.input, "text \r\n");
     MemoryConsole fresh;
     Toolkit freshTk{fresh};
-    runLineSweep(freshTk, c.tail);
+    runLineSweep(freshTk, std::vector<std::string>{c.tail});
     EXPECT_EQ(readFile(c.output), "text\r\n");
   }
 }
@@ -371,7 +371,7 @@ TEST_F(RunControl, EmptyFileSpecStartsTheDialogue) {
     Toolkit freshTk{fresh};
     fresh.pushText("x");     // the introduction waits for any key
     fresh.pushText("\x1b");  // ESC in the file-name field leaves the dialogue
-    EXPECT_EQ(runLineSweep(freshTk, tail), 0);
+    EXPECT_EQ(runLineSweep(freshTk, std::vector<std::string>{tail}), 0);
     ASSERT_EQ(fresh.screensAtKeys.size(), 2u);
     EXPECT_EQ(fresh.screensAtKeys[0].background, 1);  // a dialogue screen, not a notice
     console.finalScreen = fresh.finalScreen;
@@ -401,7 +401,7 @@ TEST_F(RunControl, OutputThatIsTheInputStopsWithFileAlreadyOpen) {
     Toolkit freshTk{fresh};
     fresh.pushText("Y");
     try {
-      runLineSweep(freshTk, c.tail);
+      runLineSweep(freshTk, std::vector<std::string>{c.tail});
       ADD_FAILURE() << "the run went on";
     } catch (const FileError& error) {
       EXPECT_EQ(error.failure, "File already open");
@@ -415,7 +415,7 @@ TEST_F(RunControl, FileErrorLeavesNoPartialOutput) {
   // A line past 32,767 bytes ends the run; no output is made of the lines before it.
   writeFile("LONG.TXT", "kept \r\n" + std::string(40000, 'x') + "\r\nafter\r\n");
   try {
-    runLineSweep(tk, "LONG.TXT");
+    runLineSweep(tk, std::vector<std::string>{"LONG.TXT"});
     ADD_FAILURE() << "the run went on";
   } catch (const FileError& error) {
     EXPECT_EQ(error.failure, "Illegal function call");

@@ -323,12 +323,12 @@ TEST_F(FieldEditorTest, MustFillRefusesEndingKeysUntilFull) {
 }
 
 TEST_F(FieldEditorTest, SetEditorOptionsSwitchesAndFills) {
-  setEditorOptions(tk, "*x", 1, 0, 1, 1);
+  setEditorOptions(tk, "*x", true, false, true);
   EXPECT_EQ(tk.editor.fill, '*');
   EXPECT_TRUE(tk.editor.exitOnOtherKeys);
   EXPECT_FALSE(tk.editor.beepOnInvalid);
   EXPECT_TRUE(tk.editor.beepWhenFull);
-  setEditorOptions(tk, "", 0, 2, 0, 0);
+  setEditorOptions(tk, "", false, true, false);
   EXPECT_EQ(tk.editor.fill, '*');
   EXPECT_FALSE(tk.editor.exitOnOtherKeys);
   EXPECT_TRUE(tk.editor.beepOnInvalid);
