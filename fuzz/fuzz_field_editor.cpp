@@ -138,7 +138,7 @@ void fuzzEditor(Header& in, bool direct) {
   g.row = 1 + in.next() % ScreenRows;
   g.column = 1 + in.next() % (ScreenColumns + 1 - std::max(g.length, 1));
   const int classMask = static_cast<int8_t>(in.next());
-  const int mustFill = in.next() % 4 == 0;
+  const bool mustFill = in.next() % 4 == 0;
   g.attribute = in.next() | (in.next() % 4) << 8;  // only the low 8 bits may show
   const uint8_t options = in.next();
   const int textLength = in.next() % (g.length + 3);
@@ -183,8 +183,10 @@ void fuzzEditor(Header& in, bool direct) {
     if (direct) {
       buffer = text + std::string(static_cast<size_t>(g.length), ' ');
       buffer.resize(static_cast<size_t>(g.length));
-      n = textLength;  // may pass the field: the editor holds it to the field
-      exitCode = static_cast<int>(editText(tk, buffer, n, classMask, mustFill, g.attribute));
+      // textLength may pass the field: the editor holds it to the field.
+      const EditedText edited = editText(tk, buffer, textLength, classMask, mustFill, g.attribute);
+      exitCode = static_cast<int>(edited.exitKey);
+      n = edited.length;
     } else {
       exitCode = static_cast<int>(
           editField(tk, text, g.length, g.row, g.column, classMask, mustFill, g.attribute));

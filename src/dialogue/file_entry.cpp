@@ -46,7 +46,7 @@ bool enterFileSpec(Toolkit& tk, FileEntry& entry) {
       // A name of an earlier pass is never offered again.
       entry.FileSpec.clear();
       const ExitKey ended = editField(tk, entry.FileSpec, FieldLength, NameRow, FieldColumn,
-                                      -1, 0, Colour::WhiteOnBlack);
+                                      -1, false, Colour::WhiteOnBlack);
       if (ended == ExitKey::Escape) return false;
       // Enter, F1, the arrows and the other keys that end the edit all take the text.
       if (entry.FileSpec.empty()) {

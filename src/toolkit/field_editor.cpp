@@ -281,17 +281,16 @@ void setEditorOptions(Toolkit& tk, std::string_view fill, bool exitOnOtherKeys,
   tk.editor.beepWhenFull = beepWhenFull;
 }
 
-ExitKey editText(Toolkit& tk, std::string& buffer, int& n, int classMask, int mustFill,
-                 int attribute) {
+EditedText editText(Toolkit& tk, std::string& buffer, int textLength, int classMask,
+                    bool mustFill, int attribute) {
   FieldEdit e{.tk = tk, .buffer = buffer};
   e.fieldLength = static_cast<int>(buffer.size());
+  if (e.fieldLength == 0) return {ExitKey::Filled, 0};
   // A text length outside the field would show or shift cells past the buffer.
-  n = std::clamp(n, 0, e.fieldLength);
-  if (e.fieldLength == 0) return ExitKey::Filled;
-  e.n = n;
+  e.n = std::clamp(textLength, 0, e.fieldLength);
   e.p = tk.editor.startPosition != 0 ? std::clamp(tk.editor.startPosition - 1, 0, e.n) : 0;
   e.classMask = classMask;
-  e.mustFill = mustFill != 0;
+  e.mustFill = mustFill;
   e.attribute = attribute;
   e.originRow = cursorRow(tk);
   e.originColumn = cursorColumn(tk);
@@ -320,19 +319,18 @@ ExitKey editText(Toolkit& tk, std::string& buffer, int& n, int classMask, int mu
   }
 
   shapeCursor(tk, saved.visible, saved.startLine, saved.stopLine);
-  n = e.n;
-  return exitCode;
+  return {exitCode, e.n};
 }
 
 ExitKey editField(Toolkit& tk, std::string& text, int length, int row, int column, int classMask,
-                  int mustFill, int attribute) {
+                  bool mustFill, int attribute) {
   length = std::max(length, 0);
   std::string buffer = text + std::string(static_cast<size_t>(length), ' ');
   buffer.resize(static_cast<size_t>(length));
-  int n = static_cast<int>(text.size());
   moveCursor(tk, row, column);
   setEditorOptions(tk, "-", true, true, true);
-  const ExitKey exitCode = editText(tk, buffer, n, classMask, mustFill, attribute);
-  text = buffer.substr(0, static_cast<size_t>(n));
-  return exitCode;
+  const EditedText edited =
+      editText(tk, buffer, static_cast<int>(text.size()), classMask, mustFill, attribute);
+  text = buffer.substr(0, static_cast<size_t>(edited.length));
+  return edited.exitKey;
 }

@@ -25,16 +25,25 @@ constexpr ExitKey specialKeyExit(int scanCode) { return ExitKey{-scanCode}; }
 void setEditorOptions(Toolkit& tk, std::string_view fill, bool exitOnOtherKeys,
                       bool beepOnInvalid, bool beepWhenFull);
 
-// Edits buffer (its length is the field length) in place; the field starts at the
-// logical cursor position (cursorRow/cursorColumn). n is the text length in and out,
-// held to 0..length. Returns the key that ended the edit. Keys come from waitKey; the
-// insert state is tk.insertMode, which Insert and Ctrl-V flip. The cursor shape and
-// visibility found at the start are put back; the cursor stays in the field.
-ExitKey editText(Toolkit& tk, std::string& buffer, int& n, int classMask, int mustFill,
-                 int attribute);
+// How an edit of a buffer ended: the key, and the length of the text now in it.
+struct EditedText {
+  ExitKey exitKey = ExitKey::Filled;
+  int length = 0;  // 0 to the field length
+};
+
+// Edits buffer (its length is the field length) in place, starting with its first
+// textLength bytes as the text (held to 0..field length); the field starts at the
+// logical cursor position (cursorRow/cursorColumn). classMask picks the character
+// classes that may be typed (1 letters, 2 digits, 4 other printable ASCII, 16 codes
+// 128-255, 32 the blank; -1 all); with mustFill the edit cannot end before the field
+// is full. Keys come from waitKey; the insert state is tk.insertMode, which Insert and
+// Ctrl-V flip. The cursor shape and visibility found at the start are put back; the
+// cursor stays in the field.
+EditedText editText(Toolkit& tk, std::string& buffer, int textLength, int classMask,
+                    bool mustFill, int attribute);
 
 // The program's entry: edits text in a field of `length` at (row, column) with fill
 // "-", exit on other special keys and both bells on. text comes back as typed (ESC
 // included), cut to the field when it was longer. Returns the key that ended the edit.
 ExitKey editField(Toolkit& tk, std::string& text, int length, int row, int column, int classMask,
-                  int mustFill, int attribute);
+                  bool mustFill, int attribute);

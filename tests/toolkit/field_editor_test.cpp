@@ -46,7 +46,7 @@ void prepareScreen(Toolkit& tk) {
 struct FieldEditorTest : ::testing::Test {
   FieldEditorTest() { prepareScreen(tk); }
 
-  std::string edit(const std::string& keys, int classMask = -1, int mustFill = 0) {
+  std::string edit(const std::string& keys, int classMask = -1, bool mustFill = false) {
     console.pushText(keys);
     std::string text;
     ended = editField(tk, text, FieldLength, FieldRow, FieldColumn, classMask, mustFill, 15);
@@ -164,7 +164,7 @@ TEST_F(FieldEditorTest, KeySequences) {
     fresh.pushText(c.keys);
 
     std::string text;
-    const ExitKey ended = editField(run, text, FieldLength, FieldRow, FieldColumn, -1, 0, 15);
+    const ExitKey ended = editField(run, text, FieldLength, FieldRow, FieldColumn, -1, false, 15);
 
     EXPECT_EQ(text, c.text);
     EXPECT_EQ(code(ended), c.exitCode);
@@ -221,7 +221,7 @@ TEST_F(FieldEditorTest, CursorShapeFollowsModeAndDisplay) {
     // Ctrl-V switches to the other mode; the second screen shows its shape.
     fresh.pushText("\x16\r");
     std::string text;
-    editField(run, text, FieldLength, FieldRow, FieldColumn, -1, 0, 15);
+    editField(run, text, FieldLength, FieldRow, FieldColumn, -1, false, 15);
 
     ASSERT_EQ(fresh.screensAtKeys.size(), 2u);
     const CursorState& during = fresh.screensAtKeys[0].cursor;
@@ -257,7 +257,7 @@ TEST_F(FieldEditorTest, InsertStateOutlastsTheEdit) {
   // The next edit starts in insert mode: X goes in front of what Home reaches.
   console.pushText("Z" + Home + "X\r");
   std::string text;
-  editField(tk, text, FieldLength, FieldRow, FieldColumn, -1, 0, 15);
+  editField(tk, text, FieldLength, FieldRow, FieldColumn, -1, false, 15);
   EXPECT_EQ(text, "XZ");
   ASSERT_EQ(console.screensAtKeys.size(), 8u);
   EXPECT_TRUE(console.screensAtKeys[4].cursor.visible);
@@ -277,7 +277,7 @@ TEST_F(FieldEditorTest, GreyKeysCountAsSpecial) {
   Toolkit run{grey};
   grey.pushText("ABCD" + Home + Delete + End + Left + "\xe0" + sp(Scan::Up));
   std::string text;
-  const ExitKey ended = editField(run, text, FieldLength, FieldRow, FieldColumn, -1, 0, 15);
+  const ExitKey ended = editField(run, text, FieldLength, FieldRow, FieldColumn, -1, false, 15);
   // 224 without a scan code is the printable character.
   EXPECT_EQ(text, "BC\xe0");
   EXPECT_EQ(ended, specialKeyExit(Scan::Up));
@@ -306,7 +306,7 @@ TEST_F(FieldEditorTest, ClassMask) {
     Toolkit run{fresh};
     fresh.pushText(c.keys);
     std::string text;
-    const ExitKey ended = editField(run, text, FieldLength, FieldRow, FieldColumn, c.mask, 0, 15);
+    const ExitKey ended = editField(run, text, FieldLength, FieldRow, FieldColumn, c.mask, false, 15);
     EXPECT_EQ(text, c.text);
     EXPECT_EQ(fresh.bells, c.bells);
     EXPECT_EQ(ended, ExitKey::Enter);
@@ -315,7 +315,7 @@ TEST_F(FieldEditorTest, ClassMask) {
 
 TEST_F(FieldEditorTest, MustFillRefusesEndingKeysUntilFull) {
   const std::string text =
-      edit("ABC\r\x1b" + sp(Scan::F1) + "\x18" + "DEFGHIJKL\r", -1, /*mustFill=*/1);
+      edit("ABC\r\x1b" + sp(Scan::F1) + "\x18" + "DEFGHIJKL\r", -1, /*mustFill=*/true);
   EXPECT_EQ(text, "ABCDEFGHIJKL");
   EXPECT_EQ(ended, ExitKey::Enter);
   EXPECT_EQ(console.bells, 4);
@@ -388,9 +388,10 @@ TEST_F(FieldEditorTest, OptionsOfEditText) {
     origin.column = 10;
     placeCursor(run, origin);
     std::string buffer = c.start + std::string(4 - c.start.size(), ' ');
-    int n = static_cast<int>(c.start.size());
-    const int exitCode = code(editText(run, buffer, n, -1, 0, 0x1E));
-    EXPECT_EQ(buffer.substr(0, n), c.text);
+    const EditedText edited =
+        editText(run, buffer, static_cast<int>(c.start.size()), -1, false, 0x1E);
+    const int exitCode = code(edited.exitKey);
+    EXPECT_EQ(buffer.substr(0, static_cast<size_t>(edited.length)), c.text);
     EXPECT_EQ(buffer.size(), 4u);
     EXPECT_EQ(exitCode, c.exitCode);
     EXPECT_EQ(fresh.bells, c.bells);
@@ -403,7 +404,7 @@ TEST_F(FieldEditorTest, OptionsOfEditText) {
 
 TEST_F(FieldEditorTest, EmptyFieldEndsAtOnce) {
   std::string text = "AB";
-  EXPECT_EQ(editField(tk, text, 0, FieldRow, FieldColumn, -1, 0, 15), ExitKey::Filled);
+  EXPECT_EQ(editField(tk, text, 0, FieldRow, FieldColumn, -1, false, 15), ExitKey::Filled);
   EXPECT_EQ(text, "");
   EXPECT_TRUE(console.screensAtKeys.empty());
   EXPECT_EQ(textAt(tk.model, FieldRow, FieldColumn, 2), "  ");
@@ -412,7 +413,7 @@ TEST_F(FieldEditorTest, EmptyFieldEndsAtOnce) {
 TEST_F(FieldEditorTest, TextLongerThanTheFieldIsCut) {
   std::string text = "ABCDEFGHIJKLMNOP";
   console.pushText(End + "Z\r");
-  editField(tk, text, FieldLength, FieldRow, FieldColumn, -1, 0, 15);
+  editField(tk, text, FieldLength, FieldRow, FieldColumn, -1, false, 15);
   EXPECT_EQ(text, "ABCDEFGHIJKL");
   EXPECT_EQ(console.bells, 1);  // the cursor stands after the full field
   EXPECT_EQ(textAt(tk.model, FieldRow, FieldColumn + FieldLength, 1), " ");
@@ -421,7 +422,7 @@ TEST_F(FieldEditorTest, TextLongerThanTheFieldIsCut) {
 TEST_F(FieldEditorTest, CursorStopsAtTheLastColumn) {
   console.pushText("ABCDEF\r");
   std::string text;
-  editField(tk, text, 6, 4, 75, -1, 0, 15);
+  editField(tk, text, 6, 4, 75, -1, false, 15);
   EXPECT_EQ(text, "ABCDEF");
   EXPECT_EQ(textAt(tk.model, 4, 75, 6), "ABCDEF");
   EXPECT_EQ(tk.model.cursor.row, 4);
@@ -433,7 +434,7 @@ TEST_F(FieldEditorTest, ScriptRunningOutFailsInsteadOfHanging) {
   console.pushText("AB");
   std::string text;
   EXPECT_THROW(
-      editField(tk, text, FieldLength, FieldRow, FieldColumn, -1, 0, 15),
+      editField(tk, text, FieldLength, FieldRow, FieldColumn, -1, false, 15),
       ScriptExhausted);
 }
 
