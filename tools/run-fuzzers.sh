@@ -14,7 +14,8 @@ set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="$root/build/fuzz"
 seconds="${FUZZ_SECONDS:-30}"
-all_targets=(fuzz_convert fuzz_unjustify fuzz_command_line fuzz_dos_match fuzz_field_editor)
+all_targets=(fuzz_convert fuzz_unjustify fuzz_command_line fuzz_dos_match fuzz_field_editor
+             fuzz_screen_name fuzz_key_bytes)
 if [[ $# -gt 0 ]]; then targets=("$@"); else targets=("${all_targets[@]}"); fi
 
 # The kernel levels this processor has: the plain one always; the wide one needs the

@@ -42,6 +42,6 @@ void showIntroduction(Toolkit& tk) {
     printAt(tk, line.text, line.row, line.column, line.attribute, 0);
   }
   printAt(tk, "Hit ANY Key To Continue...", 24, 0, Colour::GreyOnBlue, 1);
-  while (pollKey(tk).empty()) {
-  }
+  // Only a key typed after the screen is shown moves on.
+  awaitAnyKey(tk);
 }

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "ascii/ascii_case.h"
+#include "platform/screen_name.h"
 #include "toolkit/colours.h"
 #include "toolkit/key_reader.h"
 #include "toolkit/popup.h"
@@ -12,7 +13,7 @@
 #include "toolkit/screen_text.h"
 #include "toolkit/sounds.h"
 
-void showBadWildcardNotice(Toolkit& tk) {
+void showBadWildcardNotice(Toolkit& tk, std::string_view name) {
   alertBeep(tk);
   drawBox(tk, 6, 10, 14, 70, Colour::WhiteOnRed, Colour::WhiteOnBlack);
   printAt(tk, "<<<<<   BAD WILDCARD IN FILE NAME   >>>>>", 8, 0, Colour::WhiteOnBlack, 0);
@@ -20,13 +21,12 @@ void showBadWildcardNotice(Toolkit& tk) {
   // The question marks are escaped so that no compiler reads them as a trigraph.
   printAt(tk, "'*.*', 'FILENAME.*' or 'FILENAME.?\?\?' Are NOT Okay: ", 12, 0,
           Colour::YellowOnBlack, 1);
-  while (pollKey(tk).empty()) {
-  }
+  awaitAnyKey(tk, name);
 }
 
-void showExecutableNameNotice(Toolkit& tk) {
+void showExecutableNameNotice(Toolkit& tk, std::string_view name) {
   alertBeep(tk);
-  questionPopup(tk, "FILE NAMES WITH .EXE or .COM ARE NOT TEXT FILES: ", 11, 0);
+  questionPopup(tk, "FILE NAMES WITH .EXE or .COM ARE NOT TEXT FILES: ", 11, 0, name);
 }
 
 namespace {
@@ -34,20 +34,12 @@ namespace {
 // The longest prompt a centred popup holds whole (see questionPopup).
 constexpr std::string::size_type LongestPrompt = 71;
 
-// The name within `room` characters: whole when it fits, else "..." and its end, so
-// that the file part stays.
-std::string fittedName(const std::string& name, std::string::size_type room) {
-  if (name.size() <= room) return name;
-  if (room <= 3) return name.substr(name.size() - room);
-  return "..." + name.substr(name.size() - (room - 3));
-}
-
 }  // namespace
 
 std::string badFilePrompt(const std::string& failure, const std::string& name) {
   const std::string before = " " + upperAsciiCopy(failure) + ": \"", after = "\" SKIPPED: ";
   std::string::size_type fixed = before.size() + after.size();
-  return before + fittedName(name, fixed < LongestPrompt ? LongestPrompt - fixed : 0) + after;
+  return before + screenName(name, fixed < LongestPrompt ? LongestPrompt - fixed : 0) + after;
 }
 
 void showBadFileNotice(Toolkit& tk, const std::string& failure, const std::string& name) {
@@ -62,6 +54,6 @@ void showBadFileNotice(Toolkit& tk, const std::string& failure, const std::strin
   drawBox(tk, row - 1, column - 2, row + 1, end + 3, Colour::WhiteOnRed, Colour::WhiteOnBlack);
   printAt(tk, padded, row, column, Colour::WhiteOnBlack, 0);
   placeCursor(tk, CursorPlacement{.row = row, .column = end - 2, .visible = 1});
-  waitKey(tk);
+  awaitAnyKey(tk, name);
   restoreRect(tk, saved, row - 1, column - 2, row + 1, end + 3);
 }

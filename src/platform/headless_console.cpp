@@ -6,6 +6,7 @@
 #include <cerrno>
 
 #include "platform/cp437_glyphs.h"
+#include "platform/file_error.h"
 #include "toolkit/keys.h"
 
 namespace {
@@ -34,10 +35,17 @@ HeadlessConsole::HeadlessConsole(int inputFd, int outputFd) : outputFd_(outputFd
   reader_.fd = inputFd;
 }
 
-// The question is the row the cursor waits on, without its frame.
-void HeadlessConsole::tellQuestion(const ScreenModel& model) {
-  if (questionFd_ < 0) return;
+void HeadlessConsole::questionShown(std::string_view about) {
+  questionPending_ = true;
+  about_.assign(about);
+  asking_ = true;
+}
+
+// The question is the row the cursor waits on, without its frame, after the name of
+// the file it concerns.
+void HeadlessConsole::tell(const ScreenModel& model, std::string_view about) {
   int row = std::clamp(model.cursor.row, 1, ScreenRows);
+  toldRow_ = row;
   std::string text;
   for (int column = 1; column <= ScreenColumns; ++column) {
     uint8_t code = model.at(row, column).code;
@@ -47,8 +55,7 @@ void HeadlessConsole::tellQuestion(const ScreenModel& model) {
   std::string::size_type first = text.find_first_not_of(' ');
   if (first == std::string::npos) return;
   text = text.substr(first, text.find_last_not_of(' ') - first + 1);
-  if (text == lastQuestion_) return;
-  lastQuestion_ = text;
+  if (!about.empty()) text = shownEscaped(about) + ": " + text;
   text += '\n';
   if (write(questionFd_, text.data(), text.size()) < 0) {
     // Nothing to be done: the keys still answer.
@@ -56,9 +63,17 @@ void HeadlessConsole::tellQuestion(const ScreenModel& model) {
 }
 
 std::optional<KeyPress> HeadlessConsole::readKey(const ScreenModel& model, int timeoutMs) {
-  tellQuestion(model);
+  bool lineInput = questionFd_ >= 0;
+  if (lineInput && questionPending_) {
+    tell(model, about_);
+  } else if (lineInput && !asking_ && model.cursor.row != toldRow_) {
+    tell(model, {});
+  }
+  questionPending_ = false;
   for (;;) {
     std::optional<KeyPress> key = readHeadlessKey(reader_, timeoutMs);
+    // An Enter is a line end itself: there is nothing after it to drop.
+    if (key && asking_ && lineInput && key->charCode != Key::Enter) dropRestOfLine(reader_);
     // A line end is no consent: `yes n` and `echo N` must keep every file.
     if (key && consent_ && key->charCode == Key::Enter) continue;
     return key;

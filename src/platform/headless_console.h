@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "platform/headless_keys.h"
 #include "toolkit/console.h"
@@ -23,20 +24,34 @@ class HeadlessConsole : public Console {
   void bell() override {}
   void playTone(int, int) override {}
   void askingConsent(bool asking) override { consent_ = asking; }
+  // Nothing typed ahead is thrown away: input given in advance is how the program is
+  // scripted. At a terminal the question is told (see tellQuestionsTo).
+  void questionShown(std::string_view about) override;
+  void questionAnswered() override { asking_ = false; }
   void finish(const ScreenModel& model) override;
 
-  // Each question that waits for a key is also written to `fd` as one line (for a
-  // user at a terminal that cannot be drawn on).
+  // For a user at a terminal that cannot be drawn on, whose keys arrive a line at a
+  // time: each question is written to `fd` as one line every time it is asked,
+  // naming the file it concerns, and the other waits for a key (the name field) when
+  // the cursor comes to a new row. A key that answers a question is the first of its
+  // line: the rest of the line, its end included, is dropped, so that the line end
+  // answers nothing.
   void tellQuestionsTo(int fd) { questionFd_ = fd; }
   int finishError() const override { return finishError_; }
 
  private:
-  void tellQuestion(const ScreenModel& model);
+  void tell(const ScreenModel& model, std::string_view about);
 
   HeadlessKeyReader reader_;
   int outputFd_ = 1;
   int questionFd_ = -1;
-  std::string lastQuestion_;
   bool consent_ = false;
+  // A question has been shown and not yet told; what it is about.
+  bool questionPending_ = false;
+  std::string about_;
+  // Between questionShown and questionAnswered.
+  bool asking_ = false;
+  // The row told last, so that a wait on the same row is not told again (0: none).
+  int toldRow_ = 0;
   int finishError_ = 0;
 };

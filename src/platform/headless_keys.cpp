@@ -79,3 +79,14 @@ std::optional<KeyPress> readHeadlessKey(HeadlessKeyReader& reader, int timeoutMs
     return KeyPress{0, scan};
   }
 }
+
+void dropRestOfLine(HeadlessKeyReader& reader) {
+  while (reader.start < reader.end) {
+    unsigned char byte = reader.buffer[reader.start++];
+    if (byte == '\n') return;
+    if (byte == '\r') {
+      reader.skipLineFeed = true;  // a CR LF ends the line once
+      return;
+    }
+  }
+}

@@ -21,3 +21,8 @@ struct HeadlessKeyReader {
 // returns nothing when none came. End of input and read errors give ESC, now and
 // on every later call. Throws RunStopped when a stop signal arrives while waiting.
 std::optional<KeyPress> readHeadlessKey(HeadlessKeyReader& reader, int timeoutMs);
+
+// Drops the rest of the line the last key came from, its line end included, as far
+// as it has been read: a terminal in line mode hands a whole line over at once, and
+// only its first key answers. Reads nothing more.
+void dropRestOfLine(HeadlessKeyReader& reader);

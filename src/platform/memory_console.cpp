@@ -1,19 +1,38 @@
 #include "platform/memory_console.h"
 
-void MemoryConsole::pushText(std::string_view text) {
+namespace {
+
+template <typename Script>
+void pushKeys(Script& script, std::string_view text, bool typedAhead) {
   for (std::size_t i = 0; i < text.size(); ++i) {
     const auto byte = static_cast<unsigned char>(text[i]);
     if (byte == 0 && i + 1 < text.size()) {
-      script.push_back(KeyPress{0, static_cast<unsigned char>(text[++i])});
+      script.push_back({KeyPress{0, static_cast<unsigned char>(text[++i])}, typedAhead});
     } else {
-      script.push_back(KeyPress{byte, 0});  // a byte 0 at the end has no scan code
+      // a byte 0 at the end has no scan code
+      script.push_back({KeyPress{byte, 0}, typedAhead});
     }
   }
 }
 
-void MemoryConsole::pushSpecial(int scanCode) { script.push_back(KeyPress{0, scanCode}); }
+}  // namespace
 
-void MemoryConsole::pushNoKey() { script.emplace_back(); }
+void MemoryConsole::pushText(std::string_view text) { pushKeys(script, text, false); }
+
+void MemoryConsole::pushTypedAhead(std::string_view text) { pushKeys(script, text, true); }
+
+void MemoryConsole::pushSpecial(int scanCode) { script.push_back({KeyPress{0, scanCode}, false}); }
+
+void MemoryConsole::pushNoKey() { script.push_back({std::nullopt, false}); }
+
+void MemoryConsole::questionShown(std::string_view about) {
+  questionsAbout.emplace_back(about);
+  asking = true;
+  while (!script.empty() && script.front().typedAhead) {
+    script.pop_front();
+    ++typedAheadDropped;
+  }
+}
 
 void MemoryConsole::present(const ScreenModel&, bool full) {
   ++presents;
@@ -23,7 +42,7 @@ void MemoryConsole::present(const ScreenModel&, bool full) {
 std::optional<KeyPress> MemoryConsole::readKey(const ScreenModel& model, int timeoutMs) {
   for (;;) {
     if (script.empty()) throw ScriptExhausted();
-    std::optional<KeyPress> key = script.front();
+    std::optional<KeyPress> key = script.front().key;
     script.pop_front();
     if (!key && timeoutMs < 0) continue;
     if (key) screensAtKeys.push_back(model);

@@ -35,6 +35,9 @@ class MemoryConsole : public Console {
   void pushSpecial(int scanCode);
   // Queues one read that finds no key (a read without a time limit skips it).
   void pushNoKey();
+  // Queues keys as pushText does, typed ahead: the next question shown throws them
+  // away, as the terminal does, unless a key typed later stands before them.
+  void pushTypedAhead(std::string_view text);
   std::size_t keysLeft() const { return script.size(); }
 
   void present(const ScreenModel& model, bool full) override;
@@ -42,6 +45,8 @@ class MemoryConsole : public Console {
   bool monochrome() const override { return mono; }
   void bell() override { ++bells; }
   void playTone(int frequency, int ticks) override { toneLog.push_back(Tone{frequency, ticks}); }
+  void questionShown(std::string_view about) override;
+  void questionAnswered() override { asking = false; }
   void finish(const ScreenModel& model) override;
 
   // What the tests set and read.
@@ -53,9 +58,17 @@ class MemoryConsole : public Console {
   // The screen as it was each time a key was taken from the script, in order.
   std::vector<ScreenModel> screensAtKeys;
   std::optional<ScreenModel> finalScreen;  // set by finish()
+  // What each question shown was about, in order ("" for none).
+  std::vector<std::string> questionsAbout;
+  bool asking = false;       // a question is shown and waits
+  int typedAheadDropped = 0;  // typed-ahead keys thrown away by questions
 
  private:
-  std::deque<std::optional<KeyPress>> script;  // nothing: a read that finds no key
+  struct ScriptEntry {
+    std::optional<KeyPress> key;  // nothing: a read that finds no key
+    bool typedAhead = false;
+  };
+  std::deque<ScriptEntry> script;
 };
 
 // The 80 character codes of a row (1-25), blanks included.

@@ -19,6 +19,7 @@
 #include "platform/stop_signal.h"
 #include "platform/terminal_cursor.h"
 #include "platform/terminal_final_screen.h"
+#include "platform/terminal_view.h"
 #include "toolkit/keys.h"
 
 namespace {
@@ -50,6 +51,11 @@ void registerExitPaths() {
 constexpr auto FrameInterval = std::chrono::milliseconds(33);
 // A wait for a key looks at the stop flag this often; curses sleeps in between.
 constexpr int WaitSliceMs = 50;
+
+// Ctrl-C, which the enlarge request offers as the way out.
+constexpr int CtrlC = 3;
+
+TerminalView currentView() { return terminalViewFor(LINES, COLS); }
 
 bool capabilityPresent(const char* name) {
   const char* value = tigetstr(name);
@@ -178,15 +184,16 @@ void TerminalConsole::draw(const ScreenModel& model) {
   drawn_ = true;
   shownLines_ = LINES;
   shownColumns_ = COLS;
-  if (LINES < ScreenRows || COLS < ScreenColumns) {
+  const TerminalView view = currentView();
+  if (!view.fits) {
     drawEnlargeRequest();
     return;
   }
-  drawCells(model);
+  drawCells(model, view);
   const CursorState& cursor = model.cursor;
-  bool visible = cursor.visible && cursor.row >= 1 && cursor.row <= ScreenRows &&
-                 cursor.column >= 1 && cursor.column <= ScreenColumns;
-  if (visible) wmove(stdscr, cursor.row - 1, cursor.column - 1);
+  std::optional<int> cursorLine = terminalRowFor(view, cursor.row);
+  bool visible = cursor.visible && cursorLine && cursor.column >= 1 && cursor.column <= ScreenColumns;
+  if (visible) wmove(stdscr, *cursorLine, cursor.column - 1);
   curs_set(visible ? 1 : 0);
   wnoutrefresh(stdscr);
   doupdate();
@@ -194,7 +201,7 @@ void TerminalConsole::draw(const ScreenModel& model) {
   if (visible) showCursorShape(cursor);
 }
 
-void TerminalConsole::drawCells(const ScreenModel& model) {
+void TerminalConsole::drawCells(const ScreenModel& model, const TerminalView& view) {
   auto put = [this](int y, int x, uint8_t code, int foreground, int background, bool blink) {
     CellLook look = cellLook(foreground, background, blink, mode_);
     attr_t attributes = A_NORMAL;
@@ -216,17 +223,20 @@ void TerminalConsole::drawCells(const ScreenModel& model) {
       mvwaddch(stdscr, y, x, glyph | attributes | COLOR_PAIR(look.pair));
     }
   };
+  // On 24 rows everything moves up one row, popups and cursor with it.
   for (int row = 1; row <= ScreenRows; ++row) {
+    std::optional<int> line = terminalRowFor(view, row);
+    if (!line) continue;
     for (int column = 1; column <= ScreenColumns; ++column) {
       const Cell& cell = model.at(row, column);
-      put(row - 1, column - 1, cell.code, cell.attribute & 15, (cell.attribute >> 4) & 7,
+      put(*line, column - 1, cell.code, cell.attribute & 15, (cell.attribute >> 4) & 7,
           (cell.attribute & 128) != 0);
     }
   }
   // The border colour fills whatever the terminal has beyond the 80 x 25 text.
   int border = model.border & 15;
   for (int y = 0; y < LINES; ++y) {
-    for (int x = (y < ScreenRows ? ScreenColumns : 0); x < COLS; ++x) {
+    for (int x = (y < ScreenRows - view.hiddenRows ? ScreenColumns : 0); x < COLS; ++x) {
       put(y, x, 32, 0, border, false);
     }
   }
@@ -234,13 +244,7 @@ void TerminalConsole::drawCells(const ScreenModel& model) {
 
 void TerminalConsole::drawEnlargeRequest() {
   werase(stdscr);
-  std::string request = "Please enlarge the terminal to " + std::to_string(ScreenColumns) + " x " +
-                        std::to_string(ScreenRows) + " (it is " + std::to_string(COLS) + " x " +
-                        std::to_string(LINES) + ")";
-  if (static_cast<int>(request.size()) > COLS) {
-    request = "Enlarge to " + std::to_string(ScreenColumns) + "x" + std::to_string(ScreenRows);
-  }
-  if (static_cast<int>(request.size()) > COLS) request.resize(COLS > 0 ? COLS : 0);
+  const std::string request = enlargeRequest(LINES, COLS);
   mvwaddnstr(stdscr, 0, 0, request.c_str(), static_cast<int>(request.size()));
   curs_set(0);
   wnoutrefresh(stdscr);
@@ -272,10 +276,15 @@ std::optional<KeyPress> TerminalConsole::readOnce(const ScreenModel& model, int 
     draw(model);
     return std::nullopt;
   }
-  if (key && (LINES < ScreenRows || COLS < ScreenColumns)) {
+  if (key && !currentView().fits) {
     // The enlarge request hides the screen: a key now would answer a question the
-    // user cannot see.
-    beep();
+    // user cannot see. Ctrl-C is the way out it offers, and ends the run as a SIGINT
+    // would, whatever was asked.
+    if (key->charCode == CtrlC) {
+      StopSignal = SIGINT;
+    } else {
+      beep();
+    }
     return std::nullopt;
   }
   return key;
@@ -297,6 +306,12 @@ std::optional<KeyPress> TerminalConsole::readKey(const ScreenModel& model, int t
     throwIfStopped();
     if (key) return key;
   }
+}
+
+void TerminalConsole::questionShown(std::string_view) {
+  // Keys typed ahead, still in the terminal's queue or in curses' own, answer
+  // nothing: the question is drawn after this, at the first read.
+  if (active_) flushinp();
 }
 
 void TerminalConsole::bell() {

@@ -1,7 +1,8 @@
 #pragma once
 // The console on a real terminal, through ncursesw: the 80 x 25 model drawn at the
-// top-left corner in the PC palette and code page 437 glyphs, the keys as DOS key
-// codes, the terminal bell, and the terminal put back on every way out.
+// top-left corner in the PC palette and code page 437 glyphs (on 24 rows without the
+// model's first row), the keys as DOS key codes, the terminal bell, and the terminal
+// put back on every way out.
 
 #include <chrono>
 #include <cstdio>
@@ -10,6 +11,7 @@
 
 #include "platform/terminal_colours.h"
 #include "platform/terminal_keys.h"
+#include "platform/terminal_view.h"
 #include "toolkit/console.h"
 
 struct screen;  // the curses SCREEN, kept out of this header
@@ -31,6 +33,8 @@ class TerminalConsole : public Console {
   // then ESC, as headless reads it after the end of its input.
   std::optional<KeyPress> readKey(const ScreenModel& model, int timeoutMs) override;
   bool monochrome() const override { return monochrome_; }
+  // Throws away the keys typed before the question is drawn.
+  void questionShown(std::string_view about) override;
   void bell() override;
   // A terminal can only ring its bell.
   void playTone(int frequency, int ticks) override;
@@ -48,7 +52,7 @@ class TerminalConsole : public Console {
  private:
   TerminalConsole() = default;
   void draw(const ScreenModel& model);
-  void drawCells(const ScreenModel& model);
+  void drawCells(const ScreenModel& model, const TerminalView& view);
   void drawEnlargeRequest();
   void showCursorShape(const CursorState& cursor);
   // One key read, waiting at most `timeoutMs`; nothing on a time-out, a resize

@@ -84,7 +84,21 @@ std::string finalScreenText(const ScreenModel& model, ColourMode mode, bool utf8
 }
 
 std::string narrowScreenText(const ScreenModel& model, ColourMode mode, bool utf8, int columns) {
+  const int width = std::max(columns, 1);
   std::string out;
+  // Cells first to last of a row as one line in their colours.
+  auto appendLine = [&](int row, int first, int last) {
+    int current = -1;
+    for (int column = first; column <= last; ++column) {
+      const Cell& cell = model.at(row, column);
+      if (cell.attribute != current) {
+        out += sgrForAttribute(cell.attribute, mode);
+        current = cell.attribute;
+      }
+      appendGlyph(out, boxGlyph(cell.code) ? static_cast<uint8_t>(32) : cell.code, utf8);
+    }
+    out += "\x1b[0m\n";
+  };
   for (int row = 1; row <= ScreenRows; ++row) {
     // The text of the row: from its first cell that is neither blank nor frame to
     // its last.
@@ -97,17 +111,26 @@ std::string narrowScreenText(const ScreenModel& model, ColourMode mode, bool utf
       last = column;
     }
     if (first == 0) continue;
-    last = std::min(last, first + std::max(columns, 1) - 1);
-    int current = -1;
-    for (int column = first; column <= last; ++column) {
-      const Cell& cell = model.at(row, column);
-      if (cell.attribute != current) {
-        out += sgrForAttribute(cell.attribute, mode);
-        current = cell.attribute;
+    // A row longer than the width breaks between words, at the gap between two
+    // fields (two blanks or more) where there is one, so that a figure stays whole
+    // and with its label; a word longer than the width is cut at it.
+    while (last - first + 1 > width) {
+      int gapEnd = 0;    // the column after the last wide gap that lets the line fit
+      int blankEnd = 0;  // the same for any blank
+      for (int column = first + 1; column <= first + width; ++column) {
+        if (!blankGlyph(model.at(row, column).code) || blankGlyph(model.at(row, column - 1).code)) continue;
+        // `column` begins a run of blanks; the line would end before it.
+        int after = column;
+        while (after <= last && blankGlyph(model.at(row, after).code)) ++after;
+        blankEnd = column;
+        if (after - column >= 2) gapEnd = column;
       }
-      appendGlyph(out, boxGlyph(cell.code) ? static_cast<uint8_t>(32) : cell.code, utf8);
+      int end = gapEnd != 0 ? gapEnd : blankEnd != 0 ? blankEnd : first + width;
+      appendLine(row, first, end - 1);
+      first = end;
+      while (first <= last && blankGlyph(model.at(row, first).code)) ++first;
     }
-    out += "\x1b[0m\n";
+    appendLine(row, first, last);
   }
   return out;
 }

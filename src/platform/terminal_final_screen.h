@@ -28,5 +28,8 @@ std::string finalScreenText(const ScreenModel& model, ColourMode mode, bool utf8
 
 // The same screen for a terminal narrower than 80 columns, where the framed rows
 // would wrap: each row that holds text, without the frame and the blanks around the
-// text, cut to `columns` characters, in its colours, one line each.
+// text, in its colours, one line each. A row longer than `columns` breaks between
+// words, at a gap of two blanks or more where one lets the line fit (the gaps
+// between the summary's fields), else at a blank; only a word longer than the width
+// is cut, at the width. Nothing is left out.
 std::string narrowScreenText(const ScreenModel& model, ColourMode mode, bool utf8, int columns);

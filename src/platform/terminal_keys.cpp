@@ -2,6 +2,7 @@
 
 #include <curses.h>
 
+#include <cwchar>
 #include <string>
 
 #include "platform/cp437_glyphs.h"
@@ -122,6 +123,9 @@ constexpr int AltRowStarts[] = {16, 30, 44};
 // The longest escape sequence read as one key; a longer one is cut there.
 constexpr int LongestSequence = 32;
 
+// Ctrl-Space and Ctrl-@ send NUL; a PC keyboard gives code 0 and scan code 3.
+constexpr int CtrlSpaceScan = 3;
+
 }  // namespace
 
 const std::vector<KeySpelling>& xtermSpellings() {
@@ -203,11 +207,43 @@ std::optional<int> altScanCode(int character) {
   return std::nullopt;
 }
 
+KeyItem characterFromBytes(int first, const std::function<std::optional<int>()>& next,
+                           const std::function<void(int)>& pushBack) {
+  if (first < 0x80) return KeyItem{first, false, false};
+  std::string bytes(1, static_cast<char>(first));
+  for (;;) {
+    std::mbstate_t state{};
+    wchar_t character = 0;
+    std::size_t used = std::mbrtowc(&character, bytes.data(), bytes.size(), &state);
+    if (used != static_cast<std::size_t>(-1) && used != static_cast<std::size_t>(-2)) {
+      // The C library also reads the old five- and six-byte forms and surrogates,
+      // which stand for no character.
+      char32_t code = static_cast<char32_t>(character);
+      if (code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return KeyItem{0, false, true};
+      return KeyItem{static_cast<int>(code), false, false};
+    }
+    if (used == static_cast<std::size_t>(-1)) {
+      // The last byte broke the sequence: it begins what comes next.
+      if (bytes.size() > 1) pushBack(static_cast<unsigned char>(bytes.back()));
+      return KeyItem{0, false, true};
+    }
+    // A character cut short: the rest of it comes with it, or never.
+    std::optional<int> more = next();
+    if (!more) return KeyItem{0, false, true};
+    if (*more < 0 || *more > 0xFF) {
+      pushBack(*more);
+      return KeyItem{0, false, true};
+    }
+    bytes += static_cast<char>(*more);
+  }
+}
+
 KeyPress keyAfterEscape(const std::function<std::optional<KeyItem>()>& next) {
   const KeyPress unnamed{0, Scan::Unnamed};
   std::optional<KeyItem> item = next();
   if (!item) return KeyPress{Key::Escape, 0};
-  if (item->isKeyCode) return unnamed;  // Alt with a key curses has decoded
+  // Alt with a key curses has decoded, or with bytes of no character.
+  if (item->isKeyCode || item->invalid) return unnamed;
   int introducer = item->value;
   if (introducer == Key::Escape) {
     keyAfterEscape(next);  // Alt with ESC or with a whole sequence: one key
@@ -222,7 +258,7 @@ KeyPress keyAfterEscape(const std::function<std::optional<KeyItem>()>& next) {
   while (static_cast<int>(sequence.size()) < LongestSequence) {
     std::optional<KeyItem> more = next();
     if (!more) break;
-    if (more->isKeyCode || more->value < 0x20 || more->value > 0x7e) return unnamed;
+    if (more->isKeyCode || more->invalid || more->value < 0x20 || more->value > 0x7e) return unnamed;
     sequence += static_cast<char>(more->value);
     if (introducer == 'O' || more->value >= 0x40) break;
   }
@@ -237,12 +273,20 @@ KeyPress keyAfterEscape(const std::function<std::optional<KeyItem>()>& next) {
 
 std::optional<KeyPress> readTerminalKey(int timeoutMs, const RuntimeKeys& runtime, bool& resized) {
   resized = false;
-  auto read = [](int waitMs) -> std::optional<KeyItem> {
+  // Bytes are read one at a time and put together here, not by wget_wch, which
+  // swallows bytes that begin no character (and what follows them) without a word.
+  auto readByte = [](int waitMs) -> std::optional<int> {
     wtimeout(stdscr, waitMs);
-    wint_t value = 0;
-    int kind = wget_wch(stdscr, &value);
-    if (kind == ERR) return std::nullopt;  // time-out, or a signal broke the wait
-    return KeyItem{static_cast<int>(value), kind == KEY_CODE_YES};
+    int value = wgetch(stdscr);
+    if (value == ERR) return std::nullopt;  // time-out, or a signal broke the wait
+    return value;
+  };
+  auto read = [&readByte](int waitMs) -> std::optional<KeyItem> {
+    std::optional<int> first = readByte(waitMs);
+    if (!first) return std::nullopt;
+    if (*first > 0xFF) return KeyItem{*first, true, false};
+    return characterFromBytes(
+        *first, [&readByte] { return readByte(0); }, [](int value) { ungetch(value); });
   };
   std::optional<KeyItem> first = read(timeoutMs);
   if (!first) return std::nullopt;
@@ -255,6 +299,7 @@ std::optional<KeyPress> readTerminalKey(int timeoutMs, const RuntimeKeys& runtim
     // after the ESC delay, when nothing follows): the rest is already waiting.
     return keyAfterEscape([&read] { return read(0); });
   }
+  if (first->invalid) return KeyPress{0, Scan::Unnamed};
   return decodeTerminalKey(first->value, first->isKeyCode, runtime);
 }
 
@@ -273,7 +318,8 @@ std::optional<KeyPress> decodeTerminalKey(int value, bool isKeyCode, const Runti
     // A key the entry names but no table here does (Alt-Up is kUP3 in some entries).
     return KeyPress{0, Scan::Unnamed};
   }
-  if (value <= 0) return std::nullopt;  // NUL would read as the start of an extended key
+  if (value == 0) return KeyPress{0, CtrlSpaceScan};
+  if (value < 0) return std::nullopt;
   if (auto byte = inputByteFor(static_cast<char32_t>(value))) return KeyPress{*byte, 0};
   return std::nullopt;
 }

@@ -46,12 +46,22 @@ RuntimeKeys bindTerminalKeys();
 // ESC delay, and the key table bound. Returns the run-time codes.
 RuntimeKeys prepareTerminalKeys();
 
-// One thing the curses wide-character key reader returned: a key code when
-// `isKeyCode` (KEY_CODE_YES), else a character.
+// One thing read from the terminal: a key code when `isKeyCode` (a curses KEY_*
+// code), else a character (a Unicode code point), or bytes that begin no valid
+// character when `invalid`.
 struct KeyItem {
   int value = 0;
   bool isKeyCode = false;
+  bool invalid = false;
 };
+
+// The character whose encoding in the current locale begins with the byte `first`:
+// `next` gives the byte after the ones taken so far (nothing when none is waiting),
+// `pushBack` hands a byte or key code back, to be read again as what follows. Bytes
+// that begin no valid character (255 alone, a sequence cut short) are one invalid
+// item; the byte that showed it goes back, unless it was the first.
+KeyItem characterFromBytes(int first, const std::function<std::optional<int>()>& next,
+                           const std::function<void(int)>& pushBack);
 
 // The PC scan code of Alt with a letter (either case) or a digit, if `character` is one.
 std::optional<int> altScanCode(int character);
@@ -60,8 +70,8 @@ std::optional<int> altScanCode(int character);
 // item already read from the terminal, or nothing when none is there. A lone ESC is
 // ESC; ESC and a letter or digit is Alt with it; the keypad's application spellings
 // are their characters; a named spelling is its key; anything else (Alt with any
-// other key, a sequence no table names) is the one key no screen uses. Takes only
-// the items of that one sequence.
+// other key, a sequence no table names, bytes of no character) is the one key no
+// screen uses. Takes only the items of that one sequence.
 KeyPress keyAfterEscape(const std::function<std::optional<KeyItem>()>& next);
 
 // Reads one key from the current curses terminal, waiting at most `timeoutMs`, an ESC
@@ -69,8 +79,8 @@ KeyPress keyAfterEscape(const std::function<std::optional<KeyItem>()>& next);
 // `resized` is set) or a key without a DOS code.
 std::optional<KeyPress> readTerminalKey(int timeoutMs, const RuntimeKeys& runtime, bool& resized);
 
-// The DOS key for what the curses wide-character key reader returned: `value` is a
-// key code when `isKeyCode` (KEY_CODE_YES), else a character. Nothing for events that
-// are not keys (resize, mouse), characters outside code page 437 and NUL; a key code
-// no table names is the one key no screen uses.
+// The DOS key for what was read: `value` is a curses key code when `isKeyCode`, else
+// a character. Nothing for events that are not keys (resize, mouse) and characters
+// outside code page 437; NUL (Ctrl-Space) is code 0 with scan code 3, as on a PC; a
+// key code no table names is the one key no screen uses.
 std::optional<KeyPress> decodeTerminalKey(int value, bool isKeyCode, const RuntimeKeys& runtime);

@@ -1,5 +1,8 @@
 #include "run/closing_summary.h"
 
+#include <algorithm>
+
+#include "platform/screen_name.h"
 #include "run/version.h"
 #include "toolkit/colours.h"
 #include "toolkit/screen_boxes.h"
@@ -22,21 +25,26 @@ bool namesNoFile(const std::string& name) { return name.find_last_not_of(' ') ==
 std::string shownName(const std::string& name) { return namesNoFile(name) ? "NO FILE" : name; }
 
 // The names row has to stay inside the box's white field (columns 3 to 77); centred,
-// 74 characters is the most that does. Only a long pattern from the command line can
-// pass that; its front is cut, so the file part stays.
+// 74 characters is the most that does.
 constexpr std::string::size_type NamesRowRoom = 74;
 
+// Both names in quotes, each shortened in the middle as far as the row needs: a name
+// that needs no more than half the room keeps its whole self, the other takes the rest.
 std::string namesRow(const std::string& fileSpec, const std::string& outputName) {
   const std::string before = "Converted  \"";
   const std::string middle = "\"  To  \"";
   const std::string after = "\"";
-  std::string shown = fileSpec;
-  std::string::size_type fixed = before.size() + middle.size() + outputName.size() + after.size();
-  if (fixed + shown.size() > NamesRowRoom && fixed + 3 < NamesRowRoom) {
-    std::string::size_type keep = NamesRowRoom - fixed - 3;
-    shown = "..." + shown.substr(shown.size() - keep);
+  std::string pattern = screenNameCells(fileSpec);
+  std::string output = screenNameCells(outputName);
+  const std::string::size_type room = NamesRowRoom - before.size() - middle.size() - after.size();
+  if (pattern.size() + output.size() > room) {
+    const std::string::size_type half = room / 2;
+    std::string::size_type patternRoom = room - std::min(output.size(), half);
+    if (pattern.size() < half) patternRoom = pattern.size();
+    pattern = shortenedName(pattern, patternRoom);
+    output = shortenedName(output, room - pattern.size());
   }
-  return before + shown + middle + outputName + after;
+  return before + pattern + middle + output + after;
 }
 
 // Row 9 centred stays off the frame (columns 2 to 78) up to this length.
@@ -51,12 +59,8 @@ std::string numberText(int64_t value) {
 
 std::string contactLine() {
   constexpr std::string::size_type Width = 73;
-  std::string text = std::string(ProgramName) + " " + std::string(ProgramVersion) +
+  std::string line = std::string(ProgramName) + " v" + std::string(ProgramVersion) +
                      "  -  manual: man linesweep  -  summary: linesweep --help";
-  if (text.size() > Width) text.resize(Width);
-  std::string::size_type left = (Width - text.size()) / 2;
-  std::string line(left, ' ');
-  line += text;
   line.resize(Width, ' ');
   return line;
 }

@@ -22,8 +22,8 @@ struct SummaryFigures {
 // 0 gives " 0", 1234 " 1234", -5 "-5".
 std::string numberText(int64_t value);
 
-// The reverse-video line on row 12: name, version and where the manual is, exactly
-// 73 characters.
+// The reverse-video line on row 12: name, version and where the manual is, 73
+// characters of text.
 std::string contactLine();
 
 // Draws the summary of the figures, puts the cursor on row 16 and hands the screen to

@@ -9,6 +9,7 @@
 #include "platform/file_error.h"
 #include "platform/file_output.h"
 #include "platform/dos_search.h"
+#include "platform/screen_name.h"
 #include "run/file_report.h"
 #include "run/lf_note.h"
 #include "run/open_pair.h"
@@ -27,12 +28,17 @@ namespace {
 // (its prompt holds at most 71 characters, 33 of them fixed).
 constexpr std::string::size_type LocatePromptNameRoom = 38;
 
-std::string unableToLocatePrompt(const std::string& fileSpec) {
-  std::string shown = fileSpec;
-  // Only a command line can give a longer name; its front goes, the file part stays.
-  if (shown.size() > LocatePromptNameRoom)
-    shown = "..." + shown.substr(shown.size() - (LocatePromptNameRoom - 3));
-  return " UNABLE TO LOCATE \"" + shown + "\" INPUT FILE: ";
+std::string unableToLocatePrompt(const std::string& shownSpec) {
+  return " UNABLE TO LOCATE \"" + shownSpec + "\" INPUT FILE: ";
+}
+
+// A centred row of the per-file screen stays inside the box's white field (columns
+// 12 to 69) up to this length.
+constexpr std::string::size_type FileRowRoom = 57;
+
+// `label`, then the name in quotes, shortened to stay inside the box.
+std::string fileRow(const std::string& label, const std::string& name) {
+  return label + "\"" + screenName(name, FileRowRoom - label.size() - 2) + "\"";
 }
 
 void showFileScreen(Toolkit& tk, const std::string& foundName, const std::string& outputName) {
@@ -40,8 +46,8 @@ void showFileScreen(Toolkit& tk, const std::string& foundName, const std::string
   drawBox(tk, 6, 10, 14, 72, Colour::WhiteOnCyan, Colour::WhiteOnBlack);
   // ESC does nothing while files are converted, so the title bar's hint goes.
   printAt(tk, std::string(30, ' '), 25, 0, Colour::GreyOnBlue, 0);
-  printAt(tk, "READING: \"" + foundName + "\"", 8, 0, Colour::WhiteOnBlack, 0);
-  printAt(tk, "CREATING: \"" + outputName + "\"", 10, 0, Colour::WhiteOnBlack, 0);
+  printAt(tk, fileRow("READING: ", foundName), 8, 0, Colour::WhiteOnBlack, 0);
+  printAt(tk, fileRow("CREATING: ", outputName), 10, 0, Colour::WhiteOnBlack, 0);
   printAt(tk, "Working On Line Number:    ", 12, 0, Colour::YellowOnBlack, 0);
   placeCursor(tk, CursorPlacement{.visible = 0});
   tk.console.present(tk.model, false);
@@ -49,11 +55,12 @@ void showFileScreen(Toolkit& tk, const std::string& foundName, const std::string
 
 // True when the user agrees to replace the existing output: Y, or Enter where Enter
 // is a key the user pressed.
-bool askOverwrite(Toolkit& tk) {
+bool askOverwrite(Toolkit& tk, const std::string& outputName) {
   alertBeep(tk);
   tk.console.askingConsent(true);
   const Choice choice =
-      questionPopup(tk, " OUTPUT FILE ALREADY EXISTS - OVERWRITE? (Y/N): ", 17, 0).choice;
+      questionPopup(tk, " OUTPUT FILE ALREADY EXISTS - OVERWRITE? (Y/N): ", 17, 0, outputName)
+          .choice;
   tk.console.askingConsent(false);
   return choice.is('Y');
 }
@@ -75,7 +82,7 @@ void convertFoundFile(Toolkit& tk, RunState& run, const std::string& inputName, 
   run.pipeline.LineCount = 0;
   run.pipeline.DroppedCount = 0;
   const bool taken = fileExists(run.OutputName, literal);
-  if (taken && !askOverwrite(tk)) {
+  if (taken && !askOverwrite(tk, run.OutputName)) {
     if (run.options.Verbose) run.Told.push_back({keptReport(inputName, run.OutputName)});
     return;
   }
@@ -88,7 +95,8 @@ void convertFoundFile(Toolkit& tk, RunState& run, const std::string& inputName, 
                  progressHookFor(display));
     // Another program made the output meanwhile: the question is asked now, and a no
     // counts as it does when asked first.
-    if (finishOutput(run.pair, [&tk] { return askOverwrite(tk); }) == OutputEnd::Kept) {
+    if (finishOutput(run.pair, [&] { return askOverwrite(tk, run.OutputName); }) ==
+        OutputEnd::Kept) {
       run.pipeline.LineCount = 0;
       run.pipeline.DroppedCount = 0;
       closePair(run.pair);
@@ -124,7 +132,12 @@ void convertFoundFile(Toolkit& tk, RunState& run, const std::string& inputName, 
 FileSetEnd convertFileSet(Toolkit& tk, RunState& run) {
   if (findFirst(run.search, run.FileSpec, 0) != SearchFound) {
     alertBeep(tk);
-    questionPopup(tk, unableToLocatePrompt(run.FileSpec), 22, 0);
+    // A name the prompt shows shortened is also named whole, to a console that
+    // tells its questions in words.
+    const std::string cells = screenNameCells(run.FileSpec);
+    const std::string shown = shortenedName(cells, LocatePromptNameRoom);
+    questionPopup(tk, unableToLocatePrompt(shown), 22, 0,
+                  shown == cells ? std::string() : run.FileSpec);
     run.FileSpec.clear();
     run.OutputName.clear();
     return FileSetEnd::NothingMatched;

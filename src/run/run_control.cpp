@@ -27,13 +27,13 @@ bool convertName(Toolkit& tk, RunState& run, const RunName& name) {
   run.FileSpec = name.text;
   run.leftWithEscape = false;
   if (!name.literal && endsInBadWildcard(name.text)) {
-    showBadWildcardNotice(tk);
+    showBadWildcardNotice(tk, name.text);
     run.leftWithEscape = true;
     noteMissed(run, "bad wildcard in file name ", name.text);
     return false;
   }
   if (endsInExecutableName(name.literal ? upperAsciiCopy(name.text) : name.text)) {
-    showExecutableNameNotice(tk);
+    showExecutableNameNotice(tk, name.text);
     run.leftWithEscape = true;
     noteMissed(run, "not a text file name ", name.text);
     return false;

@@ -16,7 +16,7 @@ const std::string F1Key{'\0', char{59}};
 const std::string F10Key{'\0', char{68}};
 }  // namespace
 
-Choice askChoice(Toolkit& tk, std::string_view allowed) {
+Choice askChoice(Toolkit& tk, std::string_view allowed, std::string_view about) {
   Choice choice;
   std::string& key = choice.KeyText;
   const int row = cursorRow(tk);
@@ -26,6 +26,7 @@ Choice askChoice(Toolkit& tk, std::string_view allowed) {
   show.column = column;
   show.visible = 1;
   placeCursor(tk, show);
+  QuestionShown shown(tk, about);
   for (;;) {
     do {
       key = pollKey(tk);

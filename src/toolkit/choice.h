@@ -28,5 +28,6 @@ struct Choice {
 
 // Waits at the cursor for a key of `allowed` (a key is accepted when its upper-cased
 // text occurs in allowed), or ESC, F1 or F10; refused keys beep. Echoes "Yes" or
-// "No " for Y and N.
-Choice askChoice(Toolkit& tk, std::string_view allowed);
+// "No " for Y and N. Only a key typed after the question is shown answers it (see
+// QuestionShown); `about` names the file it concerns, or is empty.
+Choice askChoice(Toolkit& tk, std::string_view allowed, std::string_view about = {});

@@ -5,6 +5,7 @@
 // read keys and ring.
 
 #include <optional>
+#include <string_view>
 
 #include "toolkit/screen_model.h"
 
@@ -43,6 +44,16 @@ class Console {
   // where only a plain yes may count. A console whose Enter can be a line end nobody
   // chose (standard input read as keys) skips Enter there; the others ignore this.
   virtual void askingConsent(bool asking) { (void)asking; }
+
+  // A question is about to be shown and to wait for its answer: a Y/N question, a
+  // notice or the introduction, closed by a key. `about` names the file it concerns,
+  // or is empty. Only a key typed after a question is shown may answer it, so a
+  // terminal throws away the keys typed ahead (while a file was converted, before
+  // the program started, the rest of a paste); a console that tells its questions in
+  // words tells this one. Input read from a file or a pipe is kept: it holds answers
+  // given in advance. questionAnswered follows once the wait has ended.
+  virtual void questionShown(std::string_view about) { (void)about; }
+  virtual void questionAnswered() {}
 
   // The run has ended: leave the final screen where the user can read it (the
   // terminal restores itself and prints the rows; headless prints them as text).

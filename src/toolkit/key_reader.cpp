@@ -20,6 +20,18 @@ KeyPress waitKey(Toolkit& tk) {
   }
 }
 
+QuestionShown::QuestionShown(Toolkit& toolkit, std::string_view about) : tk(toolkit) {
+  tk.console.questionShown(about);
+}
+
+QuestionShown::~QuestionShown() { tk.console.questionAnswered(); }
+
+void awaitAnyKey(Toolkit& tk, std::string_view about) {
+  QuestionShown shown(tk, about);
+  while (pollKey(tk).empty()) {
+  }
+}
+
 std::string keyText(const KeyPress& key) {
   if (key.charCode != 0) return std::string(1, static_cast<char>(key.charCode));
   return std::string{'\0', static_cast<char>(key.scanCode)};

@@ -5,6 +5,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "toolkit/toolkit.h"
 
@@ -19,6 +20,22 @@ std::optional<KeyPress> readKey(Toolkit& tk, int timeoutMs);
 std::string pollKey(Toolkit& tk);
 // Waits for the next key.
 KeyPress waitKey(Toolkit& tk);
+
+// While one of these lives, the console knows that a question is shown and waits for
+// its answer (Console::questionShown, with what the question is about); its end
+// tells the console that the wait is over.
+struct QuestionShown {
+  QuestionShown(Toolkit& tk, std::string_view about);
+  ~QuestionShown();
+  QuestionShown(const QuestionShown&) = delete;
+  QuestionShown& operator=(const QuestionShown&) = delete;
+  Toolkit& tk;
+};
+
+// Waits for any key, which is thrown away: what closes a notice or the introduction.
+// The screen shows a question meanwhile, so only a key typed after it was shown
+// closes it; `about` names the file it concerns, or is empty.
+void awaitAnyKey(Toolkit& tk, std::string_view about = {});
 
 // A key as text: one character, or "\0" followed by the scan code for a special key.
 std::string keyText(const KeyPress& key);

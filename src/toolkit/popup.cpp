@@ -12,7 +12,8 @@
 #include "toolkit/screen_rect.h"
 #include "toolkit/screen_text.h"
 
-PopupAnswer questionPopup(Toolkit& tk, std::string_view prompt, int row, int column) {
+PopupAnswer questionPopup(Toolkit& tk, std::string_view prompt, int row, int column,
+                          std::string_view about) {
   // Kept on the screen: the frame needs a row above and below, and the padded prompt
   // with its frame, margins and the saved column beyond fits in 80 columns when the
   // prompt has at most 71 characters.
@@ -37,7 +38,7 @@ PopupAnswer questionPopup(Toolkit& tk, std::string_view prompt, int row, int col
   answer.column = end - 2;
   answer.visible = 1;
   placeCursor(tk, answer);
-  const Choice choice = askChoice(tk, YesNoEnter);
+  const Choice choice = askChoice(tk, YesNoEnter, about);
   restoreRect(tk, saved, row - 1, column - 2, row + 1, end + 3);
   return {choice, column};
 }

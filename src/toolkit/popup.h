@@ -20,5 +20,7 @@ struct PopupAnswer {
 // afterwards; the answer as askChoice(YesNoEnter) gives it, and the column used for
 // the padded prompt (centred when column is 0). A popup that would not fit is kept on
 // the screen: the row is held to 2-24, the prompt cut to 71 characters and the
-// column moved so that the frame fits.
-PopupAnswer questionPopup(Toolkit& tk, std::string_view prompt, int row, int column);
+// column moved so that the frame fits. `about` names the file the question concerns,
+// or is empty.
+PopupAnswer questionPopup(Toolkit& tk, std::string_view prompt, int row, int column,
+                          std::string_view about = {});

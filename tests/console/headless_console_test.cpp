@@ -169,25 +169,96 @@ TEST_F(HeadlessInput, LineEndsAreSkippedWhileConsentIsAsked) {
   EXPECT_EQ(waitKey(tk).charCode, Key::Enter);
 }
 
-TEST_F(HeadlessInput, QuestionsAreToldOnceEachWhenAsked) {
+namespace {
+
+// A model whose cursor waits on row `row` after `text`, a frame before it.
+ScreenModel modelAsking(int row, const std::string& text) {
+  ScreenModel model;
+  model.at(row, 1).code = 186;  // a frame is no part of the question
+  for (size_t i = 0; i < text.size(); ++i)
+    model.at(row, static_cast<int>(i) + 3).code = static_cast<uint8_t>(text[i]);
+  model.cursor.row = row;
+  return model;
+}
+
+// What was written to the read end of `fds` once its write end is closed.
+std::string drained(int fds[2]) {
+  close(fds[1]);
+  std::string text;
+  char buffer[256];
+  for (ssize_t got; (got = read(fds[0], buffer, sizeof buffer)) > 0;) text.append(buffer, got);
+  close(fds[0]);
+  return text;
+}
+
+}  // namespace
+
+// At a terminal that cannot be drawn on, each question is told every time it is
+// asked, naming its file, even when it reads as the one before; a wait that is no
+// question (the name field) is told when the cursor comes to its row.
+TEST_F(HeadlessInput, QuestionsAreToldEveryTimeTheyAreAsked) {
   int told[2];
   ASSERT_EQ(pipe(told), 0);
   HeadlessConsole console(readEnd(), -1);
   console.tellQuestionsTo(told[1]);
-  ScreenModel model;
+  Toolkit tk{console};
   const std::string prompt = "OVERWRITE? (Y/N):";
-  model.at(17, 1).code = 186;  // a frame is no part of the question
-  for (size_t i = 0; i < prompt.size(); ++i)
-    model.at(17, static_cast<int>(i) + 3).code = static_cast<uint8_t>(prompt[i]);
-  model.cursor.row = 17;
-  feed("xy");
-  console.readKey(model, -1);
-  console.readKey(model, -1);  // the same question: not told again
-  close(told[1]);
-  char buffer[256] = {};
-  ssize_t got = read(told[0], buffer, sizeof buffer);
-  close(told[0]);
-  EXPECT_EQ(std::string(buffer, got > 0 ? static_cast<size_t>(got) : 0), prompt + "\n");
+  tk.model = modelAsking(17, prompt);
+  feed("x\ny\ny\nab\r");
+  console.questionShown("A.TX@");
+  EXPECT_EQ(waitKey(tk).charCode, 'x');  // refused: the same question waits on, untold
+  EXPECT_EQ(waitKey(tk).charCode, 'y');
+  console.questionAnswered();
+  console.questionShown("B\x1b.TX@");
+  EXPECT_EQ(waitKey(tk).charCode, 'y');
+  console.questionAnswered();
+  tk.model = modelAsking(8, "NAME: ab");
+  EXPECT_EQ(waitKey(tk).charCode, 'a');
+  EXPECT_EQ(waitKey(tk).charCode, 'b');
+  EXPECT_EQ(waitKey(tk).charCode, Key::Enter);
+  EXPECT_EQ(drained(told), "A.TX@: " + prompt + "\nB\\033.TX@: " + prompt + "\nNAME: ab\n");
+}
+
+// Such a terminal hands a whole line over: the first key of a line answers and the
+// rest of it, its end included, is dropped, so that the line end answers nothing.
+// Outside a question (the name field) every key counts.
+TEST_F(HeadlessInput, AtALineTerminalAnAnswerTakesItsWholeLine) {
+  int told[2];
+  ASSERT_EQ(pipe(told), 0);
+  HeadlessConsole console(readEnd(), -1);
+  console.tellQuestionsTo(told[1]);
+  Toolkit tk{console};
+  tk.model = modelAsking(13, "CORRECT? (Y/N):");
+  feed("yes\n\nnope\r\nq\nname\n");
+  console.questionShown("");
+  EXPECT_EQ(waitKey(tk).charCode, 'y');
+  console.questionAnswered();
+  console.questionShown("");
+  EXPECT_EQ(waitKey(tk).charCode, Key::Enter);  // an empty line is Enter
+  console.questionAnswered();
+  console.questionShown("");
+  EXPECT_EQ(waitKey(tk).charCode, 'n');
+  console.questionAnswered();
+  console.questionShown("");
+  EXPECT_EQ(waitKey(tk).charCode, 'q');  // the CR LF of "nope" went with it
+  console.questionAnswered();
+  for (char c : std::string("name")) EXPECT_EQ(waitKey(tk).charCode, c);
+  EXPECT_EQ(waitKey(tk).charCode, Key::Enter);
+  drained(told);
+}
+
+// Input from a pipe or a file holds answers given in advance: a question throws
+// nothing of it away, and every byte is a key.
+TEST_F(HeadlessInput, ScriptedInputIsNeverDiscarded) {
+  HeadlessConsole console(readEnd(), -1);
+  Toolkit tk{console};
+  feed("yes\n");
+  for (char c : std::string("yes")) {
+    console.questionShown("A.TX@");
+    EXPECT_EQ(waitKey(tk).charCode, c);
+    console.questionAnswered();
+  }
+  EXPECT_EQ(waitKey(tk).charCode, Key::Enter);
 }
 
 TEST(HeadlessFinish, AFailedFinalScreenIsReported) {

@@ -154,7 +154,8 @@ TEST(TerminalFinalScreen, FrameThroughTheLineDrawingSetOutsideUtf8) {
 }
 
 // Narrower than 80 columns the frame would wrap: each text row alone, without the
-// frame or the blanks around it, and never longer than the terminal is wide.
+// frame or the blanks around it, and never longer than the terminal is wide; a word
+// longer than the width goes on on the next line.
 TEST(TerminalFinalScreen, NarrowTerminalGetsTheTextRowsWithoutTheFrame) {
   ScreenModel model;
   for (Cell& cell : model.cells) cell = {32, 7};
@@ -190,10 +191,69 @@ TEST(TerminalFinalScreen, NarrowTerminalGetsTheTextRowsWithoutTheFrame) {
   EXPECT_EQ(plain(narrowScreenText(model, ColourMode::Vga256, true, 60)),
             "TITLE BAR\nConverted  \"A.TXT\"  To  \"A.TX@\"\n" + std::string(60, '9') + "\n");
   EXPECT_EQ(plain(narrowScreenText(model, ColourMode::Ansi8, false, 40)),
-            "TITLE BAR\nConverted  \"A.TXT\"  To  \"A.TX@\"\n" + std::string(40, '9') + "\n");
+            "TITLE BAR\nConverted  \"A.TXT\"  To  \"A.TX@\"\n" + std::string(40, '9') + "\n" +
+                std::string(20, '9') + "\n");
   // Still in colour: the title bar in black on grey.
   std::string coloured = narrowScreenText(model, ColourMode::Vga256, true, 60);
   EXPECT_EQ(coloured.substr(0, coloured.find('T')), sgrForAttribute(112, ColourMode::Vga256));
+}
+
+namespace {
+
+// The text of narrowScreenText without its colours.
+std::string withoutColours(const std::string& text) {
+  std::string out;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\x1b') {
+      while (i < text.size() && text[i] != 'm') ++i;
+      continue;
+    }
+    out += text[i];
+  }
+  return out;
+}
+
+}  // namespace
+
+// The summary's rows on a narrow terminal: left-aligned, and a row too long for the
+// width breaks at the gap between its fields, so that no figure is cut or parted
+// from its label; where a row has no such gap, at a blank.
+TEST(TerminalFinalScreen, NarrowRowsBreakBetweenWordsAndKeepEveryFigure) {
+  const std::string sizes = "Input Bytes = 123456789   Output Bytes = 987654321   Difference = 864197532";
+  const std::string counts = "Lines Of Text Input = 123456789     Lines Of Text Output = 123456789";
+  const std::string contact = "LINE-SWEEP v1.0.0  -  manual: man linesweep  -  summary: linesweep --help";
+  const struct {
+    const char* what;
+    std::string row;
+    int columns;
+    std::string lines;
+  } cases[] = {
+      {"sizes at 79", sizes, 79, sizes + "\n"},
+      {"sizes at 70", sizes, 70,
+       "Input Bytes = 123456789   Output Bytes = 987654321\nDifference = 864197532\n"},
+      {"sizes at 40", sizes, 40,
+       "Input Bytes = 123456789\nOutput Bytes = 987654321\nDifference = 864197532\n"},
+      {"sizes at 20", sizes, 20,
+       "Input Bytes =\n123456789\nOutput Bytes =\n987654321\nDifference =\n864197532\n"},
+      {"counts at 70", counts, 70, counts + "\n"},
+      {"counts at 60", counts, 60,
+       "Lines Of Text Input = 123456789\nLines Of Text Output = 123456789\n"},
+      {"contact line at 70", contact, 70,
+       "LINE-SWEEP v1.0.0  -  manual: man linesweep  -\nsummary: linesweep --help\n"},
+      {"single blanks only", "one two three four", 10, "one two\nthree four\n"},
+      {"a word longer than the width", "ABCDEFGHIJKLMNOP xy", 6, "ABCDEF\nGHIJKL\nMNOP\nxy\n"},
+  };
+  for (const auto& c : cases) {
+    ScreenModel model;
+    for (Cell& cell : model.cells) cell = {32, 7};
+    // Centred, as the summary writes it, between the sides of its box.
+    model.at(9, 1) = {186, 79};
+    model.at(9, 79) = {186, 79};
+    int column = 40 - static_cast<int>(c.row.size()) / 2;
+    for (char ch : c.row) model.at(9, column++) = {static_cast<uint8_t>(ch), 14};
+    EXPECT_EQ(withoutColours(narrowScreenText(model, ColourMode::Vga256, true, c.columns)), c.lines)
+        << c.what;
+  }
 }
 
 // The PC cursor blinks: the blinking DECSCUSR shapes, through the entry's own string

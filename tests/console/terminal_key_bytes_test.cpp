@@ -31,7 +31,11 @@ class PipedTerminal {
     writeFd_ = fds[1];
     out_ = std::fopen("/dev/null", "w");
     screen_ = newterm(term, out_, in_);
-    if (screen_ != nullptr) keys_ = prepareTerminalKeys();
+    if (screen_ == nullptr) return;
+    keys_ = prepareTerminalKeys();
+    // A pipe has no terminal modes, so curses would take its input for 7-bit; a
+    // terminal (8 data bits, no ISTRIP) hands over all eight, as here.
+    meta(stdscr, TRUE);
   }
   ~PipedTerminal() {
     if (screen_ != nullptr) {
@@ -149,6 +153,22 @@ const std::vector<ByteCase>& byteCases() {
       {"Ctrl-C", "\x03", "3:0"},
       {"Backspace (DEL)", "\x7f", "8:0"},
       {"e acute", "\xc3\xa9", "130:0"},
+      {"A umlaut", "\xc3\x84", "142:0"},
+      {"euro (no code page 437 glyph)", "\xe2\x82\xac", ""},
+      {"Alt+e acute", "\x1b\xc3\xa9", "0:255"},
+      // Ctrl-Space sends NUL: code 0 and scan code 3, as on a PC.
+      {"Ctrl-Space", std::string(1, '\0'), "0:3"},
+      {"Ctrl-Space twice", std::string(2, '\0'), "0:3 0:3"},
+      // Bytes that begin no character are the unnamed key, once, and what follows
+      // them is a key of its own.
+      {"255 alone", "\xff", "0:255"},
+      {"255 then A", "\xff" "A", "0:255 65:0"},
+      {"a stray continuation byte", "\x80", "0:255"},
+      {"a lead byte cut short", "\xc3", "0:255"},
+      {"a lead byte then z", "\xc3z", "0:255 122:0"},
+      {"three-byte character cut short then A", "\xe2\x82" "A", "0:255 65:0"},
+      {"a lead byte then ESC [A", "\xc3\x1b[A", "0:255 0:72"},
+      {"past U+10FFFF (an old four-byte form)", "\xf7\xa9\xbd\xbdy", "0:255 121:0"},
   };
   return cases;
 }

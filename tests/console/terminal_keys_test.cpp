@@ -52,6 +52,7 @@ TEST(TerminalKeys, CursesKeysBecomeDosKeys) {
       {"letter", 'y', false, {'y', 0}},
       {"e acute", 0xE9, false, {130, 0}},
       {"block", 0x2588, false, {219, 0}},
+      {"Ctrl-Space (NUL)", 0, false, {0, 3}},
   };
   RuntimeKeys none;
   for (const KeyCase& c : cases) {
@@ -68,8 +69,10 @@ TEST(TerminalKeys, KeysWithoutDosCodeAreDropped) {
     int value;
     bool isKeyCode;
   } cases[] = {
-      {"resize", KEY_RESIZE, true}, {"mouse", KEY_MOUSE, true}, {"NUL", 0, false},
-      {"euro", 0x20AC, false},      {"emoji", 0x1F600, false},
+      {"resize", KEY_RESIZE, true},
+      {"mouse", KEY_MOUSE, true},
+      {"euro", 0x20AC, false},
+      {"emoji", 0x1F600, false},
   };
   RuntimeKeys none;
   for (const auto& c : cases) {

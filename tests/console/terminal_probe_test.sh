@@ -104,7 +104,7 @@ keys=(
   "M-y:0 21" "M-Y:0 21" "M-q:0 16" "M-m:0 50" "M-1:0 120" "M-0:0 129" "M-x:0 45"
   "M-Left:0 255" "M-Up:0 255" "S-Up:0 255" "M-Home:0 255" "M-,:0 255" "y:121 0"
   "KPEnter:13 0" "KP0:48 0" "KP7:55 0" "KP9:57 0" "KP*:42 0" "KP+:43 0" "KP-:45 0"
-  "KP.:46 0" "KP/:47 0"
+  "KP.:46 0" "KP/:47 0" "C-Space:0 3"
 )
 lines=1
 for entry in "${keys[@]}"; do
@@ -123,13 +123,21 @@ tmx send-keys -t probe -l 'é'
 lines=$((lines + 1))
 await "[ \$(wc -l < '$work/keys.out') -ge $lines ]" && got=$(sed -n "${lines}p" "$work/keys.out") || got=none
 [[ ${got% *} == "130 0" ]] || fail "é gave '${got% *}', expected '130 0'"
+# A byte that begins no character is one key, which no screen uses; the key after it
+# is a key of its own.
+tmx send-keys -t probe -H ff
+tmx send-keys -t probe y
+lines=$((lines + 2))
+await "[ \$(wc -l < '$work/keys.out') -ge $lines ]" || fail "byte 255 and y: nothing arrived"
+got=$(sed -n "$((lines - 1)),${lines}p" "$work/keys.out" | cut -d' ' -f1-2 | paste -sd,)
+[[ $got == "0 255,121 0" ]] || fail "byte 255 then y gave '$got', expected '0 255,121 0'"
 # Insert toggled twice above: on after the first, off after the second.
 grep -q '^0 82 1$' "$work/keys.out" || fail "the first Insert did not switch insert on"
 [[ $(grep '^0 82 ' "$work/keys.out" | tail -1) == "0 82 0" ]] || fail "the second Insert did not switch it off"
 
 # Too small a window asks to be enlarged; large enough again, the screen is whole.
 tmx resize-window -t probe -x 70 -y 20
-await "tmx capture-pane -p -t probe | head -1 | grep -q 'enlarge the terminal to 80 x 25'" ||
+await "tmx capture-pane -p -t probe | head -1 | grep -q 'enlarge the terminal to 80 x 24 (it is 70 x 20); Ctrl-C quits'" ||
   fail "no enlarge request in a 70 x 20 window: $(tmx capture-pane -p -t probe | head -1)"
 # Keys pressed while the request hides the screen answer nothing.
 before=$(wc -l <"$work/keys.out")

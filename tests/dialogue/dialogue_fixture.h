@@ -60,6 +60,9 @@ struct DialogueRun {
     }
   }
 
+  // Keys typed before the next question is shown (see MemoryConsole::pushTypedAhead).
+  void typedAhead(const std::string& keys) { console.pushTypedAhead(keys); }
+
   template <typename Screen>
   void run(Screen screen) {
     try {

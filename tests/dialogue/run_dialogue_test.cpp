@@ -57,4 +57,47 @@ TEST_F(RunDialogueTest, EscapeLeavesFromTheFileFieldAndFromTheInsertPopup) {
   }
 }
 
+// A key typed before a question was shown answers nothing: not the introduction, not
+// the entry's question, no field of the form and not its confirmation. Each of them
+// here has a wrong answer typed ahead, and takes the key typed after it is shown.
+TEST_F(RunDialogueTest, EveryQuestionWaitsForAKeyTypedAfterItIsShown) {
+  typedAhead("z");
+  script({"x", "notes.doc\r"});
+  typedAhead("n");
+  script({"y"});
+  for (int field = 0; field < 6; ++field) {
+    typedAhead("y");
+    script({"n"});
+  }
+  typedAhead("n");
+  script({"y"});
+  ASSERT_TRUE(runDialogue(tk, entry, settings));
+  EXPECT_EQ(entry.FileSpec, "NOTES.DOC");
+  EXPECT_FALSE(settings.InsertOffset || settings.RemoveOffset || settings.LimitBlankLines ||
+               settings.ClearHighBit || settings.Unjustify || settings.StripControls);
+  EXPECT_EQ(console.typedAheadDropped, 9);
+  EXPECT_EQ(console.questionsAbout.size(), 9u);  // the introduction and eight Y/N questions
+  EXPECT_FALSE(console.asking);
+  EXPECT_EQ(console.keysLeft(), 0u);
+}
+
+// The notices and the offset popup wait the same way.
+TEST_F(RunDialogueTest, NoticesAndTheOffsetPopupWaitForAKeyTypedAfterThem) {
+  script({"x", "prog.exe\r"});
+  typedAhead("y");
+  script({"n", "*.*\r", "y"});  // the executable notice, then a bad wildcard
+  typedAhead("q");
+  script({"x", "a.txt\r", "y"});  // the bad-wildcard notice, the entry again
+  typedAhead("n");
+  script({"y"});  // insert an offset: the popup asks how many spaces
+  typedAhead("9");
+  script({"4", "n", "n", "n", "n", "y"});
+  ASSERT_TRUE(runDialogue(tk, entry, settings));
+  EXPECT_EQ(entry.FileSpec, "A.TXT");
+  EXPECT_TRUE(settings.InsertOffset);
+  EXPECT_EQ(settings.OffsetAmount, 4);
+  EXPECT_EQ(console.typedAheadDropped, 4);
+  EXPECT_EQ(console.keysLeft(), 0u);
+}
+
 }  // namespace

@@ -27,7 +27,7 @@ cat >"$SCRATCH/expected" <<'SUMMARY'
 ║           Input Bytes = 55   Output Bytes = 36   Difference = 19            ║
 ║                                                                             ║
 ╠═════════════════════════════════════════════════════════════════════════════╣
-║  LINE-SWEEP 1.0.0  -  manual: man linesweep  -  summary: linesweep --help   ║
+║  LINE-SWEEP v1.0.0  -  manual: man linesweep  -  summary: linesweep --help  ║
 ║                                                                             ║
 ╚═════════════════════════════════════════════════════════════════════════════╝
 SUMMARY

@@ -85,7 +85,9 @@ if wait_for 30 'OUTPUT FILE ALREADY EXISTS - OVERWRITE\? \(Y/N\):'; then
 fi
 
 # The summary stays on the terminal, in colour, with the prompt below it.
-if wait_for 20 "^$marker EXIT="; then
+# The shell writes its prompt a moment after the marker: the screen is read once both
+# are there.
+if wait_for 20 "^$marker EXIT=" && wait_for 10 '^prompt\$'; then
   expect_contains "exit code" "$screen" "$marker EXIT=0"
   top=$(grep -n '╔' "$screen" | head -1 | cut -d: -f1)
   names=$(grep -n 'Converted  "\*.TXT"  To  "B.TX@"' "$screen" | head -1 | cut -d: -f1)

@@ -607,11 +607,11 @@ case_small_terminal() {
   tmx capture-pane -p -e -t small-ref >"$SCRATCH/small.ref-e"
 
   start_pane small 79 24 "$dir" -- "$BIN"
-  if pane_wait_text 10 '80 x 25'; then
+  if pane_wait_text 10 '80 x 24'; then
     pane_screen >"$SCRATCH/small.screen"
     grep -qi enlarge "$SCRATCH/small.screen" || fail "no request to enlarge: $(cat "$SCRATCH/small.screen")"
   else
-    fail "no request naming 80 x 25: $(pane_screen)"
+    fail "no request naming 80 x 24: $(pane_screen)"
   fi
   tmx resize-window -t small -x 80 -y 25
   local tries=100

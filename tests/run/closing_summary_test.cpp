@@ -28,7 +28,10 @@ TEST(NumberText, OneSignPlaceThenTheDigits) {
 TEST(ContactLine, IsExactly73CharactersWithTheNameVersionAndManual) {
   const std::string line = contactLine();
   EXPECT_EQ(line.size(), 73u);
-  EXPECT_NE(line.find("LINE-SWEEP 1.0.0"), std::string::npos);
+  // 73 characters of text, no blanks to make up the count.
+  EXPECT_NE(line.front(), ' ');
+  EXPECT_NE(line.back(), ' ');
+  EXPECT_NE(line.find("LINE-SWEEP v1.0.0"), std::string::npos);
   EXPECT_NE(line.find("man linesweep"), std::string::npos);
 }
 
@@ -207,10 +210,11 @@ TEST_F(ClosingSummary, LongPatternIsShortenedToStayInsideTheBox) {
   figures.OutputName = "LAST.TX@";
   showClosingSummary(tk, figures);
   const std::string row = inside(5);
-  EXPECT_EQ(row.size(), 74u);
+  EXPECT_EQ(row.size(), 74u) << row;
   EXPECT_EQ(console.finalScreen->at(5, 2).code, ' ');  // the red margin stays clear
-  EXPECT_EQ(row.substr(0, 14), "Converted  \"..");
-  EXPECT_NE(row.find("D\\*.TXT\"  To  \"LAST.TX@\""), std::string::npos);
+  // The middle of the pattern goes; its start and its file part stay.
+  EXPECT_EQ(row.substr(0, 20), "Converted  \"..\\DDDDD");
+  EXPECT_NE(row.find("...DDDDDDDDDD\\*.TXT\"  To  \"LAST.TX@\""), std::string::npos) << row;
   EXPECT_EQ(console.finalScreen->at(5, 1).code, 186);  // the box side is intact
   EXPECT_EQ(console.finalScreen->at(5, 79).code, 186);
 }

@@ -281,13 +281,126 @@ TEST_F(RunControl, LongUnmatchedNameKeepsThePopupOnTheScreen) {
   ASSERT_EQ(console.screensAtKeys.size(), 1u);
   const ScreenModel& screen = console.screensAtKeys[0];
   const std::string row = rowText(screen, 22);
-  EXPECT_NE(row.find(" UNABLE TO LOCATE \"..."), std::string::npos);
-  EXPECT_NE(row.find("NOT\\THERE\\MISSING.TXT\" INPUT FILE: "), std::string::npos);
+  // Shortened in the middle: the start and the file's own end stay.
+  EXPECT_NE(row.find(" UNABLE TO LOCATE \"SOME\\VERY\\LONG\\DIRECT...RE\\MISSING.TXT\" INPUT FILE: "),
+            std::string::npos)
+      << row;
   // The longest prompt that fits: the frame spans columns 1 to 79.
   EXPECT_EQ(screen.at(22, 1).code, 186);
   EXPECT_EQ(screen.at(22, 79).code, 186);
   EXPECT_EQ(screen.at(21, 1).code, 201);
+  // The question names the whole name for a console that tells it in words.
+  ASSERT_EQ(console.questionsAbout.size(), 1u);
+  EXPECT_EQ(console.questionsAbout[0], name);
   EXPECT_EQ(summaryRow(5), "Converted  \"NO FILE\"  To  \"NO FILE\"");
+}
+
+// A name of `length` characters, each cell telling where it stood, ending in ".txt".
+std::string longName(std::size_t length) {
+  std::string name = "n";
+  for (std::size_t i = 1; name.size() + 4 < length; ++i) name += static_cast<char>('0' + i % 10);
+  return name + ".txt";
+}
+
+// Names of every length stay inside the frames of the per-file screen, the overwrite
+// popup and the summary; a name that fits is shown whole.
+TEST_F(RunControl, NamesOfEveryLengthStayInsideTheirFrames) {
+  for (std::size_t length : {12u, 38u, 39u, 46u, 56u, 90u, 255u}) {
+    SCOPED_TRACE(length);
+    const std::string name = longName(length);
+    std::string output = name;
+    output.back() = '@';
+    writeFile(name, "x  \r\n");
+    writeFile(output, "old");
+    MemoryConsole fresh;
+    Toolkit freshTk{fresh};
+    fresh.pushText("n");
+    EXPECT_EQ(runLineSweep(freshTk, {name}), ExitSuccess);
+    ASSERT_EQ(fresh.screensAtKeys.size(), 1u);
+    const ScreenModel& screen = fresh.screensAtKeys[0];
+    // The box of the per-file screen: sides at columns 10 and 71, its margins blank.
+    for (int row = 7; row <= 13; ++row) {
+      EXPECT_EQ(screen.at(row, 10).code, 186) << "row " << row;
+      EXPECT_EQ(screen.at(row, 71).code, 186) << "row " << row;
+      EXPECT_EQ(screen.at(row, 11).code, ' ') << "row " << row;
+      EXPECT_EQ(screen.at(row, 70).code, ' ') << "row " << row;
+    }
+    const std::string reading = trimmed(textAt(screen, 8, 12, 58));
+    const std::string creating = trimmed(textAt(screen, 10, 12, 58));
+    if (length <= 46) {
+      EXPECT_EQ(reading, "READING: \"" + name + "\"");
+    } else {
+      EXPECT_EQ(reading.substr(0, 10 + 24), "READING: \"" + name.substr(0, 24));
+      EXPECT_NE(reading.find("...") , std::string::npos);
+      EXPECT_EQ(reading.substr(reading.size() - 5), ".txt\"");
+    }
+    if (length <= 45) {
+      EXPECT_EQ(creating, "CREATING: \"" + output + "\"");
+    } else {
+      EXPECT_NE(creating.find("..."), std::string::npos);
+      EXPECT_EQ(creating.substr(creating.size() - 5), ".tx@\"");
+    }
+    // The popup stands over the screen as ever.
+    EXPECT_NE(rowText(screen, 17).find("OUTPUT FILE ALREADY EXISTS - OVERWRITE? (Y/N):"),
+              std::string::npos);
+    EXPECT_EQ(fresh.questionsAbout, std::vector<std::string>{output});
+
+    // The summary: the names row inside the white field, the box sides intact.
+    ASSERT_TRUE(fresh.finalScreen.has_value());
+    const ScreenModel& summary = *fresh.finalScreen;
+    EXPECT_EQ(summary.at(5, 1).code, 186);
+    EXPECT_EQ(summary.at(5, 79).code, 186);
+    EXPECT_EQ(summary.at(5, 2).code, ' ');
+    EXPECT_EQ(summary.at(5, 78).code, ' ');
+    // A name that names a file as written is shown as written.
+    const std::string names = trimmed(textAt(summary, 5, 3, 75));
+    if (length <= 26) {
+      EXPECT_EQ(names, "Converted  \"" + name + "\"  To  \"" + output + "\"");
+    } else {
+      EXPECT_EQ(names.substr(0, 12 + 10), "Converted  \"" + name.substr(0, 10));
+      EXPECT_NE(names.find(".txt\"  To  \"n"), std::string::npos) << names;
+      EXPECT_EQ(names.substr(names.size() - 5), ".tx@\"");
+    }
+    std::filesystem::remove(name);
+    std::filesystem::remove(output);
+  }
+}
+
+// A UTF-8 name is drawn in code page 437 (Ä is 142, a character the code page lacks
+// is '?'); the files keep their own names, byte for byte.
+TEST_F(RunControl, Utf8NamesAreShownInCodePage437AndUsedAsTheyAre) {
+  const std::string name = "\xc3\x84rger \xe2\x82\xac.txt";  // "Ärger €.txt"
+  const std::string output = "\xc3\x84rger \xe2\x82\xac.tx@";
+  writeFile(name, "x  \r\n");
+  writeFile(output, "old");
+  console.pushText("y");
+  EXPECT_EQ(runWords({name}), ExitSuccess);
+  EXPECT_EQ(readFile(output), "x\r\n");
+  ASSERT_EQ(console.screensAtKeys.size(), 1u);
+  const ScreenModel& screen = console.screensAtKeys[0];
+  EXPECT_EQ(trimmed(textAt(screen, 8, 12, 58)), "READING: \"\x8erger ?.txt\"");
+  EXPECT_EQ(trimmed(textAt(screen, 10, 12, 58)), "CREATING: \"\x8erger ?.tx@\"");
+  EXPECT_EQ(console.questionsAbout, std::vector<std::string>{output});
+  EXPECT_EQ(summaryRow(5), "Converted  \"\x8erger ?.txt\"  To  \"\x8erger ?.tx@\"");
+}
+
+// A y typed before the question was shown (while the file before was converted, or
+// before the run began) answers nothing: the question waits for a key typed after.
+TEST_F(RunControl, KeysTypedAheadAnswerNoQuestion) {
+  writeFile("A.TXT", "a  \r\n");
+  writeFile("B.TXT", "b  \r\n");
+  writeFile("A.TX@", "old a");
+  writeFile("B.TX@", "old b");
+  console.pushTypedAhead("y");
+  console.pushText("y");
+  console.pushTypedAhead("y");
+  console.pushText("n");
+  run("?.TXT");
+  EXPECT_EQ(readFile("A.TX@"), "a\r\n");
+  EXPECT_EQ(readFile("B.TX@"), "old b");
+  EXPECT_EQ(console.typedAheadDropped, 2);
+  EXPECT_EQ(console.questionsAbout, (std::vector<std::string>{"A.TX@", "B.TX@"}));
+  EXPECT_FALSE(console.asking);
 }
 
 TEST_F(RunControl, RejectedNamesEndInTheSummaryWithNoOutput) {

@@ -1,4 +1,5 @@
 #include <string>
+#include <vector>
 
 #include "toolkit/choice.h"
 #include "toolkit/key_reader.h"
@@ -85,6 +86,35 @@ TEST_F(Choice, ShowsTheCursorWhereItWasPlacedAndWaitsThroughEmptyPolls) {
 TEST_F(Choice, RunningOutOfKeysFailsInsteadOfWaiting) {
   console.pushText("x");
   EXPECT_THROW(askChoice(tk, "YN"), ScriptExhausted);
+}
+
+// The question tells the console it is shown once, however many refused keys come
+// before the answer, and that it is over once answered; keys typed before it was
+// shown answer nothing.
+TEST_F(Choice, AQuestionIsShownOnceAndTypedAheadKeysAnswerNothing) {
+  console.pushTypedAhead("y\r");
+  console.pushText("xn");
+  EXPECT_EQ(askChoice(tk, YesNoEnter, "NAME.TX@").KeyText, "N");
+  EXPECT_EQ(console.typedAheadDropped, 2);
+  EXPECT_EQ(console.questionsAbout, std::vector<std::string>{"NAME.TX@"});
+  EXPECT_FALSE(console.asking);
+  EXPECT_EQ(console.toneLog.size(), 1u);  // the x beeped
+
+  // A key typed after the question was shown is no longer typed ahead.
+  console.pushText("y");
+  console.pushTypedAhead("n");
+  EXPECT_EQ(askChoice(tk, "YN").KeyText, "Y");
+  EXPECT_EQ(console.keysLeft(), 1u);
+}
+
+TEST_F(Choice, AnyKeyClosesOnlyWhatIsShown) {
+  console.pushTypedAhead("ab");
+  console.pushText("c");
+  awaitAnyKey(tk, "A.TXT");
+  EXPECT_EQ(console.keysLeft(), 0u);
+  EXPECT_EQ(console.typedAheadDropped, 2);
+  EXPECT_EQ(console.questionsAbout, std::vector<std::string>{"A.TXT"});
+  EXPECT_FALSE(console.asking);
 }
 
 }  // namespace
