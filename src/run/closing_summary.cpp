@@ -77,8 +77,8 @@ int showClosingSummary(Toolkit& tk, const SummaryFigures& figures) {
   printAt(tk, namesRow(shownName(figures.FileSpec), shownName(figures.OutputName)), 5, 0,
           Colour::WhiteOnBlack, 0);
   printAt(tk,
-          "Lines Of Text Input =" + numberText(figures.LinesRead) +
-              "     Lines Of Text Output =" + numberText(figures.LinesWritten),
+          "Lines Of Text Input =" + numberText(figures.linesRead) +
+              "     Lines Of Text Output =" + numberText(figures.linesWritten),
           7, 0, Colour::YellowOnBlack, 0);
   if (!namesNoFile(figures.OutputName)) {
     int64_t difference = figures.InputBytes - figures.OutputBytes;

@@ -36,9 +36,9 @@ void setSwitches(std::string_view text, RunSettings& settings, RunOptions* optio
   if (has("/U")) settings.UnixLines = true;
   if (has("/C")) settings.Utf8Output = true;
   if (options != nullptr) {
-    if (has("/K")) options->KeepDate = true;
-    if (has("/V")) options->Verbose = true;
-    if (has("/Q")) options->Quiet = true;
+    if (has("/K")) options->keepDate = true;
+    if (has("/V")) options->verbose = true;
+    if (has("/Q")) options->quiet = true;
   }
   for (std::string_view::size_type at = text.find('/'); at != std::string_view::npos;
        at = text.find('/', at + 1)) {

@@ -83,7 +83,7 @@ void convertFoundFile(Toolkit& tk, RunState& run, const std::string& inputName, 
   run.pipeline.DroppedCount = 0;
   const bool taken = fileExists(run.OutputName, literal);
   if (taken && !askOverwrite(tk, run.OutputName)) {
-    if (run.options.Verbose) run.Told.push_back({keptReport(inputName, run.OutputName)});
+    if (run.options.verbose) run.told.push_back({keptReport(inputName, run.OutputName)});
     return;
   }
   try {
@@ -100,31 +100,31 @@ void convertFoundFile(Toolkit& tk, RunState& run, const std::string& inputName, 
       run.pipeline.LineCount = 0;
       run.pipeline.DroppedCount = 0;
       closePair(run.pair);
-      if (run.options.Verbose) run.Told.push_back({keptReport(inputName, run.OutputName)});
+      if (run.options.verbose) run.told.push_back({keptReport(inputName, run.OutputName)});
       return;
     }
   } catch (const FileError& error) {
     // An error of the output side would meet every later file too; and the one file of
     // a run ends it, as any file error does.
-    if (!run.SeveralFiles || !concernsInput(error, inputName)) throw;
+    if (!run.severalFiles || !concernsInput(error, inputName)) throw;
     dropPair(run.pair);  // the output of a bad input is not put in place
     run.pipeline.LineCount = 0;
     run.pipeline.DroppedCount = 0;
-    run.FileFailed = true;
-    run.Told.push_back({error.message()});
+    run.fileFailed = true;
+    run.told.push_back({error.message()});
     if (run.showsNotices) showBadFileNotice(tk, error.failure, inputName);
     return;
   }
-  if (run.options.KeepDate)
+  if (run.options.keepDate)
     keepModificationTime(literal ? inputName : resolveDosName(inputName), run.pair.aside);
-  if (run.options.Verbose)
-    run.Told.push_back({convertedReport(inputName, run.OutputName, run.pipeline.LineCount,
+  if (run.options.verbose)
+    run.told.push_back({convertedReport(inputName, run.OutputName, run.pipeline.LineCount,
                                         run.pipeline.LineCount - run.pipeline.DroppedCount,
                                         run.pair.input->size(), run.pair.output->size())});
   // Without /U only CR ends a line: a Unix text came out as one line.
   if (!settings.UnixLines && run.pipeline.LineCount <= 1 && run.pair.input->size() > 0 &&
       linesEndInLfAlone(inputName, literal))
-    run.Told.push_back({lfNote(inputName)});
+    run.told.push_back({lfNote(inputName)});
 }
 
 }  // namespace
@@ -142,7 +142,7 @@ FileSetEnd convertFileSet(Toolkit& tk, RunState& run) {
     run.OutputName.clear();
     return FileSetEnd::NothingMatched;
   }
-  if (run.search.matches.size() > 1) run.SeveralFiles = true;
+  if (run.search.matches.size() > 1) run.severalFiles = true;
   do {
     run.FoundName = getFoundName(run.search);
     convertFoundFile(tk, run, inputNameFor(run.FileSpec, run.FoundName), false);

@@ -98,7 +98,7 @@ int main(int argc, char** argv) {
   std::vector<ToldLine> told;
   bool terminal = false;
   {
-    ConsoleChoice choice = selectConsole(words.options.Quiet);
+    ConsoleChoice choice = selectConsole(words.options.quiet);
     terminal = choice.terminal;
     Toolkit tk(*choice.console);
     exitCode = runGuarded(message, [&] {

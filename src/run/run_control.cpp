@@ -15,8 +15,8 @@
 namespace {
 
 void noteMissed(RunState& run, const std::string& what, const std::string& name) {
-  run.Told.push_back({"linesweep: " + what + shownEscaped(name), true});
-  run.NameMissed = true;
+  run.told.push_back({"linesweep: " + what + shownEscaped(name), true});
+  run.nameMissed = true;
 }
 
 // The name checks and the search for one name. A refused name gets its notice and
@@ -69,7 +69,7 @@ int runWords(Toolkit& tk, const CommandWords& words, RunState& run) {
       run.leftWithEscape = true;
     }
   } else {
-    run.SeveralFiles = names.size() > 1;
+    run.severalFiles = names.size() > 1;
     preparePipeline(run.settings, run.pipeline);
     // Several names are one run: the summary shows the last name and the output of
     // the last file found, as a pattern's run does.
@@ -84,8 +84,8 @@ int runWords(Toolkit& tk, const CommandWords& words, RunState& run) {
   }
 
   int exitCode = endRun(tk, run);
-  if (run.FileFailed) return ExitFileFailed;
-  return run.NameMissed ? ExitNameMissed : exitCode;
+  if (run.fileFailed) return ExitFileFailed;
+  return run.nameMissed ? ExitNameMissed : exitCode;
 }
 
 }  // namespace
@@ -93,7 +93,7 @@ int runWords(Toolkit& tk, const CommandWords& words, RunState& run) {
 int runLineSweep(Toolkit& tk, const std::vector<std::string>& arguments, RunState& run) {
   CommandWords words = parseCommandWords(arguments, run.settings);
   if (!words.error.empty()) {
-    run.Told.push_back({words.error});
+    run.told.push_back({words.error});
     return ExitNameMissed;
   }
   return runWords(tk, words, run);
@@ -106,7 +106,7 @@ int runLineSweep(Toolkit& tk, const CommandWords& words, const RunSettings& sett
   run.showsNotices = caller.showsNotices;
   // The lines met before a file error or a signal are told as well.
   auto tell = [&] {
-    if (caller.told != nullptr) caller.told->insert(caller.told->end(), run.Told.begin(), run.Told.end());
+    if (caller.told != nullptr) caller.told->insert(caller.told->end(), run.told.begin(), run.told.end());
   };
   int exitCode;
   try {
@@ -138,8 +138,8 @@ SummaryFigures gatherSummaryFigures(RunState& run) {
   SummaryFigures figures;
   figures.FileSpec = run.FileSpec;
   figures.OutputName = run.OutputName;
-  figures.LinesRead = run.pipeline.LineCount;
-  figures.LinesWritten = run.pipeline.LineCount - run.pipeline.DroppedCount;
+  figures.linesRead = run.pipeline.LineCount;
+  figures.linesWritten = run.pipeline.LineCount - run.pipeline.DroppedCount;
   if (!run.OutputName.empty() && run.pair.isOpen()) {
     figures.InputBytes = run.pair.input->size();
     figures.OutputBytes = run.pair.output->size();

@@ -19,7 +19,7 @@ constexpr int ExitNameMissed = 2;  // a name matched nothing or was refused
 // alone then gets a notice popup), and where the lines for standard error go.
 struct RunCaller {
   bool showsNotices = true;
-  // When given, the run's lines for standard error (see RunState::Told) are added
+  // When given, the run's lines for standard error (see RunState::told) are added
   // here, also when a file error or a signal ends the run.
   std::vector<ToldLine>* told = nullptr;
 };

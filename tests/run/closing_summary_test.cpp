@@ -53,8 +53,8 @@ class ClosingSummary : public ::testing::Test {
 TEST_F(ClosingSummary, DrawsTheBoxDividersBarAndCursor) {
   figures.FileSpec = "REPORT.TXT";
   figures.OutputName = "REPORT.TX@";
-  figures.LinesRead = 12;
-  figures.LinesWritten = 9;
+  figures.linesRead = 12;
+  figures.linesWritten = 9;
   figures.InputBytes = 1000;
   figures.OutputBytes = 900;
   EXPECT_EQ(showClosingSummary(tk, figures), 0);

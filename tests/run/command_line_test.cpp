@@ -233,9 +233,9 @@ TEST(ParseCommandWords, TheLinuxSwitchesInEveryForm) {
     EXPECT_EQ(words.error, "");
     EXPECT_EQ(settings.UnixLines, c.unix);
     EXPECT_EQ(settings.Utf8Output, c.utf8);
-    EXPECT_EQ(words.options.KeepDate, c.keep);
-    EXPECT_EQ(words.options.Verbose, c.verbose);
-    EXPECT_EQ(words.options.Quiet, c.quiet);
+    EXPECT_EQ(words.options.keepDate, c.keep);
+    EXPECT_EQ(words.options.verbose, c.verbose);
+    EXPECT_EQ(words.options.quiet, c.quiet);
   }
 }
 

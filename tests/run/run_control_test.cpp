@@ -552,8 +552,8 @@ TEST_F(RunControl, SummaryFiguresReadTheOpenPairThenCloseIt) {
     const SummaryFigures figures = gatherSummaryFigures(run);
     EXPECT_EQ(figures.FileSpec, "A.TXT");
     EXPECT_EQ(figures.OutputName, named ? "A.TX@" : "");
-    EXPECT_EQ(figures.LinesRead, 5);
-    EXPECT_EQ(figures.LinesWritten, 4);
+    EXPECT_EQ(figures.linesRead, 5);
+    EXPECT_EQ(figures.linesWritten, 4);
     EXPECT_EQ(figures.InputBytes, named ? 14 : 0);
     EXPECT_EQ(figures.OutputBytes, named ? 10 : 0);
     EXPECT_FALSE(run.pair.input.has_value());
@@ -809,8 +809,8 @@ TEST_F(BadFile, SwitchWordsOutsideTheFormOutliveTheDialogue) {
   EXPECT_EQ(fresh.keysLeft(), 0u);
   EXPECT_TRUE(run.settings.UnixLines);
   EXPECT_FALSE(run.settings.StripControls);  // the form's answer
-  EXPECT_TRUE(run.options.Verbose);
-  EXPECT_TRUE(run.options.KeepDate);
+  EXPECT_TRUE(run.options.verbose);
+  EXPECT_TRUE(run.options.keepDate);
   EXPECT_EQ(readFile("A.TX@"), "a\r\n");
 }
 
