@@ -39,9 +39,9 @@ bool enterFileSpec(Toolkit& tk, FileEntry& entry) {
   for (;;) {
     buildEntryScreen(tk);
     for (;;) {
-      printAt(tk, NameLabel, NameRow, 0, Colour::YellowOnBlack, 0);
-      printAt(tk, PreviewLabel, PreviewRow, 0, Colour::YellowOnBlack, 0);
-      printAt(tk, HelpLine, HelpRow, 0, Colour::GreyOnBlack, 0);
+      printAt(tk, NameLabel, NameRow, 0, Colour::YellowOnBlack);
+      printAt(tk, PreviewLabel, PreviewRow, 0, Colour::YellowOnBlack);
+      printAt(tk, HelpLine, HelpRow, 0, Colour::GreyOnBlack);
 
       // A name of an earlier pass is never offered again.
       entry.FileSpec.clear();
@@ -54,21 +54,21 @@ bool enterFileSpec(Toolkit& tk, FileEntry& entry) {
         continue;
       }
       upperAsciiInPlace(entry.FileSpec);
-      printAt(tk, entry.FileSpec, NameRow, FieldColumn, Colour::WhiteOnBlack, 0);
+      printAt(tk, entry.FileSpec, NameRow, FieldColumn, Colour::WhiteOnBlack);
       if (endsInExecutableName(entry.FileSpec)) {
         showExecutableNameNotice(tk);
         continue;
       }
 
-      printAt(tk, PreviewLabel, PreviewRow, 0, Colour::YellowOnBlack, 0);
+      printAt(tk, PreviewLabel, PreviewRow, 0, Colour::YellowOnBlack);
       entry.OutputName = previewOutputName(entry.FileSpec);
-      printAt(tk, entry.OutputName, PreviewRow, FieldColumn, Colour::WhiteOnBlack, 0);
+      printAt(tk, entry.OutputName, PreviewRow, FieldColumn, Colour::WhiteOnBlack);
 
-      printAt(tk, std::string(58, ' '), HelpRow, 0, Colour::WhiteOnBlack, 0);
-      printAt(tk, Question, HelpRow, 0, Colour::WhiteOnBlack, 1);
+      printAt(tk, std::string(58, ' '), HelpRow, 0, Colour::WhiteOnBlack);
+      printAt(tk, Question, HelpRow, 0, Colour::WhiteOnBlack, TextCursor::After);
       alertBeep(tk);
       if (askChoice(tk, YesNoEnter).is('N')) {
-        printAt(tk, std::string(35, ' '), HelpRow, 0, Colour::WhiteOnBlack, 0);
+        printAt(tk, std::string(35, ' '), HelpRow, 0, Colour::WhiteOnBlack);
         continue;
       }
       // Y, Enter, and also ESC, F1 and F10 accept: only N rejects.

@@ -42,7 +42,7 @@ bool askOffsetAmount(Toolkit& tk, RunSettings& settings, OffsetPopup popup, int 
   saved.reserve(PopupBufferCells);
   saveRect(tk, saved, top, left, bottom, right);
   drawBox(tk, top, left, bottom, right, Colour::WhiteOnRed, Colour::WhiteOnBlack);
-  printAt(tk, layout.prompt, layout.row, layout.column, Colour::WhiteOnBlack, 0);
+  printAt(tk, layout.prompt, layout.row, layout.column, Colour::WhiteOnBlack);
   CursorPlacement answerPlace;
   answerPlace.row = layout.row;
   answerPlace.column = layout.column + layout.length - 1;
@@ -56,6 +56,6 @@ bool askOffsetAmount(Toolkit& tk, RunSettings& settings, OffsetPopup popup, int 
   // 0 to 9 and the answer fits the seven cells of the answer column.
   const std::string digit = choice.end == ChoiceEnd::Answered ? choice.KeyText : std::string("0");
   settings.OffsetAmount = digit[0] - '0';
-  printAt(tk, "Yes - " + digit, fieldRow, AnswerColumn, Colour::WhiteOnBlack, 0);
+  printAt(tk, "Yes - " + digit, fieldRow, AnswerColumn, Colour::WhiteOnBlack);
   return false;
 }

@@ -38,14 +38,14 @@ enum class FieldAnswer { Yes, No, Escape };
 void buildOptionsForm(Toolkit& tk) {
   beginScreen(tk);
   drawBox(tk, 6, 9, 22, 74, Colour::WhiteOnCyan, Colour::WhiteOnBlack);
-  printAt(tk, "OPTIONAL PROGRAM FEATURES", 8, 0, Colour::WhiteOnBlack, 0);
+  printAt(tk, "OPTIONAL PROGRAM FEATURES", 8, 0, Colour::WhiteOnBlack);
   for (const FieldLabel& label : FieldLabels) {
-    printAt(tk, label.text, label.row, LabelColumn, Colour::YellowOnBlack, 0);
+    printAt(tk, label.text, label.row, LabelColumn, Colour::YellowOnBlack);
   }
 }
 
 void blankAnswer(Toolkit& tk, int row) {
-  printAt(tk, std::string(AnswerWidth, ' '), row, AnswerColumn, Colour::WhiteOnBlack, 0);
+  printAt(tk, std::string(AnswerWidth, ' '), row, AnswerColumn, Colour::WhiteOnBlack);
 }
 
 // Y and N echo "Yes" or "No "; F1 and F10 end the wait unechoed and count as no.
@@ -66,7 +66,7 @@ enum class PassEnd { Confirmed, Rejected, Left };
 // without redrawing, so earlier answers stay shown until their field is asked again.
 PassEnd passOverFields(Toolkit& tk, RunSettings& settings) {
   for (;;) {
-    printAt(tk, ExitHint, 25, 0, Colour::GreyOnBlue, 0);
+    printAt(tk, ExitHint, 25, 0, Colour::GreyOnBlue);
     FieldAnswer answer = askField(tk, InsertOffsetRow);
     if (answer == FieldAnswer::Escape) return PassEnd::Left;
     settings.InsertOffset = answer == FieldAnswer::Yes;
@@ -77,9 +77,9 @@ PassEnd passOverFields(Toolkit& tk, RunSettings& settings) {
       // Inserting and removing an offset exclude each other: field 2 is not asked.
       settings.RemoveOffset = false;
       blankAnswer(tk, RemoveOffsetRow);
-      printAt(tk, TopFieldHint, 25, TopFieldHintColumn, Colour::WhiteOnBlack, 0);
+      printAt(tk, TopFieldHint, 25, TopFieldHintColumn, Colour::WhiteOnBlack);
     } else {
-      printAt(tk, TopFieldHint, 25, TopFieldHintColumn, Colour::WhiteOnBlack, 0);
+      printAt(tk, TopFieldHint, 25, TopFieldHintColumn, Colour::WhiteOnBlack);
       answer = askField(tk, RemoveOffsetRow);
       if (answer == FieldAnswer::Escape) continue;
       settings.RemoveOffset = answer == FieldAnswer::Yes;

@@ -45,10 +45,10 @@ void showFileScreen(Toolkit& tk, const std::string& foundName, const std::string
   beginScreen(tk);
   drawBox(tk, 6, 10, 14, 72, Colour::WhiteOnCyan, Colour::WhiteOnBlack);
   // ESC does nothing while files are converted, so the title bar's hint goes.
-  printAt(tk, std::string(30, ' '), 25, 0, Colour::GreyOnBlue, 0);
-  printAt(tk, fileRow("READING: ", foundName), 8, 0, Colour::WhiteOnBlack, 0);
-  printAt(tk, fileRow("CREATING: ", outputName), 10, 0, Colour::WhiteOnBlack, 0);
-  printAt(tk, "Working On Line Number:    ", 12, 0, Colour::YellowOnBlack, 0);
+  printAt(tk, std::string(30, ' '), 25, 0, Colour::GreyOnBlue);
+  printAt(tk, fileRow("READING: ", foundName), 8, 0, Colour::WhiteOnBlack);
+  printAt(tk, fileRow("CREATING: ", outputName), 10, 0, Colour::WhiteOnBlack);
+  printAt(tk, "Working On Line Number:    ", 12, 0, Colour::YellowOnBlack);
   placeCursor(tk, CursorPlacement{.visible = 0});
   tk.console.present(tk.model, false);
 }

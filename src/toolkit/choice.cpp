@@ -49,7 +49,7 @@ Choice askChoice(Toolkit& tk, std::string_view allowed, std::string_view about) 
     alertBeep(tk);
   }
   if (key == "\r" && allowed == YesNoEnter) key.assign(1, 'Y');
-  if (key == "Y") printAt(tk, "Yes", row, column, Colour::WhiteOnBlack, 1);
-  if (key == "N") printAt(tk, "No ", row, column, Colour::WhiteOnBlack, 1);
+  if (key == "Y") printAt(tk, "Yes", row, column, Colour::WhiteOnBlack, TextCursor::After);
+  if (key == "N") printAt(tk, "No ", row, column, Colour::WhiteOnBlack, TextCursor::After);
   return choice;
 }

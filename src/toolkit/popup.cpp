@@ -32,7 +32,7 @@ PopupAnswer questionPopup(Toolkit& tk, std::string_view prompt, int row, int col
   saved.reserve(PopupBufferCells);
   saveRect(tk, saved, row - 1, column - 2, row + 1, end + 3);
   drawBox(tk, row - 1, column - 2, row + 1, end + 3, Colour::WhiteOnRed, Colour::WhiteOnBlack);
-  printAt(tk, padded, row, column, Colour::WhiteOnBlack, 0);
+  printAt(tk, padded, row, column, Colour::WhiteOnBlack);
   CursorPlacement answer;
   answer.row = row;
   answer.column = end - 2;

@@ -56,10 +56,10 @@ void drawBox(Toolkit& tk, int top, int left, int bottom, int right, int frameAtt
 void showTitleBar(Toolkit& tk) {
   drawBox(tk, 1, 1, 3, 80, Colour::WhiteOnRed, Colour::WhiteOnBlack);
   constexpr int barLeft = 3, barWidth = 75;
-  printAt(tk, std::string(barWidth, ' '), 2, barLeft, Colour::BlackOnGrey, 0);
+  printAt(tk, std::string(barWidth, ' '), 2, barLeft, Colour::BlackOnGrey);
   printAt(tk, TitleBanner, 2, barLeft + (barWidth - static_cast<int>(TitleBanner.size())) / 2,
-          Colour::BlackOnGrey, 0);
-  printAt(tk, QuitHint, 25, 0, Colour::GreyOnBlue, 0);
+          Colour::BlackOnGrey);
+  printAt(tk, QuitHint, 25, 0, Colour::GreyOnBlue);
 }
 
 void beginScreen(Toolkit& tk) {

@@ -54,8 +54,8 @@ TEST_F(ProgressCells, HoldTheCountOfEveryLineAndNothingElseChanges) {
     for (int count : counts) {
       SCOPED_TRACE("count " + std::to_string(count) + (settings == &off ? ", options off" : ", /E/J/L/I"));
       // What the screen held before: a label, and marks past where the count goes.
-      printAt(tk, "Working On Line Number:", 12, 20, 14, 0);
-      printAt(tk, std::string(30, '#'), 12, 51, 9, 0);
+      printAt(tk, "Working On Line Number:", 12, 20, 14);
+      printAt(tk, std::string(30, '#'), 12, 51, 9);
       ScreenModel expected = tk.model;
       writeInput(count);
       const ScreenModel seen = convertUntilStopped(*settings);

@@ -63,7 +63,7 @@ TEST_F(Choice, AnswersForEachAllowedSet) {
 }
 
 TEST_F(Choice, EchoIsWhiteOnBlackWithTheCursorAfterIt) {
-  printAt(tk, "Overwrite? ", 12, 20, 14, 1);
+  printAt(tk, "Overwrite? ", 12, 20, 14, TextCursor::After);
   console.pushText("n");
   askChoice(tk, YesNoEnter);
   EXPECT_EQ(textAt(tk.model, 12, 31, 4), "No  ");
@@ -72,7 +72,7 @@ TEST_F(Choice, EchoIsWhiteOnBlackWithTheCursorAfterIt) {
 }
 
 TEST_F(Choice, ShowsTheCursorWhereItWasPlacedAndWaitsThroughEmptyPolls) {
-  printAt(tk, "hidden", 3, 3, 7, 0);
+  printAt(tk, "hidden", 3, 3, 7);
   placeCursor(tk, {.row = 7, .column = 44});
   ASSERT_FALSE(tk.model.cursor.visible);
   console.pushNoKey();
