@@ -33,7 +33,7 @@ struct FakeCells {
 
 int main(int argc, char** argv) {
   if (argc < 3) {
-    std::fprintf(stderr, "usage: engine_driver INPUT OUTPUT [EHJLI<n>R<n>]\n");
+    std::fprintf(stderr, "usage: engine_driver INPUT OUTPUT [EHJLUCI<n>R<n>]\n");
     return 2;
   }
   std::string switches = argc > 3 ? argv[3] : "";
@@ -45,6 +45,8 @@ int main(int argc, char** argv) {
     if (s == 'H') settings.ClearHighBit = true;
     if (s == 'J') settings.Unjustify = true;
     if (s == 'L') settings.LimitBlankLines = true;
+    if (s == 'U') settings.UnixLines = true;
+    if (s == 'C') settings.Utf8Output = true;
     if ((s == 'I' || s == 'R') && i + 1 < switches.size()) {
       (s == 'I' ? settings.InsertOffset : settings.RemoveOffset) = true;
       settings.OffsetAmount = switches[++i] - '0';

@@ -1,7 +1,7 @@
 // Writes a deterministic CR LF text corpus of about SIZE bytes:
 //   make_corpus OUTPUT SIZE
 // Mixed line lengths, justified double spaces, sentence ends, indented lines, trailing
-// blanks, runs of blank lines and WordStar-style high-bit bytes (never 26 or 138, so
+// blanks, runs of blank lines and WordStar-style high-bit bytes (never 26, 138 or 141, so
 // that with every option off the output equals sed's trailing-space trim).
 
 #include <cstdint>

@@ -1,18 +1,19 @@
 #!/usr/bin/env bash
 # Many small files in one run, against cp copying the same files:
-#   bench/many_files.sh            (BUILD=build/bench RUNS=3 FILES=10000 OTHERS=90000)
+#   bench/many_files.sh            (BUILD=build/bench RUNS=7 FILES=10000 OTHERS=90000)
 # FILES small .TXT files are converted by one `linesweep '*.TXT'` and copied by one
 # `cp *.TXT` into a fresh directory; then the same with OTHERS further entries (names
 # that no pattern takes) in the directory. The commands take turns, round after round,
-# on all processors and under `taskset -c 0`; the median of each and the ratios to cp
-# are printed. The cost of a file must not grow with the size of its directory.
+# on all processors and under `taskset -c 0`; the best and the median of each and the
+# ratios to cp (best to best, median to median) are printed. The cost of a file must
+# not grow with the size of its directory.
 # Then FILES outputs replaced (each answered Y) against FILES new ones, on all
 # processors: a rename over an existing file costs the file system more than one
 # onto a free name. PART=replace measures only that, PART=cp only the first.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${BUILD:-$root/build/bench}
-runs=${RUNS:-3}
+runs=${RUNS:-7}
 files=${FILES:-10000}
 others=${OTHERS:-90000}
 generator=$(command -v ninja >/dev/null 2>&1 && echo "-G Ninja" || true)
@@ -60,6 +61,7 @@ run_linesweep() { (cd "$1" && "$linesweep" '*.TXT'); }
 run_cp() { (cd "$1" && cp -- *.TXT "$scratch/copy/"); }
 
 median() { sort -g | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
+best() { sort -g | head -1; }
 
 measure() {  # measure LABEL PREFIX...: prints the medians and the ratios
   local label=$1
@@ -74,17 +76,22 @@ measure() {  # measure LABEL PREFIX...: prints the medians and the ratios
       done
     done
   done
-  local small_cp small_ls crowded_cp crowded_ls
-  small_cp=$(tr ' ' '\n' <<<"${times[small-cp]}" | grep . | median)
-  small_ls=$(tr ' ' '\n' <<<"${times[small-linesweep]}" | grep . | median)
-  crowded_cp=$(tr ' ' '\n' <<<"${times[crowded-cp]}" | grep . | median)
-  crowded_ls=$(tr ' ' '\n' <<<"${times[crowded-linesweep]}" | grep . | median)
-  echo "$label: $files files, median of $runs"
-  printf '  alone:           cp %.3f s   linesweep %.3f s   linesweep/cp %.2f\n' \
-    "$small_cp" "$small_ls" "$(echo "$small_ls / $small_cp" | bc -l)"
-  printf '  among %d others: cp %.3f s   linesweep %.3f s   linesweep/cp %.2f\n' "$others" \
-    "$crowded_cp" "$crowded_ls" "$(echo "$crowded_ls / $crowded_cp" | bc -l)"
-  printf '  crowded/alone, linesweep: %.2f\n' "$(echo "$crowded_ls / $small_ls" | bc -l)"
+  local which dir kind
+  echo "$label: $files files, $runs rounds"
+  for which in best median; do
+    local -A v=()
+    for dir in small crowded; do
+      for kind in cp linesweep; do
+        v[$dir-$kind]=$(tr ' ' '\n' <<<"${times[$dir-$kind]}" | grep . | $which)
+      done
+    done
+    printf '  %-6s alone:           cp %.3f s   linesweep %.3f s   linesweep/cp %.2f\n' "$which" \
+      "${v[small-cp]}" "${v[small-linesweep]}" "$(echo "${v[small-linesweep]} / ${v[small-cp]}" | bc -l)"
+    printf '  %-6s among %d others: cp %.3f s   linesweep %.3f s   linesweep/cp %.2f\n' "$which" "$others" \
+      "${v[crowded-cp]}" "${v[crowded-linesweep]}" "$(echo "${v[crowded-linesweep]} / ${v[crowded-cp]}" | bc -l)"
+    printf '  %-6s crowded/alone, linesweep: %.2f\n' "$which" \
+      "$(echo "${v[crowded-linesweep]} / ${v[small-linesweep]}" | bc -l)"
+  done
 }
 
 # New outputs (none there) against replaced ones (every output there, each answered Y).

@@ -6,8 +6,9 @@
 // output never holds a byte that neither the input nor the rules put there.
 //
 // Input: byte 0 the six options and the blank-line history, byte 1 the offset amount
-// (bits 0-3), the reader-only pass (bit 4) and the stretch to long lines (bits 6 and 7), bytes 2 and 3 the reader's and the writer's block
-// sizes, byte 4 the stretch length; the rest is the file.
+// (bits 0-3), the reader-only pass (bit 4), Unix lines (bit 5) and the stretch to long
+// lines (bits 6 and 7), bytes 2 and 3 the reader's and the writer's block sizes (byte
+// 3's bit 7: UTF-8 output), byte 4 the stretch length; the rest is the file.
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -22,6 +23,7 @@
 #include <vector>
 
 #include "platform/file_error.h"
+#include "platform/cp437_glyphs.h"
 #include "platform/file_io.h"
 #include "reference_text.h"
 #include "text/simd_level.h"
@@ -84,8 +86,10 @@ struct ScratchFiles {
 constexpr std::array<size_t, 16> BlockSizes = {1,  2,  3,   4,   5,    7,    8,    13,
                                                16, 31, 64, 100, 512, 4096, 65536, DefaultBlockSize};
 
-// The lines of the input by the format's rules, byte by byte.
-REFERENCE_MODEL std::vector<std::string> slowReadLines(const std::string& file) {
+// The lines of the input by the format's rules, byte by byte. With the high bit
+// cleared 141 is read as a CR (as data, after an LF, it stays 141) and 138 as the pair
+// CR LF; with Unix lines a lone LF ends a line too.
+REFERENCE_MODEL std::vector<std::string> slowReadLines(const std::string& file, bool highBit, bool unixLines) {
   const std::string data = file.substr(0, file.find('\x1a'));
   std::vector<std::string> lines;
   size_t i = 0;
@@ -94,9 +98,16 @@ REFERENCE_MODEL std::vector<std::string> slowReadLines(const std::string& file) 
     bool afterLF = false;
     while (i < data.size()) {
       const unsigned char b = static_cast<unsigned char>(data[i++]);
-      if (b == 13 && !afterLF) {
+      const bool cr = b == 13 || (highBit && b == 141);
+      if (cr && !afterLF) {
         if (i < data.size() && data[i] == '\n') ++i;
         break;
+      }
+      if (b == 10 && unixLines) break;
+      if (highBit && b == 138) {
+        if (!afterLF) break;  // CR LF: the line ends
+        line += "\r\n";       // after an LF, its CR and its LF are data
+        continue;
       }
       if (b == 0) {
         afterLF = false;
@@ -129,19 +140,9 @@ REFERENCE_MODEL Expected slowConvert(const std::vector<std::string>& lines, cons
       out.tooLong = true;
       break;
     }
-    // With the high bit cleared each 138 becomes CR LF; without it, 138 is text.
-    std::string mended;
-    for (char c : line) {
-      if (s.ClearHighBit && static_cast<unsigned char>(c) == 138)
-        mended += "\r\n";
-      else
-        mended += c;
-    }
-    if (mended.size() > MaxLineLength) {
-      out.tooLong = true;
-      break;
-    }
-    line = mended;
+    // Bit 7 first, then the trim, so that 160 is a space to it.
+    if (s.ClearHighBit)
+      for (char& c : line) c = static_cast<char>(static_cast<unsigned char>(c) & 0x7F);
     while (!line.empty() && (s.StripControls ? reference::isBlank(static_cast<unsigned char>(line.back()))
                                              : line.back() == ' '))
       line.pop_back();
@@ -153,8 +154,6 @@ REFERENCE_MODEL Expected slowConvert(const std::vector<std::string>& lines, cons
       history.olderEmpty = history.newerEmpty;
       history.newerEmpty = line.empty();
     }
-    if (s.ClearHighBit)
-      for (char& c : line) c = static_cast<char>(static_cast<unsigned char>(c) & 0x7F);
     if (s.Unjustify) line = reference::unjustify(line);
     if (s.InsertOffset && !line.empty() && offset > 0) {
       if (line.size() + offset > MaxLineLength) {
@@ -164,7 +163,17 @@ REFERENCE_MODEL Expected slowConvert(const std::vector<std::string>& lines, cons
       line.insert(0, offset, ' ');
     }
     if (s.RemoveOffset && line.size() >= offset) line.erase(0, offset);
-    out.output += line + "\r\n";
+    if (s.Utf8Output) {
+      std::string text;
+      for (char c : line) {
+        if (static_cast<unsigned char>(c) < 128)
+          text += c;  // written as it is
+        else
+          appendUtf8(text, cp437ToUnicode(static_cast<uint8_t>(c)));
+      }
+      line = text;
+    }
+    out.output += line + (s.UnixLines ? "\n" : "\r\n");
   }
   out.history = history;
   return out;
@@ -174,8 +183,9 @@ bool isTooLong(const FileError& error) { return error.failure == "Illegal functi
 
 // The reader on its own: every line and the end as the model has them.
 void checkReader(const ScratchFiles& files, const std::vector<std::string>& lines, size_t blockSize,
-                 int64_t fileSize) {
+                 int64_t fileSize, ReadRules rules) {
   LineReader reader(files.openInput(), blockSize);
+  reader.useRules(rules);
   check(reader.size() == fileSize);
   for (const std::string& expected : lines) {
     check(!reader.atEnd());
@@ -229,6 +239,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   settings.InsertOffset = options & 16;
   settings.RemoveOffset = options & 32;
   settings.OffsetAmount = (extra & 15) % 10;
+  settings.UnixLines = extra & 32;
+  settings.Utf8Output = data[3] & 128;
   PipelineState state;
   state.History.olderEmpty = options & 64;
   state.History.newerEmpty = options & 128;
@@ -253,8 +265,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   files.write(file);
   const int64_t fileSize = static_cast<int64_t>(file.size());
 
-  const std::vector<std::string> lines = slowReadLines(file);
-  if (readerPass) checkReader(files, lines, readerBlock, fileSize);
+  const std::vector<std::string> lines = slowReadLines(file, settings.ClearHighBit, settings.UnixLines);
+  if (readerPass)
+    checkReader(files, lines, readerBlock, fileSize, ReadRules{settings.ClearHighBit, settings.UnixLines});
 
   const Expected expected = slowConvert(lines, settings, state.History);
   ProgressLog progress;
@@ -285,27 +298,32 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   check(progress.calls == finished);
   if (finished > 0) check(progress.last == " " + std::to_string(finished));
 
-  // Lines written are lines read less lines dropped. Without LF in the data (with the
-  // high bit cleared 138 gives one too) every line written ends the output's only LFs.
+  // Lines written are lines read less lines dropped. With Unix lines, or without LF in
+  // the data, the line ends written are the output's only LFs.
   const std::string dataBytes = file.substr(0, file.find('\x1a'));
-  const char* newLines = settings.ClearHighBit ? "\n\x8a" : "\n";
-  if (!tooLong && dataBytes.find_first_of(newLines) == std::string::npos) {
+  if (!tooLong && (settings.UnixLines || dataBytes.find('\n') == std::string::npos)) {
     int64_t breaks = 0;
     for (char c : output) breaks += c == '\n';
     check(breaks == state.LineCount - state.DroppedCount);
   }
 
   // No byte out of nowhere: each output byte is an input data byte, CR, LF, a space, or
-  // with the high-bit option an input byte with bit 7 cleared; there 138 never survives.
+  // with the high-bit option an input byte with bit 7 cleared (there 138 never
+  // survives), or with UTF-8 output a byte of an input byte's UTF-8 form.
   std::array<bool, 256> allowed{};
   allowed['\r'] = allowed['\n'] = allowed[' '] = true;
   for (char c : dataBytes) {
     const unsigned char b = static_cast<unsigned char>(c);
     if (b == 0 || (settings.ClearHighBit && b == 138)) continue;
-    if (settings.ClearHighBit)
+    if (settings.ClearHighBit) {
       allowed[b & 0x7F] = true;
-    else
+    } else if (settings.Utf8Output && b >= 128) {
+      std::string form;
+      appendUtf8(form, cp437ToUnicode(b));
+      for (char f : form) allowed[static_cast<unsigned char>(f)] = true;
+    } else {
       allowed[b] = true;
+    }
   }
   for (char c : output) check(allowed[static_cast<unsigned char>(c)]);
   return 0;

@@ -2,12 +2,20 @@
 
 #include <csignal>
 #include <pthread.h>
+#include <sched.h>
 #include <sys/stat.h>
 
 int64_t regularFileSize(const FileHandle& file) {
   struct stat info;
   if (file.fd < 0 || fstat(file.fd, &info) != 0 || !S_ISREG(info.st_mode)) return -1;
   return static_cast<int64_t>(info.st_size);
+}
+
+bool severalProcessorsAvailable() {
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  if (sched_getaffinity(0, sizeof set, &set) != 0) return true;  // unknown: as before
+  return CPU_COUNT(&set) > 1;
 }
 
 std::thread startFileThread(std::function<void()> work) {

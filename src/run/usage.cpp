@@ -28,6 +28,8 @@ std::string helpText() {
          "  /K  keep the date: the output gets the input's modification time\n"
          "  /V  one line per file on standard error: converted, kept, or its error\n"
          "  /Q  quiet: without a terminal, no final screen on standard output\n"
+         "With /H, WordStar's soft returns (141, and 138) end lines, and bit 7 is cleared\n"
+         "before the line ends are stripped.\n"
          "\n"
          "An existing output is replaced only after Y (or Enter at a terminal). Without\n"
          "a terminal the answers are read from standard input and the summary is printed\n"

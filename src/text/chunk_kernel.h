@@ -3,14 +3,20 @@
 // byte i). Each kernel provides them at one level, as static members:
 //
 //   static constexpr SimdLevel Level;
-//   template <bool Blanks> ChunkMasks lineMasks(const char* at, unsigned char mark);
-//       CR, LF, the careful bytes (NUL, 26 and mark; mark 0 when 138 is text) and the
-//       bytes a trailing trim takes (spaces, or with Blanks every byte 0 to 32).
+//   template <bool Blanks> ChunkMasks lineMasks(const char* at, unsigned char mark,
+//                                               unsigned char keepBits);
+//       CR (each byte masked by keepBits: with the high bit cleared 141 is a CR too),
+//       LF, the careful bytes (NUL, 26 and mark; mark 0 when 138 is text) and the bytes
+//       a trailing trim takes (spaces, or with Blanks every byte 0 to 32, masked).
+//   template <bool Blanks> ChunkMasks copyMasks(char* to, const char* from, unsigned char mark);
+//       copies 64 bytes and gives lineMasks of them (bit 7 kept), from one read.
 //   SpaceMasks spaceMasks(const char* at, unsigned char keepBits);
 //       spaces and blanks of the bytes with bit 7 masked by keepBits.
 //   SpaceMasks copyMasked(char* to, const char* from, unsigned char keepBits);
 //       copies 64 bytes, bit 7 masked, every load before any store (to may lie below
 //       from and overlap it), and gives the masks of what it copied.
+//   const char* findLineByte(const char* begin, const char* end, LineMarks marks);
+//       the first byte of [begin, end) the reader must look at (isLineByte), or end.
 //   void copy64(char* to, const char* from);
 //   void copyLine(char* to, const char* from, size_t count);
 //       64 bytes, then 32 a step until count is covered: both sides need the room.

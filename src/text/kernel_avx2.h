@@ -3,6 +3,7 @@
 // instructions that come with it). Its members, and the sweeps that inline them, are
 // built for that target only; the level choice calls them on such a processor alone.
 
+#include "text/byte_scan.h"
 #include "text/chunk_kernel.h"
 
 #if (defined(__x86_64__) || defined(__i386__)) && (defined(__GNUC__) || defined(__clang__))
@@ -53,9 +54,29 @@ struct Avx2Kernel {
   }
 
   template <bool Blanks>
-  LINESWEEP_AVX2_INLINE static ChunkMasks lineMasks(const char* at, unsigned char mark) {
+  LINESWEEP_AVX2_INLINE static ChunkMasks lineMasks(const char* at, unsigned char mark,
+                                                    unsigned char keepBits) {
     const __m256i* from = reinterpret_cast<const __m256i*>(at);
     const __m256i low = _mm256_loadu_si256(from), high = _mm256_loadu_si256(from + 1);
+    const __m256i keep = _mm256_set1_epi8(static_cast<char>(keepBits));
+    const __m256i keptLow = _mm256_and_si256(low, keep), keptHigh = _mm256_and_si256(high, keep);
+    const __m256i cr = _mm256_set1_epi8(13), lf = _mm256_set1_epi8(10);
+    const __m256i marks = _mm256_set1_epi8(static_cast<char>(mark));
+    ChunkMasks masks;
+    masks.cr = join(_mm256_cmpeq_epi8(keptLow, cr), _mm256_cmpeq_epi8(keptHigh, cr));
+    masks.lf = join(_mm256_cmpeq_epi8(low, lf), _mm256_cmpeq_epi8(high, lf));
+    masks.careful = join(careful(low, marks), careful(high, marks));
+    masks.trimmed = Blanks ? join(blanks(keptLow), blanks(keptHigh)) : join(spaces(keptLow), spaces(keptHigh));
+    return masks;
+  }
+
+  // Copies the chunk to `to` and gives its line masks (bit 7 kept), from one load.
+  template <bool Blanks>
+  LINESWEEP_AVX2_INLINE static ChunkMasks copyMasks(char* to, const char* from, unsigned char mark) {
+    const __m256i* in = reinterpret_cast<const __m256i*>(from);
+    const __m256i low = _mm256_loadu_si256(in), high = _mm256_loadu_si256(in + 1);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(to), low);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(to) + 1, high);
     const __m256i cr = _mm256_set1_epi8(13), lf = _mm256_set1_epi8(10);
     const __m256i marks = _mm256_set1_epi8(static_cast<char>(mark));
     ChunkMasks masks;
@@ -105,7 +126,7 @@ struct Avx2Kernel {
   LINESWEEP_AVX2_INLINE static JustifyMasks justifyMasks(const char* at, unsigned char mark,
                                                          unsigned char keepBits) {
     JustifyMasks masks;
-    masks.line = lineMasks<Blanks>(at, mark);
+    masks.line = lineMasks<Blanks>(at, mark, keepBits);
     const Kept v = kept(at, keepBits);
     const SpaceMasks space = masksOf(v.low, v.high);
     masks.spaces = space.spaces;
@@ -133,6 +154,24 @@ struct Avx2Kernel {
       count += static_cast<size_t>(std::popcount(high));
     }
     return count;
+  }
+
+  // The first byte the reader must look at, 32 bytes a step.
+  LINESWEEP_AVX2_INLINE static const char* findLineByte(const char* begin, const char* end, LineMarks marks) {
+    const __m256i cr = _mm256_set1_epi8(13), lf = _mm256_set1_epi8(10), sub = _mm256_set1_epi8(26);
+    const __m256i markCr = _mm256_set1_epi8(static_cast<char>(marks.cr));
+    const __m256i markPair = _mm256_set1_epi8(static_cast<char>(marks.crlf));
+    while (end - begin >= 32) {
+      const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(begin));
+      const __m256i hits = _mm256_or_si256(
+          _mm256_or_si256(_mm256_cmpeq_epi8(v, cr), _mm256_cmpeq_epi8(v, lf)),
+          _mm256_or_si256(_mm256_or_si256(_mm256_cmpeq_epi8(v, _mm256_setzero_si256()), _mm256_cmpeq_epi8(v, sub)),
+                          _mm256_or_si256(_mm256_cmpeq_epi8(v, markCr), _mm256_cmpeq_epi8(v, markPair))));
+      const uint32_t mask = static_cast<uint32_t>(_mm256_movemask_epi8(hits));
+      if (mask != 0) return begin + std::countr_zero(mask);
+      begin += 32;
+    }
+    return findLineByteBytewise(begin, end, marks);
   }
 
   LINESWEEP_AVX2_INLINE static void copy64(char* to, const char* from) {

@@ -4,23 +4,31 @@
 
 #include <cstring>
 
+#include "text/byte_scan.h"
 #include "text/chunk_kernel.h"
 
 struct ScalarKernel {
   static constexpr SimdLevel Level = SimdLevel::Scalar;
 
   template <bool Blanks>
-  static ChunkMasks lineMasks(const char* at, unsigned char mark) {
+  static ChunkMasks lineMasks(const char* at, unsigned char mark, unsigned char keepBits) {
     ChunkMasks masks;
     for (size_t i = 0; i < KernelChunk; ++i) {
       const unsigned char b = static_cast<unsigned char>(at[i]);
+      const unsigned char kept = b & keepBits;
       const uint64_t bit = uint64_t{1} << i;
-      if (b == 13) masks.cr |= bit;
+      if (kept == 13) masks.cr |= bit;
       if (b == 10) masks.lf |= bit;
       if (b == 0 || b == 26 || b == mark) masks.careful |= bit;
-      if (Blanks ? b <= 32 : b == 32) masks.trimmed |= bit;
+      if (Blanks ? kept <= 32 : kept == 32) masks.trimmed |= bit;
     }
     return masks;
+  }
+
+  template <bool Blanks>
+  static ChunkMasks copyMasks(char* to, const char* from, unsigned char mark) {
+    std::memcpy(to, from, KernelChunk);
+    return lineMasks<Blanks>(from, mark, 0xFF);
   }
 
   static SpaceMasks spaceMasks(const char* at, unsigned char keepBits) {
@@ -43,7 +51,7 @@ struct ScalarKernel {
   template <bool Blanks>
   static JustifyMasks justifyMasks(const char* at, unsigned char mark, unsigned char keepBits) {
     JustifyMasks masks;
-    masks.line = lineMasks<Blanks>(at, mark);
+    masks.line = lineMasks<Blanks>(at, mark, keepBits);
     for (size_t i = 0; i < KernelChunk; ++i) {
       const unsigned char b = static_cast<unsigned char>(at[i]) & keepBits;
       masks.spaces |= uint64_t{b == ' '} << i;
@@ -60,6 +68,10 @@ struct ScalarKernel {
       count += (keep >> i) & 1;
     }
     return count;
+  }
+
+  static const char* findLineByte(const char* begin, const char* end, LineMarks marks) {
+    return findLineByteBytewise(begin, end, marks);
   }
 
   static void copy64(char* to, const char* from) {

@@ -1,8 +1,10 @@
 #pragma once
 // The chunk kernel 16 bytes a step (SSE2, in every x86-64 processor).
 
+#include <bit>
 #include <cstring>
 
+#include "text/byte_scan.h"
 #include "text/chunk_kernel.h"
 
 #if defined(__SSE2__)
@@ -34,17 +36,43 @@ struct Sse2Kernel {
   }
 
   template <bool Blanks>
-  [[gnu::always_inline]] static ChunkMasks lineMasks(const char* at, unsigned char mark) {
+  [[gnu::always_inline]] static ChunkMasks lineMasks(const char* at, unsigned char mark,
+                                                     unsigned char keepBits) {
     const __m128i* from = reinterpret_cast<const __m128i*>(at);
     const __m128i v0 = _mm_loadu_si128(from), v1 = _mm_loadu_si128(from + 1);
     const __m128i v2 = _mm_loadu_si128(from + 2), v3 = _mm_loadu_si128(from + 3);
+    const __m128i keep = _mm_set1_epi8(static_cast<char>(keepBits));
+    const __m128i k0 = _mm_and_si128(v0, keep), k1 = _mm_and_si128(v1, keep);
+    const __m128i k2 = _mm_and_si128(v2, keep), k3 = _mm_and_si128(v3, keep);
     const __m128i cr = _mm_set1_epi8(13), lf = _mm_set1_epi8(10);
     const __m128i marks = _mm_set1_epi8(static_cast<char>(mark));
     ChunkMasks masks;
-    masks.cr = join(_mm_cmpeq_epi8(v0, cr), _mm_cmpeq_epi8(v1, cr), _mm_cmpeq_epi8(v2, cr),
-                    _mm_cmpeq_epi8(v3, cr));
+    masks.cr = join(_mm_cmpeq_epi8(k0, cr), _mm_cmpeq_epi8(k1, cr), _mm_cmpeq_epi8(k2, cr),
+                    _mm_cmpeq_epi8(k3, cr));
     masks.lf = join(_mm_cmpeq_epi8(v0, lf), _mm_cmpeq_epi8(v1, lf), _mm_cmpeq_epi8(v2, lf),
                     _mm_cmpeq_epi8(v3, lf));
+    masks.careful = join(careful(v0, marks), careful(v1, marks), careful(v2, marks), careful(v3, marks));
+    masks.trimmed = Blanks ? join(blanks(k0), blanks(k1), blanks(k2), blanks(k3))
+                           : join(spaces(k0), spaces(k1), spaces(k2), spaces(k3));
+    return masks;
+  }
+
+  // Copies the chunk to `to` and gives its line masks (bit 7 kept), from one load.
+  template <bool Blanks>
+  [[gnu::always_inline]] static ChunkMasks copyMasks(char* to, const char* from, unsigned char mark) {
+    const __m128i* in = reinterpret_cast<const __m128i*>(from);
+    const __m128i v0 = _mm_loadu_si128(in), v1 = _mm_loadu_si128(in + 1);
+    const __m128i v2 = _mm_loadu_si128(in + 2), v3 = _mm_loadu_si128(in + 3);
+    __m128i* out = reinterpret_cast<__m128i*>(to);
+    _mm_storeu_si128(out, v0);
+    _mm_storeu_si128(out + 1, v1);
+    _mm_storeu_si128(out + 2, v2);
+    _mm_storeu_si128(out + 3, v3);
+    const __m128i cr = _mm_set1_epi8(13), lf = _mm_set1_epi8(10);
+    const __m128i marks = _mm_set1_epi8(static_cast<char>(mark));
+    ChunkMasks masks;
+    masks.cr = join(_mm_cmpeq_epi8(v0, cr), _mm_cmpeq_epi8(v1, cr), _mm_cmpeq_epi8(v2, cr), _mm_cmpeq_epi8(v3, cr));
+    masks.lf = join(_mm_cmpeq_epi8(v0, lf), _mm_cmpeq_epi8(v1, lf), _mm_cmpeq_epi8(v2, lf), _mm_cmpeq_epi8(v3, lf));
     masks.careful = join(careful(v0, marks), careful(v1, marks), careful(v2, marks), careful(v3, marks));
     masks.trimmed = Blanks ? join(blanks(v0), blanks(v1), blanks(v2), blanks(v3))
                            : join(spaces(v0), spaces(v1), spaces(v2), spaces(v3));
@@ -92,7 +120,7 @@ struct Sse2Kernel {
   [[gnu::always_inline]] static JustifyMasks justifyMasks(const char* at, unsigned char mark,
                                                           unsigned char keepBits) {
     JustifyMasks masks;
-    masks.line = lineMasks<Blanks>(at, mark);
+    masks.line = lineMasks<Blanks>(at, mark, keepBits);
     const Kept v = kept(at, keepBits);
     const SpaceMasks space = masksOf(v.a, v.b, v.c, v.d);
     masks.spaces = space.spaces;
@@ -123,6 +151,24 @@ struct Sse2Kernel {
       }
     }
     return count;
+  }
+
+  // The first byte the reader must look at, 16 bytes a step.
+  static const char* findLineByte(const char* begin, const char* end, LineMarks marks) {
+    const __m128i cr = _mm_set1_epi8(13), lf = _mm_set1_epi8(10), sub = _mm_set1_epi8(26);
+    const __m128i markCr = _mm_set1_epi8(static_cast<char>(marks.cr));
+    const __m128i markPair = _mm_set1_epi8(static_cast<char>(marks.crlf));
+    while (end - begin >= 16) {
+      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(begin));
+      const __m128i hits = _mm_or_si128(
+          _mm_or_si128(_mm_cmpeq_epi8(v, cr), _mm_cmpeq_epi8(v, lf)),
+          _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, _mm_setzero_si128()), _mm_cmpeq_epi8(v, sub)),
+                       _mm_or_si128(_mm_cmpeq_epi8(v, markCr), _mm_cmpeq_epi8(v, markPair))));
+      const unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(hits));
+      if (mask != 0) return begin + std::countr_zero(mask);
+      begin += 16;
+    }
+    return findLineByteBytewise(begin, end, marks);
   }
 
   [[gnu::always_inline]] static void copy64(char* to, const char* from) {

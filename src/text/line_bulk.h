@@ -6,12 +6,14 @@
 #include <string_view>
 
 #include "text/line_loop.h"
-#include "text/line_writer.h"
-#include "text/run_settings.h"
+#include "text/line_steps.h"
 
 // Converts the whole lines at the front of bytes that hold nothing for the careful
-// path (no NUL, 26 or 138, no LF but the one after a CR, none near the length limit),
-// each line's CR and the byte after it inside bytes. Returns the bytes taken; 0 when
-// the next line must go the careful way. Counts and shows the lines as convertLines.
-size_t convertBulk(std::string_view bytes, LineWriter& writer, const LoopSettings& settings,
-                   PipelineState& state, LoopProgress& progress);
+// path (no NUL or 26, with the high bit cleared no 138, without Unix lines no LF but the
+// one after a CR, none near the length limit), each line's end and the byte after it
+// inside bytes. Returns the bytes taken; 0 when the next line must go the careful way.
+// Counts and shows the lines as convertLines.
+size_t convertBulk(std::string_view bytes, LineSteps& steps, LoopProgress& progress);
+
+// One line of the careful path, as read, through the trim and the steps.
+void convertCarefulLine(LineSteps& steps, const char* line, size_t length);

@@ -8,9 +8,10 @@
 
 constexpr size_t MaxLineLength = 32767;
 
-// The error for a line longer than MaxLineLength as read. Only CR ends a line, so a
-// file whose lines end in LF alone reads as one long line: the detail says so.
-[[noreturn]] void throwLineTooLong(const std::string& fileName);
+// The error for a line longer than MaxLineLength as read. Without unixLines only CR
+// ends a line, so a file whose lines end in LF alone reads as one long line: the
+// detail says so, and that /U reads them as lines.
+[[noreturn]] void throwLineTooLong(const std::string& fileName, bool unixLines = false);
 // The same for a line that the steps would grow past MaxLineLength.
 [[noreturn]] void throwLineGrownTooLong(const std::string& fileName);
 

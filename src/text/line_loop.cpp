@@ -6,10 +6,14 @@ LoopSettings loopSettingsFor(const RunSettings& settings) {
   loop.stripControls = settings.StripControls;
   loop.limitBlankLines = settings.LimitBlankLines;
   loop.clearHighBit = settings.ClearHighBit;
+  loop.keepBits = settings.ClearHighBit ? 0x7F : 0xFF;
+  loop.unixLines = settings.UnixLines;
+  loop.utf8 = settings.Utf8Output && !settings.ClearHighBit;
   loop.unjustify = settings.Unjustify;
   loop.insert = settings.InsertOffset && loop.offset > 0;
   loop.remove = settings.RemoveOffset;
   bool offsetsCancel = loop.offset == 0 || (loop.insert && loop.remove);
-  loop.trimOnly = !loop.limitBlankLines && !loop.clearHighBit && !loop.unjustify && offsetsCancel;
+  loop.trimOnly = !loop.limitBlankLines && !loop.clearHighBit && !loop.unjustify && !loop.utf8 &&
+                  offsetsCancel;
   return loop;
 }

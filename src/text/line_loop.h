@@ -22,15 +22,31 @@ constexpr size_t BulkLineLimit = MaxLineLength - 64;
 struct LoopSettings {
   bool stripControls = false;
   bool limitBlankLines = false;
-  bool clearHighBit = false;  // clears bit 7 of every byte (and 138 ends a line)
+  bool clearHighBit = false;  // clears bit 7 of every byte first (and 141, 138 end lines)
+  unsigned char keepBits = 0xFF;  // what is kept of each byte: 0x7F with clearHighBit
+  bool unixLines = false;     // a lone LF ends a line too, and lines are written with LF
+  bool utf8 = false;          // bytes 128-255 are written as UTF-8 (none are left with clearHighBit)
   bool unjustify = false;
   bool insert = false;  // an offset of at least one space goes in front
   bool remove = false;
   size_t offset = 0;
   // Nothing but the trailing trim changes a line (the two offsets cancel out), so the
-  // output is the input less the trimmed bytes, with CR LF after every line.
+  // output is the input less the trimmed bytes, with the line end after every line.
   bool trimOnly = false;
+
+  size_t lineEndSize() const { return unixLines ? 1 : 2; }
 };
+
+// Writes the line end of the settings at `to` (room for two bytes); gives its size.
+inline size_t putLineEnd(char* to, const LoopSettings& settings) {
+  if (settings.unixLines) {
+    to[0] = '\n';
+    return 1;
+  }
+  to[0] = '\r';
+  to[1] = '\n';
+  return 2;
+}
 
 // ClearHighBit clears bit 7 of every byte, as the high-bit table would: the loop needs
 // no table of its own, and no caller need build one for it.

@@ -1,20 +1,27 @@
 #include "text/line_reader.h"
 
 #include <algorithm>
+#include <cstring>
 #include <system_error>
 
 #include "platform/file_error.h"
 #include "platform/file_thread.h"
 #include "text/byte_scan.h"
+#include "text/level_routines.h"
 #include "text/line_loop.h"
 
 // The block keeps BlockSlack bytes after the data it reads, for the bulk path.
 LineReader::LineReader(FileHandle file, size_t blockSize)
     : file_(std::move(file)), blockSize_(std::max<size_t>(blockSize, 1)) {
-  line_.reserve(MaxLineLength + 1);
-  // A small file is read as the lines need it; a large one is read ahead.
-  int64_t size = regularFileSize(file_);
-  if (size > FileThreadThreshold && size > static_cast<int64_t>(2 * blockSize_)) {
+  // A small file is read as the lines need it, through a block no larger than it; a
+  // large one is read ahead, where the process may use more than one processor.
+  const int64_t size = regularFileSize(file_);
+  sizeAtOpen_ = size;
+  if (size >= 0 && static_cast<uint64_t>(size) < blockSize_) {
+    const size_t fits = (static_cast<size_t>(size) / PageBytes + 1) * PageBytes;
+    blockSize_ = std::min(blockSize_, fits);
+  }
+  if (size > FileThreadThreshold && size > static_cast<int64_t>(2 * blockSize_) && severalProcessorsAvailable()) {
     try {
       ahead_ = std::make_unique<ReadAhead>(file_, blockSize_, BlockSlack, FileThreadBlocks);
     } catch (const std::system_error&) {
@@ -24,6 +31,7 @@ LineReader::LineReader(FileHandle file, size_t blockSize)
   if (!ahead_) {
     block_ = PageBlock(blockSize_ + BlockSlack);
     data_ = block_.data();
+    std::memset(data_ + blockSize_, 0, BlockSlack);  // read past the data, never used
   }
 }
 
@@ -61,15 +69,23 @@ bool LineReader::fillBlock() {
 }
 
 void LineReader::throwTooLong() const {
-  throwLineTooLong(file_.name);
+  throwLineTooLong(file_.name, rules_.unixLines);
+}
+
+void LineReader::useRules(ReadRules rules) {
+  rules_ = rules;
+  marks_ = lineMarksFor(rules.highBitLines);
+}
+
+void LineReader::appendToLine(const char* bytes, size_t count) {
+  if (lineSize_ + count > MaxLineLength) throwTooLong();
+  std::memcpy(line_.get() + lineSize_, bytes, count);
+  lineSize_ += count;
 }
 
 // Moves the part of the line that lies in the block into the line buffer, before the
 // block is refilled or a NUL is skipped.
-void LineReader::spill(size_t from, size_t to) {
-  if (line_.size() + (to - from) > MaxLineLength) throwTooLong();
-  line_.append(data_ + from, to - from);
-}
+void LineReader::spill(size_t from, size_t to) { appendToLine(data_ + from, to - from); }
 
 bool LineReader::atEndSlow() {
   if (ended_) return true;
@@ -98,29 +114,36 @@ std::string_view LineReader::readLine() {
 }
 
 LineSpan LineReader::takeLine() {
-  // The common line: whole in the block, nothing in it but ordinary bytes, and its CR
-  // (and LF) in the block too.
+  // The common line: whole in the block, nothing in it but ordinary bytes, and its
+  // line end (and an LF after a CR) in the block too.
   if (!pendingLF_ && !ended_ && pos_ < end_) {
     const char* base = data_;
-    const char* found = findLineByte(base + pos_, base + end_);
-    size_t at = static_cast<size_t>(found - base);
-    if (at + 1 < end_ && *found == '\r' && at - pos_ <= MaxLineLength) {
-      size_t start = pos_;
-      pos_ = at + (found[1] == '\n' ? 2 : 1);
-      return LineSpan{data_ + start, at - start, false};
+    const char* found = findLineByte(base + pos_, base + end_, marks_);
+    const size_t at = static_cast<size_t>(found - base);
+    if (at + 1 < end_ && at - pos_ <= MaxLineLength) {
+      const size_t start = pos_;
+      const unsigned char b = static_cast<unsigned char>(*found);
+      if (b == 13 || (b == 141 && rules_.highBitLines)) {
+        pos_ = at + (found[1] == '\n' ? 2 : 1);
+        return LineSpan{data_ + start, at - start};
+      }
+      if ((b == 10 && rules_.unixLines) || (b == 138 && rules_.highBitLines)) {
+        pos_ = at + 1;
+        return LineSpan{data_ + start, at - start};
+      }
     }
   }
   return takeLineSlow();
 }
 
 LineSpan LineReader::takeLineSlow() {
-  line_.clear();
-  if (atEnd()) return LineSpan{line_.data(), 0, false};
+  if (!line_) line_.reset(new char[MaxLineLength + 2 + BlockSlack]);
+  lineSize_ = 0;
+  if (atEnd()) return LineSpan{line_.get(), 0};
   // Most lines lie whole in the block and are handed out from there. A line that
-  // crosses the block's end or holds a NUL is gathered in line_ instead.
+  // crosses the block's end, holds a NUL or a 138 read as data is gathered in line_.
   bool spilled = false;
   bool afterLF = false;
-  bool held138 = false;
   size_t start = pos_;
   size_t lineEnd = 0;
   for (;;) {
@@ -135,14 +158,14 @@ LineSpan LineReader::takeLineSlow() {
       start = pos_;
     }
     const char* base = data_;
-    size_t at = static_cast<size_t>(findLineByte(base + pos_, base + end_) - base);
+    size_t at = static_cast<size_t>(findLineByte(base + pos_, base + end_, marks_) - base);
     if (at != pos_) {
       afterLF = false;
       pos_ = at;
       if (pos_ == end_) continue;
     }
-    unsigned char b = static_cast<unsigned char>(data_[pos_]);
-    if (b == 13) {
+    const unsigned char b = static_cast<unsigned char>(data_[pos_]);
+    if (b == 13 || (b == 141 && rules_.highBitLines)) {
       if (afterLF) {  // a CR right after an LF is data
         afterLF = false;
         ++pos_;
@@ -157,12 +180,22 @@ LineSpan LineReader::takeLineSlow() {
       break;
     }
     if (b == 10) {
+      if (rules_.unixLines) {
+        lineEnd = pos_++;
+        break;
+      }
       afterLF = true;
       ++pos_;
-    } else if (b == 138) {
-      held138 = true;
-      afterLF = false;
-      ++pos_;
+    } else if (b == 138 && rules_.highBitLines) {
+      if (!afterLF) {  // read as CR LF: the line ends
+        lineEnd = pos_++;
+        break;
+      }
+      // Right after an LF its CR is data, and so is its LF.
+      spill(start, pos_);
+      spilled = true;
+      appendToLine("\r\n", 2);
+      start = ++pos_;
     } else if (b == 0) {
       spill(start, pos_);
       spilled = true;
@@ -176,8 +209,8 @@ LineSpan LineReader::takeLineSlow() {
   }
   if (spilled) {
     spill(start, lineEnd);
-    return LineSpan{line_.data(), line_.size(), held138};
+    return LineSpan{line_.get(), lineSize_};
   }
   if (lineEnd - start > MaxLineLength) throwTooLong();
-  return LineSpan{data_ + start, lineEnd - start, held138};
+  return LineSpan{data_ + start, lineEnd - start};
 }

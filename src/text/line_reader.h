@@ -10,21 +10,28 @@
 #include <vector>
 
 #include "platform/file_io.h"
+#include "text/byte_scan.h"
 #include "text/line_format.h"
 #include "text/page_block.h"
 #include "text/read_ahead.h"
 
 // One line as read: its bytes lie in the reader's block or its line buffer and may be
-// changed in place until the next atEnd or readLine.
+// changed in place until the next atEnd or readLine. BlockSlack bytes after it may be
+// read (never used).
 struct LineSpan {
   char* data = nullptr;
   size_t size = 0;
-  bool held138 = false;  // the line holds at least one byte 138
+};
+
+// How lines end, beyond the format's own rules; set once for a run.
+struct ReadRules {
+  bool highBitLines = false;  // WordStar: 141 is read as CR, 138 as the pair CR LF
+  bool unixLines = false;     // a lone LF ends a line too (LF CR is two line ends)
 };
 
 // The input file. Its data ends at the end of the file or at the first byte 26; a
 // line ends at CR or CR LF; LF is data, and so is a CR right after an LF of the line;
-// NUL is skipped but still separates its neighbours.
+// NUL is skipped but still separates its neighbours. ReadRules add line ends.
 struct LineReader {
   // Takes ownership of the open file. blockSize is for tests; 0 is taken as 1.
   explicit LineReader(FileHandle file, size_t blockSize = DefaultBlockSize);
@@ -45,10 +52,16 @@ struct LineReader {
   std::string_view readLine();
   LineSpan takeLine();  // the same, changeable in place, for the conversion loop
 
+  // Reads with these rules from now on (the format's own until called).
+  void useRules(ReadRules rules);
+  const ReadRules& rules() const { return rules_; }
+
   // The whole file's size in bytes, bytes after a byte 26 included; after close, the
   // size last seen. Throws FileError when the size cannot be read.
   int64_t size();
   const std::string& name() const { return file_.name; }
+  // The size of a regular file when it was opened; -1 for anything else.
+  int64_t sizeAtOpen() const { return sizeAtOpen_; }
   void close();
 
   // For the conversion loop's bulk path, right after atEnd gave false: the unread
@@ -61,6 +74,7 @@ struct LineReader {
   LineSpan takeLineSlow();
   bool fillBlock();  // false at the end of the file
   void spill(size_t from, size_t to);
+  void appendToLine(const char* bytes, size_t count);
   [[noreturn]] void throwTooLong() const;
 
   FileHandle file_;
@@ -76,6 +90,12 @@ struct LineReader {
   bool ended_ = false;    // the end of the data was met
   bool eof_ = false;      // the file gave all it has
   bool pendingLF_ = false;  // the last line ended at a CR that closed its block
-  std::string line_;      // a line that could not be handed out from the block
+  ReadRules rules_;
+  LineMarks marks_;       // the bytes besides CR, LF, NUL and 26 that the rules read
+  // A line that could not be handed out from the block: lineSize_ bytes, with room for
+  // MaxLineLength + 2 and BlockSlack more; allocated on first use.
+  std::unique_ptr<char[]> line_;
+  size_t lineSize_ = 0;
   int64_t lastSize_ = 0;
+  int64_t sizeAtOpen_ = -1;
 };

@@ -10,8 +10,26 @@
 #include "platform/stop_signal.h"
 
 LineWriter::LineWriter(FileHandle file, size_t blockSize)
-    : file_(std::move(file)), capacity_(std::max<size_t>(blockSize, 1)), own_(capacity_),
-      block_(own_.data()), regular_(regularFileSize(file_) >= 0) {}
+    : file_(std::move(file)), capacity_(std::max<size_t>(blockSize, 1)), firstBlock_(capacity_),
+      regular_(regularFileSize(file_) >= 0) {}
+
+void LineWriter::expectBytes(int64_t bytes) {
+  if (block_ != nullptr || bytes < 0) return;
+  // Room for the sweeps' look-ahead as well; whole pages.
+  const uint64_t want = (static_cast<uint64_t>(bytes) + 16 * 1024) / PageBytes * PageBytes + PageBytes;
+  firstBlock_ = static_cast<size_t>(std::min<uint64_t>(want, capacity_));
+}
+
+// Makes the block (or a larger one), keeping what it holds.
+void LineWriter::growBlock(size_t size) {
+  size = std::min(capacity_, std::max(size, block_ == nullptr ? firstBlock_ : 2 * room_));
+  if (size <= room_) return;
+  PageBlock larger(size);
+  if (used_ > 0) std::memcpy(larger.data(), block_, used_);
+  own_ = std::move(larger);
+  block_ = own_.data();
+  room_ = size;
+}
 
 LineWriter::~LineWriter() {
   try {
@@ -38,12 +56,14 @@ void LineWriter::flush(bool more) {
     std::memcpy(carried, block_ + count, carry);
   }
   used_ = 0;  // taken out first, so that no block is ever written twice
-  if (!behind_ && more && regular_ && written_ >= FileThreadThreshold) {
+  if (!behind_ && more && regular_ && written_ >= FileThreadThreshold && room_ == capacity_ &&
+      severalProcessorsAvailable()) {
     // A regular file that has grown large: the rest is written behind.
     try {
       behind_ = std::make_unique<WriteBehind>(file_, capacity_, FileThreadBlocks, &own_);
       writtenInPlace_ = written_;
       block_ = behind_->current();  // the block just filled, now the thread's first
+      room_ = capacity_;
     } catch (const std::system_error&) {
       regular_ = false;  // no thread to be had (a process limit): written in place
     }
@@ -60,6 +80,7 @@ void LineWriter::flush(bool more) {
       regular_ = false;  // never written behind again
       own_ = PageBlock(capacity_);
       block_ = own_.data();
+      room_ = capacity_;
       std::memcpy(block_, carried, carry);
       used_ = carry;
       return;
@@ -81,6 +102,8 @@ void LineWriter::flush(bool more) {
     closeFile(file_);  // the file keeps what the disk took
     throw FileError{"Disk full", "writing", file_.name, std::strerror(ENOSPC)};
   }
+  // More is coming than the first block was made for: from now on, whole blocks.
+  if (more && room_ < capacity_) growBlock(capacity_);
   std::memcpy(block_, carried, carry);
   used_ = carry;
 }
@@ -103,15 +126,17 @@ void LineWriter::failBehind() {
   closeFile(file_);
   own_ = PageBlock(capacity_);  // nothing may be left pointing into the thread's blocks
   block_ = own_.data();
+  room_ = capacity_;
   used_ = 0;
   if (error) std::rethrow_exception(error);
   throw FileError{"Disk full", "writing", file_.name, std::strerror(ENOSPC)};
 }
 
 void LineWriter::append(const char* bytes, size_t count) {
+  if (block_ == nullptr) growBlock(count);
   while (count > 0) {
-    if (used_ == capacity_) flush(true);
-    size_t room = std::min(capacity_ - used_, count);
+    if (used_ == room_) flush(true);
+    size_t room = std::min(room_ - used_, count);
     std::memcpy(block_ + used_, bytes, room);
     used_ += room;
     bytes += room;
@@ -121,9 +146,13 @@ void LineWriter::append(const char* bytes, size_t count) {
 
 char* LineWriter::roomForSlow(size_t count) {
   if (count > capacity_) return nullptr;
+  if (room_ < capacity_ && !behind_) {
+    growBlock(used_ + count);  // a first block too small for this: a larger one
+    if (count <= room_ - used_) return block_ + used_;
+  }
   flush(true);
   // A request near the whole block: the part page carried over goes as well.
-  if (count > capacity_ - used_) flush(false);
+  if (count > room_ - used_) flush(false);
   return block_ + used_;
 }
 

@@ -49,7 +49,7 @@ struct LineWriter {
   // closed with what it took and FileError "Disk full" is thrown; other failures
   // throw FileError too, and the file is closed.
   void writeLine(std::string_view line) {
-    if (line.size() + 2 <= capacity_ - used_) {
+    if (line.size() + 2 <= room_ - used_) {
       char* out = block_ + used_;
       copyLineBytes(out, line.data(), line.size());
       out[line.size()] = '\r';
@@ -62,7 +62,8 @@ struct LineWriter {
 
   // Appends bytes as they are, with no line end; throws as writeLine does.
   void appendBytes(const char* bytes, size_t count) {
-    if (count <= capacity_ - used_) {
+    if (count <= room_ - used_) {
+      if (count == 0) return;  // nothing, and perhaps no block yet
       std::memcpy(block_ + used_, bytes, count);
       used_ += count;
     } else {
@@ -74,10 +75,15 @@ struct LineWriter {
   // block, flushing it first when needed (throws as writeLine does); nullptr when the
   // block is smaller than count. commit then adds the bytes used, at most count.
   char* roomFor(size_t count) {
-    if (count <= capacity_ - used_) return block_ + used_;
+    if (count <= room_ - used_) return block_ + used_;
     return roomForSlow(count);
   }
   void commit(size_t count) { used_ += count; }
+
+  // Before the first line: the output will be about `bytes` long, so the first block
+  // need be no larger (a run of many small files then takes no large block for each).
+  // The block grows to the whole blockSize as soon as more is written.
+  void expectBytes(int64_t bytes);
 
   // Bytes written so far; flushes first, so every line written counts. Throws as
   // writeLine does.
@@ -94,13 +100,16 @@ struct LineWriter {
   // Writes the block, or hands it to the thread; `more` when lines are still to come,
   // which is when the thread is worth starting.
   void flush(bool more);
+  void growBlock(size_t size);
   void finishBehind();
   [[noreturn]] void failBehind();
 
   FileHandle file_;
-  size_t capacity_;
-  PageBlock own_;          // the block until the thread starts
-  char* block_;            // the block being filled
+  size_t capacity_;        // the block size, which every block reaches once it is flushed
+  size_t firstBlock_;      // the size of the block made first
+  PageBlock own_;          // the block until the thread starts; made on first use
+  char* block_ = nullptr;  // the block being filled
+  size_t room_ = 0;        // the bytes block_ holds
   bool regular_;           // a regular file, which may be written behind
   std::unique_ptr<WriteBehind> behind_;  // once a regular file grows large
   size_t used_ = 0;

@@ -1,7 +1,8 @@
 #pragma once
-// A block of bytes that begins on a page boundary, zeroed when made. The system copies
-// between the page cache and a process fastest when the two sides line up, so every
-// block the files are read into or written from is one of these.
+// A block of bytes that begins on a page boundary; its bytes are not cleared (a run of
+// many small files would pay for every page). The system copies between the page
+// cache and a process fastest when the two sides line up, so every block the files
+// are read into or written from is one of these.
 
 #include <cstddef>
 #include <cstring>
@@ -14,9 +15,7 @@ struct PageBlock {
   PageBlock() = default;
   explicit PageBlock(size_t size)
       : bytes_(static_cast<char*>(::operator new(size == 0 ? 1 : size, std::align_val_t{PageBytes}))),
-        size_(size) {
-    std::memset(bytes_.get(), 0, size);
-  }
+        size_(size) {}
 
   char* data() const { return bytes_.get(); }
   size_t size() const { return size_; }

@@ -1,6 +1,7 @@
 #include "text/read_ahead.h"
 
 #include <chrono>
+#include <cstring>
 
 #include "platform/file_thread.h"
 #include "platform/stop_signal.h"
@@ -8,7 +9,12 @@
 ReadAhead::ReadAhead(FileHandle& file, size_t blockSize, size_t slack, size_t blocks)
     : file_(file), blockSize_(blockSize), blocks_(blocks < 2 ? 2 : blocks),
       filled_(blocks_.size()) {
-  for (PageBlock& block : blocks_) block = PageBlock(blockSize + slack);
+  // Cleared, as a read cut short by a file that shrinks under it leaves the rest of
+  // the block as it was: then zeros, which the reader skips, never bytes of before.
+  for (PageBlock& block : blocks_) {
+    block = PageBlock(blockSize + slack);
+    std::memset(block.data(), 0, blockSize + slack);
+  }
   thread_ = startFileThread([this] { run(); });
 }
 

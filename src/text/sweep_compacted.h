@@ -8,8 +8,8 @@
 // end may still take bytes of the chunks before it. Only the lines that end in the
 // batch are kept: a line open at its end is done again by the next batch.
 //
-// Every line end here must be CR LF, and no line may be longer than a batch: a CR
-// alone (which gains an LF), a line too long, or anything the chunk masks mark for the
+// Every line end here must be CR LF (or with Unix lines LF, or CR LF, whose CR goes),
+// and no line may be longer than a batch: a CR alone (which gains an LF), a line too long, or anything the chunk masks mark for the
 // careful path ends the sweep at the start of its line, with Elsewhere; the caller
 // hands that line to a sweep that can take it.
 
@@ -28,34 +28,6 @@ inline void markBytes(uint64_t* masks, size_t base, size_t from, size_t to) {
   }
 }
 
-inline void clearBytes(uint64_t* masks, size_t base, size_t from, size_t to) {
-  while (from < to) {
-    const size_t chunk = (from - base) / Chunk, bit = (from - base) % Chunk;
-    const size_t count = std::min(Chunk - bit, to - from);
-    masks[chunk] &= ~((count == Chunk ? ~uint64_t{0} : bitsBelow(count)) << bit);
-    from += count;
-  }
-}
-
-// The trim cut a run of spaces (spaces once bit 7 is masked, which the trim did not
-// take) in two: un-justify sees only the front part, from the run's start to kept, as
-// the run. Redoes the bytes that go of that part. Rare: only bytes that bit 7 makes
-// spaces do this.
-inline void rejustifyCutRun(const char* data, uint64_t* gone, size_t base, size_t lineStart, size_t kept,
-                            unsigned char keepBits) {
-  auto masked = [&](size_t at) { return static_cast<unsigned char>(data[at]) & keepBits; };
-  size_t start = kept - 1;
-  while (start > lineStart && masked(start - 1) == ' ') --start;
-  for (size_t at = lineStart; at < start; ++at)
-    if (masked(at) > ' ') {
-      // After the indentation: the run's bytes go by the rule.
-      clearBytes(gone, base, start, kept);
-      markBytes(gone, base, start + spacesKept(kept - start, masked(start - 1)), kept);
-      return;
-    }
-  // Inside the indentation, where no run changes.
-}
-
 template <bool Blanks, class Kernel>
 [[gnu::always_inline]] inline size_t sweepCompacted(const char* data, size_t size, LineSteps& steps,
                                                     LoopProgress& progress, CompactedEnd& end) {
@@ -63,8 +35,9 @@ template <bool Blanks, class Kernel>
   if (size <= Chunk) return 0;
   PipelineState& state = steps.state;
   LineWriter& writer = steps.writer;
-  const unsigned char keepBits = steps.settings.clearHighBit ? 0x7F : 0xFF;
+  const unsigned char keepBits = steps.settings.keepBits;
   const bool limitBlankLines = steps.settings.limitBlankLines;
+  const bool unixLines = steps.settings.unixLines;
   const unsigned char mark = markByte(steps.settings);
   const size_t limit = size - Chunk;  // a chunk's last CR has the byte after it in data
   size_t lineStart = 0;
@@ -92,10 +65,11 @@ template <bool Blanks, class Kernel>
       const size_t i = base + c * Chunk;
       const JustifyMasks masks = Kernel::template justifyMasks<Blanks>(data + i, mark, keepBits);
       const unsigned char after = static_cast<unsigned char>(data[i + Chunk]);
-      uint64_t cr = masks.line.cr;
+      const ChunkEnds found = lineEnds(masks.line, crCarry, i, lineStart, unixLines);
+      uint64_t cr = found.ends;
       const uint64_t lf = masks.line.lf;
-      uint64_t stop = stopBits(masks.line, crCarry, i, lineStart);
-      stop |= cr & ~((lf >> 1) | (uint64_t{after == '\n'} << 63));  // a CR alone
+      uint64_t stop = found.stop;
+      stop |= masks.line.cr & ~((lf >> 1) | (uint64_t{after == '\n'} << 63));  // a CR alone
       // The indentation: from each line's start, the blanks that lead it. Adding a
       // line's start bit to the blanks carries through exactly those.
       const uint64_t starts = (lf << 1) | lineCarry;
@@ -125,16 +99,14 @@ template <bool Blanks, class Kernel>
       for (uint64_t ends = cr; ends != 0; ends &= ends - 1) {
         const size_t bit = lowestBit(ends);
         const size_t at = i + bit;
-        const size_t kept = keptEnd<Blanks>(data, masks.line, i, bit, lineStart);
-        if (kept < at) {
-          markBytes(gone, base, kept, at);
-          if (kept > lineStart && (static_cast<unsigned char>(data[kept]) & keepBits) == ' ' &&
-              (static_cast<unsigned char>(data[kept - 1]) & keepBits) == ' ') [[unlikely]]
-            rejustifyCutRun(data, gone, base, lineStart, kept, keepBits);
-        }
+        const size_t kept = keptEnd<Blanks>(data, masks.line, i, bit, lineStart, keepBits);
+        const size_t next = afterLineEnd(data, at);
+        // The trim is on the bytes as masked, so no run of spaces un-justify sees is cut.
+        if (kept < at) markBytes(gone, base, kept, at);
+        if (unixLines && next == at + 2) markBytes(gone, base, at, at + 1);  // CR LF written as LF
         ++state.LineCount;
-        if (limitBlankLines && !passesBlankLimiter(state, kept - lineStart)) markBytes(gone, base, lineStart, at + 2);
-        lineStart = at + 2;
+        if (limitBlankLines && !passesBlankLimiter(state, kept - lineStart)) markBytes(gone, base, lineStart, next);
+        lineStart = next;
         ++ended;
       }
     }

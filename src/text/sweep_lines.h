@@ -1,24 +1,24 @@
 #pragma once
-// The line-by-line sweep: every line that ends in a whole chunk, cut at the CR bits,
+// The line-by-line sweep: every line that ends in a whole chunk, cut at its line end,
 // its trailing trim read off the trimmed bits. With TrimOnly a line is copied straight
 // to the writer; otherwise it goes through LineSteps. It takes any settings, and any
 // writer's block, however small.
 
 #include "text/sweep_common.h"
 
-// Appends the line and CR LF straight into the writer's block.
+// Appends the line and its line end straight into the writer's block.
 template <class Kernel>
-[[gnu::always_inline]] inline void emitTrimmed(LineWriter& writer, const char* line, size_t length) {
+[[gnu::always_inline]] inline void emitTrimmed(LineWriter& writer, const LoopSettings& settings,
+                                               const char* line, size_t length) {
   char* out = writer.roomFor(length + 2 + BlockSlack);
   if (out == nullptr) {
+    char end[2];
     writer.appendBytes(line, length);
-    writer.appendBytes("\r\n", 2);
+    writer.appendBytes(end, putLineEnd(end, settings));
     return;
   }
   Kernel::copyLine(out, line, length);
-  out[length] = '\r';
-  out[length + 1] = '\n';
-  writer.commit(length + 2);
+  writer.commit(length + putLineEnd(out + length, settings));
 }
 
 template <bool Blanks, bool TrimOnly, class Kernel>
@@ -27,7 +27,9 @@ template <bool Blanks, bool TrimOnly, class Kernel>
   if (size <= Chunk) return 0;
   PipelineState& state = steps.state;
   LineWriter& writer = steps.writer;
-  const unsigned char mark = markByte(steps.settings);
+  const LoopSettings& settings = steps.settings;
+  const unsigned char mark = markByte(settings);
+  const unsigned char keepBits = settings.keepBits;
   const size_t limit = size - Chunk;  // a chunk's last CR has the byte after it in data
   size_t lineStart = 0;  // the start of the line that the next CR ends
   uint64_t crCarry = 0;
@@ -35,13 +37,14 @@ template <bool Blanks, bool TrimOnly, class Kernel>
   size_t batchStart = 0, batchEnd = 0;
   for (size_t i = 0; i < limit; i += Chunk) {
     if (i == batchEnd) {
-      const size_t count = scanBatch<Blanks, Kernel>(data, i, limit, mark, batch);
+      const size_t count = scanBatch<Blanks, Kernel>(data, i, limit, mark, keepBits, batch);
       batchStart = i;
       batchEnd = i + count * Chunk;
     }
     const ChunkMasks& masks = batch[(i - batchStart) / Chunk];
-    uint64_t cr = masks.cr;
-    const uint64_t stop = stopBits(masks, crCarry, i, lineStart);
+    const ChunkEnds found = lineEnds(masks, crCarry, i, lineStart, settings.unixLines);
+    uint64_t cr = found.ends;
+    const uint64_t stop = found.stop;
     if (stop != 0) cr &= bitsBelow(lowestBit(stop));
     if (cr == 0) {
       if (stop != 0) break;
@@ -55,16 +58,14 @@ template <bool Blanks, bool TrimOnly, class Kernel>
     if constexpr (TrimOnly) room = cursor = writer.roomFor(i + 2 * Chunk - lineStart + BlockSlack);
     for (uint64_t ends = cr; ends != 0; ends &= ends - 1) {
       const size_t bit = lowestBit(ends);
-      const size_t end = keptEnd<Blanks>(data, masks, i, bit, lineStart);
+      const size_t end = keptEnd<Blanks>(data, masks, i, bit, lineStart, keepBits);
       if constexpr (TrimOnly) {
         const size_t length = end - lineStart;
         if (cursor != nullptr) {
           Kernel::copyLine(cursor, data + lineStart, length);
-          cursor[length] = '\r';
-          cursor[length + 1] = '\n';
-          cursor += length + 2;
+          cursor += length + putLineEnd(cursor + length, settings);
         } else {
-          emitTrimmed<Kernel>(writer, data + lineStart, length);
+          emitTrimmed<Kernel>(writer, settings, data + lineStart, length);
         }
       } else {
         ++state.LineCount;  // first, as in the careful path, should the write fail

@@ -1,11 +1,13 @@
 #include "text/text_ops.h"
 
-#include <cstdint>
 #include <cstring>
 
 namespace {
 bool isBlank(char c) { return static_cast<unsigned char>(c) <= 32; }
 }  // namespace
+
+// The engine clears bit 7 as it copies each line (LineSteps); the table is the
+// settings' record of the option, and these the operations as the rules give them.
 
 void trimBlanks(std::string& text, int flags, int& newLength) {
   size_t n = text.size();
@@ -33,34 +35,13 @@ void trimBlanks(std::string& text, int flags, int& newLength) {
   newLength = static_cast<int>(n);
 }
 
-ByteTable expandTable(const std::string& table) {
-  ByteTable full;
-  for (size_t b = 0; b < full.size(); ++b)
-    full[b] = b < table.size() ? static_cast<unsigned char>(table[b])
-                               : static_cast<unsigned char>(b);
-  return full;
-}
-
-void translateInPlace(char* bytes, size_t length, const ByteTable& table) {
-  for (size_t i = 0; i < length; ++i)
-    bytes[i] = static_cast<char>(table[static_cast<unsigned char>(bytes[i])]);
-}
-
-void clearHighBitInPlace(char* bytes, size_t length) {
-  // Eight bytes at a time; the same as the table, without a look-up per byte.
-  size_t i = 0;
-  for (; i + 8 <= length; i += 8) {
-    uint64_t word;
-    std::memcpy(&word, bytes + i, 8);
-    word &= 0x7F7F7F7F7F7F7F7FULL;
-    std::memcpy(bytes + i, &word, 8);
-  }
-  for (; i < length; ++i) bytes[i] = static_cast<char>(bytes[i] & 0x7F);
-}
-
 void translateBytes(std::string& text, const std::string& table) {
   if (text.empty() || table.empty()) return;
-  translateInPlace(text.data(), text.size(), expandTable(table));
+  const size_t entries = table.size() < 256 ? table.size() : 256;
+  for (char& c : text) {
+    const unsigned char b = static_cast<unsigned char>(c);
+    if (b < entries) c = table[b];
+  }
 }
 
 void buildHighBitTable(std::string& table) {

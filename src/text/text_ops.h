@@ -2,7 +2,6 @@
 // Text operations shared by the pipeline and the command line. Text is bytes 0-255; a
 // blank is any byte 0-32, a space is byte 32.
 
-#include <array>
 #include <cstddef>
 #include <string>
 
@@ -16,14 +15,3 @@ void translateBytes(std::string& text, const std::string& table);
 
 // Fills table afresh with 256 entries: b for 0-127, b - 128 for 128-255.
 void buildHighBitTable(std::string& table);
-
-// The same operations over raw bytes, for the line loop, which works on the reader's
-// own buffers.
-
-// A full 256-entry form of a translateBytes table: bytes the table does not reach
-// map to themselves.
-using ByteTable = std::array<unsigned char, 256>;
-ByteTable expandTable(const std::string& table);
-
-void translateInPlace(char* bytes, size_t length, const ByteTable& table);
-void clearHighBitInPlace(char* bytes, size_t length);

@@ -4,18 +4,16 @@
 #include <cstdint>
 #include <cstring>
 
-#include "text/byte_scan.h"
-#include "text/kernel_avx2.h"
-#include "text/kernel_scalar.h"
-#include "text/kernel_sse2.h"
-#include "text/unjustify_copy.h"
+#include "text/level_routines.h"
 
 namespace {
 
 // The first of two spaces in a row at or after `from`, or length. bytes[from - 1] is
 // never a space, so what is found starts a run.
 size_t findPair(const char* bytes, size_t from, size_t length) {
-  return static_cast<size_t>(findSpacePair(bytes, bytes + from, bytes + length) - bytes);
+  for (; from + 1 < length; ++from)
+    if (bytes[from] == ' ' && bytes[from + 1] == ' ') return from;
+  return length;
 }
 
 // Moves count bytes down to an earlier place (to <= from). Every byte that a store
@@ -82,27 +80,8 @@ size_t unjustifyInPlace(char* bytes, size_t length) {
   return write + (length - read);
 }
 
-#if defined(LINESWEEP_HAS_AVX2_KERNEL)
-LINESWEEP_AVX2_TARGET size_t unjustifyCopyAvx2(char* to, const char* from, size_t length,
-                                               unsigned char keepBits) {
-  return unjustifyCopyWith<Avx2Kernel>(to, from, length, keepBits);
-}
-#endif
-
 size_t unjustifyCopy(char* to, const char* from, size_t length, bool clearHighBit) {
-  const unsigned char keepBits = clearHighBit ? 0x7F : 0xFF;
-  switch (activeSimdLevel()) {
-#if defined(LINESWEEP_HAS_AVX2_KERNEL)
-    case SimdLevel::Avx2:
-      return unjustifyCopyAvx2(to, from, length, keepBits);
-#endif
-#if defined(LINESWEEP_HAS_SSE2_KERNEL)
-    case SimdLevel::Sse2:
-      return unjustifyCopyWith<Sse2Kernel>(to, from, length, keepBits);
-#endif
-    default:
-      return unjustifyCopyWith<ScalarKernel>(to, from, length, keepBits);
-  }
+  return levelRoutines().unjustifyCopy(to, from, length, clearHighBit ? 0x7F : 0xFF);
 }
 
 void unjustify(std::string& line) {

@@ -4,7 +4,9 @@
 #include <cstddef>
 #include <string>
 
-// Takes the justifying double spaces out of one line, in place.
+// Takes the justifying double spaces out of one line, in place. With unjustifyInPlace,
+// the rule written plainly, run by run: the reference that the engine's one-pass copy
+// (unjustifyCopy, through the line steps) and the compacting sweep are held to.
 void unjustify(std::string& line);
 
 // Un-justifies bytes[0, length) in place and returns the new length.

@@ -8,8 +8,9 @@
 # Rules: the data ends at the first byte 26; CR ends a line unless it directly follows
 # an LF of the line; a CR LF pair is one line end; NUL is skipped but still separates
 # its neighbours; any byte left after a line end (NULs included) starts another line.
-# With /H each byte 138 becomes CR LF (without it 138 is text); then trailing spaces go
-# (every byte up to 32 with /E); then /H clears bit 7 of every byte.
+# With /H a byte 141 is read as CR (after an LF of the line it is data) and 138 as
+# CR LF (after an LF, a CR LF of data); without it both are text. Then /H clears bit 7
+# of every byte; then trailing spaces go (every byte up to 32 with /E).
 use strict;
 use warnings;
 
@@ -39,9 +40,15 @@ while ($pos < $end) {
   my $afterLf = 0;
   while ($pos < $end) {
     my $c = substr($data, $pos++, 1);
-    if ($c eq "\r" && !$afterLf) {
+    my $cr = $c eq "\r" || ($high && $c eq "\x8d");
+    if ($cr && !$afterLf) {
       $pos++ if $pos < $end && substr($data, $pos, 1) eq "\n";
       last;
+    }
+    if ($high && $c eq "\x8a") {
+      last unless $afterLf;
+      $line .= "\r\n";
+      next;
     }
     if ($c eq "\0") {
       $afterLf = 0;
@@ -51,16 +58,12 @@ while ($pos < $end) {
     $afterLf = $c eq "\n";
   }
   if (length $line > $limit) { close $out; exit 3 }
-  if ($high) {
-    $line =~ s/\x8a/\r\n/g;
-    if (length $line > $limit) { close $out; exit 3 }
-  }
+  $line =~ tr/\x80-\xff/\x00-\x7f/ if $high;
   if ($strip) {
     $line =~ s/[\x00-\x20]+\z//;
   } else {
     $line =~ s/ +\z//;
   }
-  $line =~ tr/\x80-\xff/\x00-\x7f/ if $high;
   print $out $line, "\r\n";
 }
 close $out or exit 2;

@@ -811,7 +811,7 @@ TEST_F(BadFile, SwitchWordsOutsideTheFormOutliveTheDialogue) {
   EXPECT_FALSE(run.settings.StripControls);  // the form's answer
   EXPECT_TRUE(run.options.verbose);
   EXPECT_TRUE(run.options.keepDate);
-  EXPECT_EQ(readFile("A.TX@"), "a\r\n");
+  EXPECT_EQ(readFile("A.TX@"), "a\n");  // /U: lines written with LF
 }
 
 }  // namespace

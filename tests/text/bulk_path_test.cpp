@@ -33,7 +33,8 @@ std::string mixedText(std::mt19937& random, size_t size, unsigned rare) {
       "word", "Mr.", "end.", "yes!", "why?", " ", "  ", "   ", "    ", "\t", "\r\n", "\r\n",
       "  \r\n", "\r\n\r\n\r\n", " \t \r\n", "\x0c\r\n", "\xe1\xa0", "\xa0\xa0", "x"};
   static const std::vector<std::string> special = {
-      "\r", "\n", "\n\r", "\r\r\n", std::string(1, '\0'), "\r\0\n", "\x8a", "\x1a", "\n\n"};
+      "\r", "\n", "\n\r", "\r\r\n", std::string(1, '\0'), "\r\0\n", "\x8a", "\x1a", "\n\n",
+      "\x8d", "\x8d\n", "\n\x8d", "\n\x8a", "\x8d\x8a"};
   std::string text;
   while (text.size() < size) {
     if (random() % rare == 0) {
@@ -72,7 +73,17 @@ PathResult convertThrough(const TextTempDir& dir, const std::string& input,
   return result;
 }
 
-const char* const SwitchTable[] = {"", "E", "H", "J", "L", "EHJL", "EHL", "HJ", "I3", "R2", "I4R4", "EI9", "JR1"};
+const char* const SwitchTable[] = {"",    "E",     "H",   "J",   "L",   "EHJL", "EHL",  "HJ",  "I3",
+                                   "R2",  "I4R4",  "EI9", "JR1", "U",   "C",    "HU",   "EHJLU", "UC",
+                                   "UJ",  "UI3",   "HJU", "HI2", "CJ", "EHJLC", "LU",   "EU"};
+
+// Text whose lines end in LF alone, now and then, as Unix text does.
+std::string withLFLines(std::string text) {
+  size_t count = 0;
+  for (size_t at = text.find("\r\n"); at != std::string::npos; at = text.find("\r\n", at + 1))
+    if (++count % 3 == 0) text.erase(at, 1);
+  return text;
+}
 
 // Every setting, over text with the careful bytes rare and common: the bulk path (a
 // real block) and the careful path (one byte a block) give the same bytes, counts and
@@ -80,8 +91,9 @@ const char* const SwitchTable[] = {"", "E", "H", "J", "L", "EHJL", "EHL", "HJ", 
 TEST_P(BulkPath, AgreesWithTheCarefulPath) {
   TextTempDir dir;
   std::mt19937 random(2024);
-  for (unsigned rare : {3u, 40u, 5000u}) {
-    const std::string input = mixedText(random, 150000, rare);
+  for (unsigned rare : {3u, 40u, 5000u, 0u}) {
+    // The last: LF lines among rare careful bytes.
+    const std::string input = rare == 0 ? withLFLines(mixedText(random, 150000, 5000)) : mixedText(random, 150000, rare);
     for (const char* switches : SwitchTable) {
       PathResult bulk = convertThrough(dir, input, switches, DefaultBlockSize);
       PathResult careful = convertThrough(dir, input, switches, 1);
@@ -101,7 +113,7 @@ TEST_P(BulkPath, BlockSizesAgree) {
   TextTempDir dir;
   std::mt19937 random(99);
   const std::string input = mixedText(random, 8 * DefaultBlockSize + 12345, 500);
-  for (const char* switches : {"", "EHJL"}) {
+  for (const char* switches : {"", "EHJL", "HU", "EJLUC"}) {
     PathResult whole = convertThrough(dir, input, switches, DefaultBlockSize);
     PathResult odd = convertThrough(dir, input, switches, 64 * 1024 - 1);
     ASSERT_TRUE(whole.output == odd.output) << switches;
@@ -118,7 +130,7 @@ TEST_P(BulkPath, LineEndsAtEveryPlaceOfAChunk) {
     input += "  \r\n";
     for (size_t length = 0; length < 200; length += 7) input += std::string(length, 'b') + " \r";
     input += "tail";
-    for (const char* switches : {"", "E", "J"}) {
+    for (const char* switches : {"", "E", "J", "U", "HJ"}) {
       PathResult bulk = convertThrough(dir, input, switches, DefaultBlockSize);
       PathResult careful = convertThrough(dir, input, switches, 1);
       ASSERT_TRUE(bulk.output == careful.output) << switches << " lead " << lead;
@@ -138,7 +150,7 @@ TEST_P(BulkPath, UnjustifyRunsAtEveryPlaceOfAChunk) {
   for (size_t lead = 0; lead < 70; ++lead) {
     std::string input(lead, 'a');
     while (input.size() < 9000) input += pieces[random() % pieces.size()];
-    for (const char* switches : {"J", "HJ", "EJ", "EHJL", "JL"}) {
+    for (const char* switches : {"J", "HJ", "EJ", "EHJL", "JL", "JU", "EHJLU"}) {
       PathResult bulk = convertThrough(dir, input, switches, DefaultBlockSize);
       // A block of one chunk or less always goes the careful way.
       PathResult careful = convertThrough(dir, input, switches, 64);
@@ -161,12 +173,13 @@ TEST_P(BulkPath, UnjustifyHandsOverTheLinesItCannotPack) {
       "a CR alone  here\r",  std::string("a  NUL") + '\0' + "  inside  \r\n", "a lone\nLF  \r\n", std::string(5000, 'w') + "  x  \r\n",
       std::string(3000, 'v') + "  y   " + std::string(3000, 'z') + "\r\n", std::string(100, ' ') + "deep  indent\r\n",
       "x" + std::string(200, ' ') + "\r\n", "cut \xa0\xa0  \r\n", "cut.\xa0\xa0\xa0 \t\r\n", "\xa0\xa0  \r\n",
-      "\r\n\r\n\r\n   \r\n\r\n", std::string(90, ' ') + "\r\n"};
+      "\r\n\r\n\r\n   \r\n\r\n", std::string(90, ' ') + "\r\n", "soft  \x8d\nwrapped\xa0\xa0 \x8d\n",
+      "lf  lines  \n\n\n\nhere\n", "wordstar\x8a  pair\r\n"};
   for (const std::string& line : odd) {
     for (size_t lead = 0; lead < 130; lead += 13) {
       std::string input;
       for (size_t n = 0; n < 150; ++n) input += n % 50 == 7 ? line : ordinary.substr(0, (n * 7 + lead) % ordinary.size()) + "\r\n";
-      for (const char* switches : {"J", "HJ", "EJ", "EHJL", "JL"}) {
+      for (const char* switches : {"J", "HJ", "EJ", "EHJL", "JL", "JU", "HJLU"}) {
         PathResult bulk = convertThrough(dir, input, switches, DefaultBlockSize);
         PathResult careful = convertThrough(dir, input, switches, 64);
         ASSERT_EQ(bulk.error, careful.error) << switches << " " << shown(line);
@@ -193,7 +206,7 @@ TEST_P(BulkPath, TrimOnlyAgreesWhateverTheWriterBlock) {
   input += std::string(9000, '\r') + "x\r\n";  // every line gains an LF
   input += mixedText(random, 20000, 5000);
   dir.write("in.txt", input);
-  for (const char* switches : {"", "E", "I4R4"}) {
+  for (const char* switches : {"", "E", "I4R4", "U", "EU", "C"}) {
     PathResult careful = convertThrough(dir, input, switches, 1);
     for (size_t writerBlock : {256u, 4300u, 4500u, 5000u, 9000u, 20000u}) {
       PipelineState state;
@@ -215,7 +228,7 @@ TEST_P(BulkPath, LengthLimitAsTheCarefulPath) {
   TextTempDir dir;
   for (size_t length : {BulkLineLimit - 1, BulkLineLimit + 1, MaxLineLength, MaxLineLength + 1}) {
     const std::string input = "first\r\n" + std::string(length, 'z') + "\r\nlast\r\n";
-    for (const char* switches : {"", "I5"}) {
+    for (const char* switches : {"", "I5", "U", "HJ"}) {
       PathResult bulk = convertThrough(dir, input, switches, DefaultBlockSize);
       PathResult careful = convertThrough(dir, input, switches, 1);
       EXPECT_EQ(bulk.error, careful.error) << length << " " << switches;
@@ -272,8 +285,8 @@ template <class Kernel>
 void masksWith(const char* at, unsigned char mark, unsigned char keepBits, uint64_t keep, LevelMasks& masks) {
   masks.justify = Kernel::template justifyMasks<true>(at, mark, keepBits);
   masks.packedCount = Kernel::compact(masks.packed, at, keep, keepBits);
-  masks.lines = Kernel::template lineMasks<false>(at, mark);
-  masks.blankLines = Kernel::template lineMasks<true>(at, mark);
+  masks.lines = Kernel::template lineMasks<false>(at, mark, keepBits);
+  masks.blankLines = Kernel::template lineMasks<true>(at, mark, keepBits);
   masks.spaces = Kernel::spaceMasks(at, keepBits);
   masks.copied = Kernel::copyMasked(masks.copy, at, keepBits);
 }
@@ -314,7 +327,8 @@ TEST_P(BulkPath, ChunkKernelAgreesWithPlainLoops) {
   std::mt19937 random(5);
   const char alphabet[] = {'a', ' ', '\r', '\n', '\0', 26, static_cast<char>(138), '\t', 31, 33,
                            static_cast<char>(160), static_cast<char>(255), static_cast<char>(128),
-                           '.',  '!', '?', static_cast<char>(0xAE)};
+                           '.',  '!', '?', static_cast<char>(0xAE), static_cast<char>(141),
+                           static_cast<char>(138)};
   std::string bytes(4096, 'a');
   for (char& c : bytes) c = alphabet[random() % sizeof alphabet];
   for (size_t at = 0; at + 64 <= bytes.size(); at += 17) {
@@ -331,11 +345,12 @@ TEST_P(BulkPath, ChunkKernelAgreesWithPlainLoops) {
           const unsigned char b = static_cast<unsigned char>(bytes[at + i]);
           const unsigned char kept = b & keepBits;
           const uint64_t bit = uint64_t{1} << i;
-          if (b == 13) lines.cr |= bit;
+          // With bit 7 masked, 141 is a CR and 160 a space; the careful bytes are raw.
+          if (kept == 13) lines.cr |= bit;
           if (b == 10) lines.lf |= bit;
           if (b == 0 || b == 26 || (mark != 0 && b == mark)) lines.careful |= bit;
-          if (b == 32) lines.trimmed |= bit;
-          if (b <= 32) blankLines.trimmed |= bit;
+          if (kept == 32) lines.trimmed |= bit;
+          if (kept <= 32) blankLines.trimmed |= bit;
           if (kept == 32) spaces.spaces |= bit;
           if (kept <= 32) spaces.blanks |= bit;
           if (kept == '.' || kept == '!' || kept == '?') sentenceEnds |= bit;

@@ -1,6 +1,7 @@
 #include "text_files.h"
 
 #include "platform/file_error.h"
+#include "platform/cp437_glyphs.h"
 #include "simd_levels.h"
 
 namespace {
@@ -84,22 +85,35 @@ TEST_P(ConvertLines, BlankLineLimiterAcrossFiles) {
   EXPECT_FALSE(state.History.newerEmpty);
 }
 
-// With the high bit cleared, each byte 138 becomes CR LF and the rest of the line is
-// kept; the later steps see the mended line (the trim, the limiter, the offsets), and
-// the high-bit step never sees a 138. Without it a 138 is text, written unchanged.
-TEST_P(ConvertLines, Byte138BecomesCRLFWithHighBitCleared) {
+// With the high bit cleared (WordStar text) 141 is read as CR and 138 as CR LF, so a
+// soft-wrapped paragraph is lines, each trimmed, offset and counted; and bit 7 is
+// cleared before the trim, so a 160 at a line's end goes too.
+TEST_P(ConvertLines, WordStarLinesWithHighBitCleared) {
   expectCases({
-      {"H", "one\x8atwo"s, "one\r\ntwo\r\n"s, 1, 0},
-      {"H", "a\x8a" "b\x8a" "c\r\nd"s, "a\r\nb\r\nc\r\nd\r\n"s, 2, 0},
-      {"H", "one\x8a"s, "one\r\n\r\n"s, 1, 0},
-      {"EH", "one\x8a"s, "one\r\n"s, 1, 0},
-      {"EH", "one\x8atwo  "s, "one\r\ntwo\r\n"s, 1, 0},
-      {"H", "\x8a"s, "\r\n\r\n"s, 1, 0},
-      {"EH", "\x8a"s, "\r\n"s, 1, 0},
-      {"I3H", "\x8a"s, "   \r\n\r\n"s, 1, 0},
-      {"R1H", "\x8a"s, "\n\r\n"s, 1, 0},
-      {"LEH", "\r\n\r\n\x8a\r\nx"s, "\r\n\r\nx\r\n"s, 4, 1},
-      {"H", "x\x8ay\xe5"s, "x\r\nye\r\n"s, 1, 0},
+      {"HI4", "one \x8d\ntwo  \x8d\nend\r\n"s, "    one\r\n    two\r\n    end\r\n"s, 3, 0},
+      {"H", "one\x8atwo"s, "one\r\ntwo\r\n"s, 2, 0},
+      {"H", "a\x8a" "b\x8a" "c\r\nd"s, "a\r\nb\r\nc\r\nd\r\n"s, 4, 0},
+      {"H", "one\x8a"s, "one\r\n"s, 1, 0},
+      {"H", "\x8a"s, "\r\n"s, 1, 0},
+      {"I3H", "\x8a" "ab"s, "\r\n   ab\r\n"s, 2, 0},
+      {"H", "one\x8d"s, "one\r\n"s, 1, 0},
+      {"H", "one\x8d\n"s, "one\r\n"s, 1, 0},
+      {"H", "one\x8d\x8dtwo"s, "one\r\n\r\ntwo\r\n"s, 3, 0},
+      {"H", "one\x8d\r\n"s, "one\r\n\r\n"s, 2, 0},
+      // 138 at a line end is a line end of its own; 141 LF is one line end.
+      {"H", "one\x8a\r\ntwo"s, "one\r\n\r\ntwo\r\n"s, 3, 0},
+      {"H", "one\x8d\x8a" "two"s, "one\r\n\r\ntwo\r\n"s, 3, 0},
+      // After an LF of the line (LF is data here) a CR is data, and so is a 141;
+      // a 138 there is the pair CR LF as data.
+      {"H", "a\n\x8d" "b\r\n"s, "a\n\rb\r\n"s, 1, 0},
+      {"H", "a\n\x8a" "b\r\n"s, "a\n\r\nb\r\n"s, 1, 0},
+      {"H", "a\r\0\x8a" "b"s, "a\r\n\r\nb\r\n"s, 3, 0},
+      {"H", "x\x8ay\xe5"s, "x\r\nye\r\n"s, 2, 0},
+      {"LEH", "\r\n\r\n\x8a\r\nx"s, "\r\n\r\nx\r\n"s, 5, 2},
+      {"HL", "a\x8d\n\x8d\n\x8d\n\x8d\nb"s, "a\r\n\r\n\r\nb\r\n"s, 5, 1},
+      {"HR2", "  one\x8d\n  two"s, "one\r\ntwo\r\n"s, 2, 0},
+      // Without the option 141 and 138 are text, and LF is data.
+      {"", "one \x8d\ntwo"s, "one \x8d\ntwo\r\n"s, 1, 0},
   });
 }
 
@@ -114,15 +128,77 @@ TEST_P(ConvertLines, Byte138IsTextWithoutHighBitCleared) {
   });
 }
 
-// The trim runs before the translation, so bytes that only then become blanks stay.
-TEST_P(ConvertLines, HighBitClearedAfterTheTrim) {
+// Bit 7 is cleared before the trim, so bytes that become blanks then go with it.
+TEST_P(ConvertLines, HighBitClearedBeforeTheTrim) {
   expectCases({
-      {"H", "H\xe5llo \xa0"s, "Hello  \r\n"s, 1, 0},
+      {"H", "H\xe5llo \xa0"s, "Hello\r\n"s, 1, 0},
+      {"H", "x\xa0\xa0 \xa0\r\n"s, "x\r\n"s, 1, 0},
       {"H", "\x9a\x80"s, "\x1a\x00\r\n"s, 1, 0},
-      {"HE", "a\x8d"s, "a\r\r\n"s, 1, 0},
+      {"HE", "\x9a\x80"s, "\r\n"s, 1, 0},
+      {"HE", "a\x89\x8c"s, "a\r\n"s, 1, 0},
+      {"HE", "a\x8d"s, "a\r\n"s, 1, 0},
       {"H", "\xc1\xe2\xff\x7f"s, "Ab\x7f\x7f\r\n"s, 1, 0},
+      {"HL", "a\r\n\xa0\r\n\xa0\xa0\r\n\xa0\r\nb"s, "a\r\n\r\n\r\nb\r\n"s, 5, 1},
       {"", "\xc1\xe2"s, "\xc1\xe2\r\n"s, 1, 0},
+      {"", "x\xa0"s, "x\xa0\r\n"s, 1, 0},
   });
+}
+
+// With Unix lines a lone LF ends a line too (LF CR is two line ends) and every line is
+// written with LF; NUL and 26 are as ever.
+TEST_P(ConvertLines, UnixLines) {
+  expectCases({
+      {"U", "a\nb\n"s, "a\nb\n"s, 2, 0},
+      {"U", "a\r\nb\rc\n"s, "a\nb\nc\n"s, 3, 0},
+      {"U", "a\n\rb"s, "a\n\nb\n"s, 3, 0},
+      {"U", "a\n\r\nb"s, "a\n\nb\n"s, 3, 0},
+      {"U", "a\r\0\nb"s, "a\n\nb\n"s, 3, 0},
+      {"U", "a  \n\tb \t\n"s, "a\n\tb \t\n"s, 2, 0},
+      {"UE", "a  \n\tb \t\n"s, "a\n\tb\n"s, 2, 0},
+      {"U", "x\x1ay\n"s, "x\n"s, 1, 0},
+      {"U", "abc\n\0\0"s, "abc\n\n"s, 2, 0},
+      {"UL", "\n\n\n\n"s, "\n\n"s, 4, 2},
+      {"UI2", "a\n\nb"s, "  a\n\n  b\n"s, 3, 0},
+      {"UJ", "a  b\r\nc   d\n"s, "a b\nc d\n"s, 2, 0},
+      {"HU", "one \x8d\ntwo\n"s, "one\ntwo\n"s, 2, 0},
+      {"HU", "a\x8a" "b\x8a\n"s, "a\nb\n\n"s, 3, 0},
+      {"U", "\x8a\x8d\n"s, "\x8a\x8d\n"s, 1, 0},
+  });
+}
+
+// Bytes 128-255 are written as the UTF-8 of their code page 437 characters, as the
+// last step; with the high bit cleared none is left.
+TEST_P(ConvertLines, Utf8Output) {
+  expectCases({
+      {"C", "\x82t\xe9\r\n"s, "\xc3\xa9t\xce\x98\r\n"s, 1, 0},
+      {"C", "\xc4\xc4\xb0"s, "\xe2\x94\x80\xe2\x94\x80\xe2\x96\x91\r\n"s, 1, 0},
+      {"C", "abc\x01  \r\n"s, "abc\x01\r\n"s, 1, 0},
+      {"C", "x\xff"s, "x\xc2\xa0\r\n"s, 1, 0},
+      {"CE", "x\xff"s, "x\xc2\xa0\r\n"s, 1, 0},
+      {"HC", "\x82\xe1"s, "\x02" "a\r\n"s, 1, 0},
+      {"CU", "\xb0\n\x80\n"s, "\xe2\x96\x91\n\xc3\x87\n"s, 2, 0},
+      {"CI2", "\x82\r\n\r\n"s, "  \xc3\xa9\r\n\r\n"s, 2, 0},
+      {"CR1", "\x82\x82"s, "\xc3\xa9\r\n"s, 1, 0},
+      {"CJ", "\x82  x"s, "\xc3\xa9 x\r\n"s, 1, 0},
+      {"CL", "\r\n\r\n\r\n\x9b"s, "\r\n\r\n\xc2\xa2\r\n"s, 4, 1},
+  });
+}
+
+// Every byte 128-255 becomes one UTF-8 character: the code page 437 glyph of that byte.
+TEST_P(ConvertLines, Utf8OutputOfEveryUpperByte) {
+  TextTempDir dir;
+  for (int b = 128; b < 256; ++b) {
+    PipelineState state;
+    const std::string output = convertText(dir, "<"s + static_cast<char>(b) + ">", settingsFrom("C", state), state);
+    ASSERT_GE(output.size(), 6u) << b;
+    ASSERT_EQ(output.front(), '<');
+    ASSERT_EQ(output.substr(output.size() - 3), ">\r\n") << b;
+    const std::string character = output.substr(1, output.size() - 4);
+    std::string expected;
+    appendUtf8(expected, cp437ToUnicode(static_cast<uint8_t>(b)));
+    EXPECT_EQ(character, expected) << b;
+    EXPECT_TRUE(character.size() == 2 || character.size() == 3) << b;
+  }
 }
 
 TEST_P(ConvertLines, Offsets) {
@@ -145,8 +221,9 @@ TEST_P(ConvertLines, UnjustifyInTheLoop) {
       {"J", "a  b   \r\n"s, "a b\r\n"s, 1, 0},
       {"HJ", "a\xa0\xa0" "b"s, "a b\r\n"s, 1, 0},
       {"J", "a\xa0\xa0" "b"s, "a\xa0\xa0" "b\r\n"s, 1, 0},
-      {"JH", "\x8a  x"s, "\r\n  x\r\n"s, 1, 0},
-      {"JH", "one\x8atwo  three"s, "one\r\ntwo three\r\n"s, 1, 0},
+      {"JH", "\x8a  x"s, "\r\n  x\r\n"s, 2, 0},
+      {"JH", "one\x8atwo  three"s, "one\r\ntwo three\r\n"s, 2, 0},
+      {"JH", "a\xa0 \xa0" "b\xa0\xa0"s, "a b\r\n"s, 1, 0},
   });
 }
 
@@ -166,13 +243,17 @@ TEST_P(ConvertLines, LineLengthLimit) {
       {"32,767 bytes", "", longest, true},
       {"32,768 bytes", "", longest + "y", false},
       {"32,768 bytes read, trailing blanks", "", longest + " ", false},
-      {"mended to 32,767", "H", oneShort.substr(1) + "\x8a", true},
-      {"mended to 32,768", "H", oneShort + "\x8a", false},
+      {"138 after an LF read as CR LF, to 32,767", "H", std::string(MaxLineLength - 4, 'x') + "\n\x8ay", true},
+      {"138 after an LF read as CR LF, to 32,768", "H", std::string(MaxLineLength - 3, 'x') + "\n\x8ay", false},
+      {"32,768 bytes, Unix lines", "U", longest + "y", false},
+      {"32,767 bytes written as UTF-8", "C", std::string(MaxLineLength, '\xdb'), true},
       {"138 kept at 32,767", "", oneShort + "\x8a", true},
       {"offset to 32,767", "I1", oneShort, true},
       {"offset to 32,768", "I1", longest, false},
       {"offset in and out of 32,768", "I3R3", longest, false},
       {"offset removed from 32,767", "R3", longest, true},
+      {"un-justified, then offset to 32,767", "JI9", std::string(MaxLineLength - 11, 'x') + "  y", true},
+      {"un-justified, then offset to 32,768", "JI9", std::string(MaxLineLength - 10, 'x') + "  y", false},
   };
   TextTempDir dir;
   for (const LimitCase& c : cases) {
@@ -183,7 +264,7 @@ TEST_P(ConvertLines, LineLengthLimit) {
       if (c.fits) {
         std::string output = convertText(dir, input, settings, state, blockSize);
         EXPECT_EQ(state.LineCount, 3) << c.what;
-        EXPECT_LE(output.size(), 2 * MaxLineLength) << c.what;
+        EXPECT_LE(output.size(), 4 * MaxLineLength) << c.what;
         continue;
       }
       try {
@@ -197,7 +278,7 @@ TEST_P(ConvertLines, LineLengthLimit) {
       }
       std::string offsetFirst = settings.InsertOffset && !settings.RemoveOffset
                                     ? std::string(settings.OffsetAmount, ' ') : "";
-      EXPECT_EQ(dir.read("in.txt.out"), offsetFirst + "first\r\n") << c.what;
+      EXPECT_EQ(dir.read("in.txt.out"), offsetFirst + (settings.UnixLines ? "first\n" : "first\r\n")) << c.what;
       EXPECT_EQ(state.LineCount, 2) << c.what;
     }
   }

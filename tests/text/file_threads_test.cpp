@@ -4,9 +4,12 @@
 
 #include "text_files.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <sched.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
@@ -28,6 +31,51 @@ std::string linesOf(size_t count) {
   std::string bytes;
   for (size_t i = 0; i < count; ++i) bytes += "line " + std::to_string(i) + "   \r\n";
   return bytes;
+}
+
+// The threads of this process now.
+int threadsNow() {
+  DIR* tasks = opendir("/proc/self/task");
+  if (tasks == nullptr) return -1;
+  int count = 0;
+  while (const dirent* entry = readdir(tasks))
+    if (entry->d_name[0] != '.') ++count;
+  closedir(tasks);
+  return count;
+}
+
+struct ThreadCount {
+  int most = 0;
+  static void look(void* context, int64_t) {
+    auto* count = static_cast<ThreadCount*>(context);
+    count->most = std::max(count->most, threadsNow());
+  }
+};
+
+// A large file is read ahead and written behind where the process may use several
+// processors; limited to one (as taskset -c 0 does), it starts no thread at all, and
+// the bytes are the same.
+TEST(FileThreads, NoThreadOnOneProcessor) {
+  cpu_set_t before;
+  ASSERT_EQ(sched_getaffinity(0, sizeof before, &before), 0);
+  if (CPU_COUNT(&before) < 2) GTEST_FAIL() << "this test needs a machine with two processors or more";
+  TextTempDir dir;
+  const std::string input = linesOf(300000);  // about 5 MB
+  PipelineState state;
+  ThreadCount several;
+  const std::string wide = convertText(dir, input, RunSettings{}, state, DefaultBlockSize, "in.txt",
+                                       ProgressHook{&several, nullptr, ThreadCount::look});
+  cpu_set_t one;
+  CPU_ZERO(&one);
+  CPU_SET(sched_getcpu() < 0 ? 0 : sched_getcpu(), &one);
+  ASSERT_EQ(sched_setaffinity(0, sizeof one, &one), 0);
+  ThreadCount single;
+  const std::string narrow = convertText(dir, input, RunSettings{}, state, DefaultBlockSize, "in.txt",
+                                         ProgressHook{&single, nullptr, ThreadCount::look});
+  ASSERT_EQ(sched_setaffinity(0, sizeof before, &before), 0);
+  EXPECT_GT(several.most, 1);
+  EXPECT_EQ(single.most, 1);
+  EXPECT_TRUE(wide == narrow);
 }
 
 // A small file is read in place; a large one is read ahead. Either way the first read

@@ -51,6 +51,47 @@ TEST(LineReader, ReadsTheInputFormatAtEveryBlockSize) {
   }
 }
 
+struct RulesCase {
+  const char* what;
+  ReadRules rules;
+  std::string input;
+  std::vector<std::string> lines;
+};
+
+constexpr ReadRules WordStar{true, false};
+constexpr ReadRules Unix{false, true};
+constexpr ReadRules Both{true, true};
+
+const RulesCase rulesCases[] = {
+    {"141 is CR", WordStar, "a\x8d" "b\x8d\n" "c\x8d\r\n"s, {"a", "b", "c", ""}},
+    {"141 LF across a block", WordStar, "abc\x8d\nd"s, {"abc", "d"}},
+    {"138 is CR LF", WordStar, "a\x8a" "b\x8a\n"s, {"a", "b", "\n"}},
+    {"141 after an LF is data", WordStar, "a\n\x8d" "b\r"s, {"a\n\x8d" "b"}},
+    {"138 after an LF is CR LF as data", WordStar, "a\n\x8a\rb\r"s, {"a\n\r\n\rb"}},
+    {"138 and NUL", WordStar, "a\r\0\x8a\0\x8a"s, {"a", "", ""}},
+    {"26 ends the data", WordStar, "a\x8d\x1a\x8d"s, {"a"}},
+    {"high bytes otherwise data", WordStar, "\xe5\xa0\x8b\r\n"s, {"\xe5\xa0\x8b"}},
+    {"LF ends a line", Unix, "a\nb\n"s, {"a", "b"}},
+    {"CR, CR LF and LF", Unix, "a\rb\r\nc\nd"s, {"a", "b", "c", "d"}},
+    {"LF CR is two line ends", Unix, "a\n\rb"s, {"a", "", "b"}},
+    {"NUL between CR and LF", Unix, "a\r\0\nb"s, {"a", "", "b"}},
+    {"NUL skipped", Unix, "a\0b\n\0"s, {"ab", ""}},
+    {"138 and 141 are text", Unix, "\x8a\x8d\n"s, {"\x8a\x8d"}},
+    {"141 LF with both", Both, "a\x8d\nb\n\x8d"s, {"a", "b", ""}},
+    {"138 with both", Both, "a\n\x8a" "b"s, {"a", "", "b"}},
+};
+
+// The reading rules that the switches add, through every block size.
+TEST(LineReader, ReadsWithTheAddedRulesAtEveryBlockSize) {
+  TextTempDir dir;
+  for (const RulesCase& c : rulesCases) {
+    for (size_t blockSize : testBlockSizes()) {
+      EXPECT_EQ(readAllLines(dir, c.input, blockSize, c.rules), c.lines)
+          << c.what << ": " << shown(c.input) << " with blocks of " << blockSize;
+    }
+  }
+}
+
 TEST(LineReader, LongLinesAcrossManyBlocks) {
   TextTempDir dir;
   std::string first(300, 'a'), second(MaxLineLength, 'b'), third(5000, 'c');
@@ -58,15 +99,6 @@ TEST(LineReader, LongLinesAcrossManyBlocks) {
   std::vector<std::string> lines = {first, second, third};
   for (size_t blockSize : {size_t{1}, size_t{64}, size_t{4096}, size_t{65536}, DefaultBlockSize})
     EXPECT_TRUE(readAllLines(dir, input, blockSize) == lines) << blockSize;
-}
-
-TEST(LineReader, FlagsLinesHoldingByte138) {
-  TextTempDir dir;
-  dir.write("in.txt", "plain\r\nmark\x8a\r\nplain\r\n");
-  LineReader reader(openForReading(dir.path("in.txt")), 4);
-  std::vector<bool> flags;
-  while (!reader.atEnd()) flags.push_back(reader.takeLine().held138);
-  EXPECT_EQ(flags, (std::vector<bool>{false, true, false}));
 }
 
 TEST(LineReader, StaysAtTheEnd) {
@@ -126,7 +158,7 @@ TEST(LineReader, LineLengthLimit) {
         EXPECT_EQ(error.action, "reading");
         // Only CR ends a line: a file of LF-only lines is one long line, and the
         // message says what the user may have.
-        EXPECT_NE(error.systemText.find("may end in LF alone"), std::string::npos);
+        EXPECT_NE(error.systemText.find("may end in LF alone; /U reads them as lines"), std::string::npos);
         EXPECT_EQ(error.fileName, dir.path("in.txt"));
       }
     }

@@ -22,6 +22,41 @@ TEST(LineWriter, EachLineEndsInCRLFAndNothingIsAdded) {
   }
 }
 
+// A writer told to expect a small output starts with a small block; an output that
+// grows past it (written whole, appended, or built in place with room asked for beyond
+// the small block) still comes out byte for byte.
+TEST(LineWriter, AnOutputLargerThanExpectedComesOutWhole) {
+  TextTempDir dir;
+  for (int64_t expect : {int64_t{0}, int64_t{100}, int64_t{30000}}) {
+    std::string expected;
+    {
+      LineWriter writer(createForWriting(dir.path("out")), 256 * 1024);
+      writer.expectBytes(expect);
+      writer.appendBytes("", 0);  // before any block is made
+      for (int n = 0; n < 3000; ++n) {
+        const std::string line = "line " + std::to_string(n) + std::string(n % 200, '-');
+        expected += line + "\r\n";
+        if (n % 3 == 0) {
+          writer.writeLine(line);
+        } else if (n % 3 == 1) {
+          writer.appendBytes(line.data(), line.size());
+          writer.appendBytes("\r\n", 2);
+        } else {
+          const size_t ask = n % 2 == 0 ? 100 * 1024 : line.size() + 2;
+          char* room = writer.roomFor(ask);
+          ASSERT_NE(room, nullptr);
+          std::memcpy(room, line.data(), line.size());
+          std::memcpy(room + line.size(), "\r\n", 2);
+          writer.commit(line.size() + 2);
+        }
+      }
+      EXPECT_EQ(writer.roomFor(256 * 1024 + 1), nullptr);
+      EXPECT_EQ(writer.size(), static_cast<int64_t>(expected.size()));
+    }
+    EXPECT_TRUE(dir.read("out") == expected) << "expecting " << expect;
+  }
+}
+
 // While lines are still coming, the file grows by whole pages only: the part of a page
 // left over waits in the next block, through lines written whole, appended and built
 // in place, and every byte is there in order at the end.

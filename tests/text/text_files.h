@@ -56,6 +56,8 @@ inline RunSettings settingsFrom(const std::string& switches, PipelineState& /*st
       case 'H': settings.ClearHighBit = true; break;
       case 'J': settings.Unjustify = true; break;
       case 'L': settings.LimitBlankLines = true; break;
+      case 'U': settings.UnixLines = true; break;
+      case 'C': settings.Utf8Output = true; break;
       case 'I': settings.InsertOffset = true; settings.OffsetAmount = switches[++i] - '0'; break;
       case 'R': settings.RemoveOffset = true; settings.OffsetAmount = switches[++i] - '0'; break;
       default: break;
@@ -66,9 +68,10 @@ inline RunSettings settingsFrom(const std::string& switches, PipelineState& /*st
 
 // Every line the reader gives for `bytes`, read through blocks of blockSize.
 inline std::vector<std::string> readAllLines(const TextTempDir& dir, const std::string& bytes,
-                                             size_t blockSize) {
+                                             size_t blockSize, ReadRules rules = {}) {
   dir.write("in.txt", bytes);
   LineReader reader(openForReading(dir.path("in.txt")), blockSize);
+  reader.useRules(rules);
   std::vector<std::string> lines;
   while (!reader.atEnd()) lines.emplace_back(reader.readLine());
   return lines;

@@ -78,21 +78,4 @@ TEST(BuildHighBitTable, ClearsBit7AndStartsAfresh) {
   for (int b = 0; b < 256; ++b) EXPECT_EQ(static_cast<unsigned char>(cleared[b]), b & 0x7F);
 }
 
-// The word-at-a-time path must agree with the table at every length and alignment.
-TEST(ClearHighBitInPlace, AgreesWithTheTable) {
-  std::string table;
-  buildHighBitTable(table);
-  const ByteTable full = expandTable(table);
-  std::string source;
-  for (int i = 0; i < 100; ++i) source += static_cast<char>(i * 37 + 128);
-  for (size_t start = 0; start < 9; ++start) {
-    for (size_t length = 0; start + length <= source.size(); length += 7) {
-      std::string fast = source, slow = source;
-      clearHighBitInPlace(fast.data() + start, length);
-      translateInPlace(slow.data() + start, length, full);
-      EXPECT_EQ(fast, slow) << start << " " << length;
-    }
-  }
-}
-
 }  // namespace

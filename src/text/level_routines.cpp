@@ -1,0 +1,132 @@
+// The routines of each level of the byte kernels, each sweep written once as a template
+// over the kernel and built here for every level; the AVX2 ones in functions built for
+// that target, which only a processor that has it is given.
+
+#include "text/level_routines.h"
+
+#include "text/kernel_avx2.h"
+#include "text/kernel_scalar.h"
+#include "text/kernel_sse2.h"
+#include "text/sweep_compacted.h"
+#include "text/sweep_lines.h"
+#include "text/sweep_trimmed.h"
+
+namespace {
+
+// How far the sweep of every step goes past a line that the compacting one leaves to
+// it, before the compacting one takes over again.
+constexpr size_t StepsSpan = 2 * BatchChunks * Chunk;
+
+// Un-justify: the compacting sweep, and for the few lines it leaves (and a writer with a
+// tiny block, in tests) the sweep that takes each line through every step.
+template <bool Blanks, class Kernel>
+[[gnu::always_inline]] inline size_t sweepUnjustifiedLines(const char* data, size_t size, LineSteps& steps,
+                                                           LoopProgress& progress) {
+  size_t taken = 0;
+  for (;;) {
+    CompactedEnd end;
+    taken += sweepCompacted<Blanks, Kernel>(data + taken, size - taken, steps, progress, end);
+    if (end == CompactedEnd::AtEnd) return taken;
+    if (end == CompactedEnd::TooSmall)
+      return taken + sweepLines<Blanks, false, Kernel>(data + taken, size - taken, steps, progress);
+    const size_t span = std::min(size - taken, StepsSpan);
+    const size_t more = sweepLines<Blanks, false, Kernel>(data + taken, span, steps, progress);
+    taken += more;
+    if (more == 0) return taken;
+  }
+}
+
+template <bool Blanks, SweepKind Kind, class Kernel>
+[[gnu::always_inline]] inline size_t sweepOfKind(const char* data, size_t size, LineSteps& steps,
+                                                 LoopProgress& progress) {
+  if constexpr (Kind == SweepKind::Steps) {
+    return sweepLines<Blanks, false, Kernel>(data, size, steps, progress);
+  } else if constexpr (Kind == SweepKind::Unjustified) {
+    return sweepUnjustifiedLines<Blanks, Kernel>(data, size, steps, progress);
+  } else {
+    bool tooSmall = false;
+    const size_t taken = sweepTrimmed<Blanks, Kernel>(data, size, steps, progress, tooSmall);
+    if (!tooSmall) return taken;
+    // A writer with a tiny block (tests): the lines go one by one.
+    return taken + sweepLines<Blanks, true, Kernel>(data + taken, size - taken, steps, progress);
+  }
+}
+
+template <class Kernel>
+[[gnu::always_inline]] inline void lineOf(LineSteps& steps, const char* line, size_t length) {
+  const LoopSettings& settings = steps.settings;
+  steps.template convert<Kernel>(line, trimmedLength(line, length, settings.stripControls, settings.keepBits));
+}
+
+// Each level's routines, as plain functions so that the table can point at them.
+template <class Kernel>
+struct Routines {
+  template <bool Blanks, SweepKind Kind>
+  static size_t sweep(const char* data, size_t size, LineSteps& steps, LoopProgress& progress) {
+    return sweepOfKind<Blanks, Kind, Kernel>(data, size, steps, progress);
+  }
+  static void line(LineSteps& steps, const char* bytes, size_t length) { lineOf<Kernel>(steps, bytes, length); }
+  static size_t unjustify(char* to, const char* from, size_t length, unsigned char keepBits) {
+    return unjustifyCopyWith<Kernel>(to, from, length, keepBits);
+  }
+  static const char* find(const char* begin, const char* end, LineMarks marks) {
+    return Kernel::findLineByte(begin, end, marks);
+  }
+};
+
+#if defined(LINESWEEP_HAS_AVX2_KERNEL)
+struct Avx2Routines {
+  template <bool Blanks, SweepKind Kind>
+  LINESWEEP_AVX2_TARGET static size_t sweep(const char* data, size_t size, LineSteps& steps,
+                                            LoopProgress& progress) {
+    return sweepOfKind<Blanks, Kind, Avx2Kernel>(data, size, steps, progress);
+  }
+  LINESWEEP_AVX2_TARGET static void line(LineSteps& steps, const char* bytes, size_t length) {
+    lineOf<Avx2Kernel>(steps, bytes, length);
+  }
+  LINESWEEP_AVX2_TARGET static size_t unjustify(char* to, const char* from, size_t length,
+                                                unsigned char keepBits) {
+    return unjustifyCopyWith<Avx2Kernel>(to, from, length, keepBits);
+  }
+  LINESWEEP_AVX2_TARGET static const char* find(const char* begin, const char* end, LineMarks marks) {
+    return Avx2Kernel::findLineByte(begin, end, marks);
+  }
+};
+#endif
+
+template <class R>
+constexpr LevelRoutines tableOf(SimdLevel level) {
+  return LevelRoutines{level,
+                       {{&R::template sweep<false, SweepKind::Steps>, &R::template sweep<false, SweepKind::TrimOnly>,
+                         &R::template sweep<false, SweepKind::Unjustified>},
+                        {&R::template sweep<true, SweepKind::Steps>, &R::template sweep<true, SweepKind::TrimOnly>,
+                         &R::template sweep<true, SweepKind::Unjustified>}},
+                       &R::line,
+                       &R::unjustify,
+                       &R::find};
+}
+
+const LevelRoutines ScalarRoutines = tableOf<Routines<ScalarKernel>>(SimdLevel::Scalar);
+#if defined(LINESWEEP_HAS_SSE2_KERNEL)
+const LevelRoutines Sse2Routines = tableOf<Routines<Sse2Kernel>>(SimdLevel::Sse2);
+#endif
+#if defined(LINESWEEP_HAS_AVX2_KERNEL)
+const LevelRoutines Avx2Table = tableOf<Avx2Routines>(SimdLevel::Avx2);
+#endif
+
+}  // namespace
+
+const LevelRoutines& levelRoutines() {
+  switch (activeSimdLevel()) {
+#if defined(LINESWEEP_HAS_AVX2_KERNEL)
+    case SimdLevel::Avx2:
+      return Avx2Table;
+#endif
+#if defined(LINESWEEP_HAS_SSE2_KERNEL)
+    case SimdLevel::Sse2:
+      return Sse2Routines;
+#endif
+    default:
+      return ScalarRoutines;
+  }
+}

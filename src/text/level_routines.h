@@ -1,0 +1,37 @@
+#pragma once
+// The one place where the byte kernels' level picks the code that runs: each routine
+// that works many bytes a step, built once per level, in a table per level. The table
+// of the level in use is looked up once per block or line, never per byte.
+
+#include <cstddef>
+
+#include "text/byte_scan.h"
+#include "text/line_loop.h"
+#include "text/line_steps.h"
+#include "text/simd_level.h"
+
+// Which sweep a run's settings take: each line through LineSteps, the trailing trim
+// alone, or un-justify with nothing but the high bit and the blank-line limiter.
+enum class SweepKind { Steps, TrimOnly, Unjustified };
+
+using SweepRoutine = size_t (*)(const char* data, size_t size, LineSteps& steps, LoopProgress& progress);
+
+struct LevelRoutines {
+  SimdLevel level;
+  SweepRoutine sweeps[2][3];  // [stripControls][SweepKind]
+  // One line as read (length untrimmed) through the trim and the steps.
+  void (*convertLine)(LineSteps& steps, const char* line, size_t length);
+  // unjustifyCopy at this level.
+  size_t (*unjustifyCopy)(char* to, const char* from, size_t length, unsigned char keepBits);
+  // findLineByte at this level.
+  const char* (*findLineByte)(const char* begin, const char* end, LineMarks marks);
+};
+
+// The routines of the level in use (activeSimdLevel).
+const LevelRoutines& levelRoutines();
+
+// The first byte of [begin, end) for which isLineByte holds, end when there is none,
+// at the level in use.
+inline const char* findLineByte(const char* begin, const char* end, LineMarks marks) {
+  return levelRoutines().findLineByte(begin, end, marks);
+}
