@@ -11,7 +11,6 @@
 
 #include "platform/file_error.h"
 #include "text/line_pipeline.h"
-#include "text/text_ops.h"
 
 namespace {
 
@@ -56,7 +55,7 @@ int main(int argc, char** argv) {
     LineReader reader(openForReading(argv[1]));
     LineWriter writer(createForWriting(argv[2]));
     FakeCells screen;
-    const ProgressHook hook{&screen, nullptr, FakeCells::show};
+    const ProgressHook hook{&screen, FakeCells::show};
     convertLines(reader, writer, settings, state, hook);
     std::fprintf(stderr, "lines %lld dropped %lld in %lld out %lld\n",
                  static_cast<long long>(state.LineCount), static_cast<long long>(state.DroppedCount),

@@ -29,7 +29,6 @@
 #include "text/simd_level.h"
 #include "text/line_pipeline.h"
 #include "text/run_settings.h"
-#include "text/text_ops.h"
 
 namespace {
 
@@ -293,10 +292,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   check(state.DroppedCount == expected.droppedCount);
   check(state.History.olderEmpty == expected.history.olderEmpty);
   check(state.History.newerEmpty == expected.history.newerEmpty);
-  // The count is shown after every line that was finished, written or dropped.
-  const int64_t finished = state.LineCount - (tooLong ? 1 : 0);
-  check(progress.calls == finished);
-  if (finished > 0) check(progress.last == " " + std::to_string(finished));
+  // The hook hears the latest count now and then, never more often than lines were
+  // read, and at the end of a run that ends well the count of every line, written or
+  // dropped.
+  check(progress.calls <= state.LineCount);
+  if (!tooLong && state.LineCount > 0) check(progress.last == " " + std::to_string(state.LineCount));
+  if (state.LineCount == 0) check(progress.calls == 0);
 
   // Lines written are lines read less lines dropped. With Unix lines, or without LF in
   // the data, the line ends written are the output's only LFs.

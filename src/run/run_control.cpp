@@ -8,7 +8,6 @@
 #include "run/command_line.h"
 #include "run/file_set.h"
 #include "run/open_pair.h"
-#include "text/text_ops.h"
 #include "ascii/ascii_case.h"
 #include "toolkit/screen_console.h"
 
@@ -62,7 +61,6 @@ int runWords(Toolkit& tk, const CommandWords& words, RunState& run) {
     run.FileSpec = entry.FileSpec;
     run.OutputName = entry.OutputName;
     if (confirmed) {
-      preparePipeline(run.settings, run.pipeline);
       if (convertFileSet(tk, run) == FileSetEnd::NothingMatched)
         noteMissed(run, "no file matches ", entry.FileSpec);
     } else {
@@ -70,7 +68,6 @@ int runWords(Toolkit& tk, const CommandWords& words, RunState& run) {
     }
   } else {
     run.severalFiles = names.size() > 1;
-    preparePipeline(run.settings, run.pipeline);
     // Several names are one run: the summary shows the last name and the output of
     // the last file found, as a pattern's run does.
     std::string lastOutput;
@@ -128,10 +125,6 @@ int runLineSweep(Toolkit& tk, const std::vector<std::string>& arguments,
     return ExitNameMissed;
   }
   return runLineSweep(tk, words, settings, caller);
-}
-
-void preparePipeline(const RunSettings& settings, PipelineState& state) {
-  if (settings.ClearHighBit) buildHighBitTable(state.HighBitTable);
 }
 
 SummaryFigures gatherSummaryFigures(RunState& run) {

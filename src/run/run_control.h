@@ -47,11 +47,6 @@ int runLineSweep(Toolkit& tk, const std::vector<std::string>& arguments, RunStat
 // closed. Throws FileError when the last flush or close of the output fails.
 SummaryFigures gatherSummaryFigures(RunState& run);
 
-// Readies the pipeline's state for the run's settings once they are final (from the
-// command line or the dialogue), before the first file is converted: HighBitTable is
-// built when ClearHighBit is set. Nothing else builds it.
-void preparePipeline(const RunSettings& settings, PipelineState& state);
-
 // The end of every run that reaches it: forgets the output name after a notice or
 // ESC (run.leftWithEscape), gathers the figures, then the closing summary. Returns the
 // exit code.

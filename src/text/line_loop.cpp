@@ -2,7 +2,7 @@
 
 LoopSettings loopSettingsFor(const RunSettings& settings) {
   LoopSettings loop;
-  loop.offset = static_cast<size_t>(settings.OffsetAmount < 0 ? 0 : settings.OffsetAmount);
+  loop.offset = static_cast<size_t>(settings.OffsetAmount);  // a digit, 0 to 9
   loop.stripControls = settings.StripControls;
   loop.limitBlankLines = settings.LimitBlankLines;
   loop.clearHighBit = settings.ClearHighBit;

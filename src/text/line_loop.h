@@ -8,7 +8,6 @@
 #include <string_view>
 
 #include "text/line_pipeline.h"
-#include "text/text_ops.h"
 
 // Bytes of room after the data in the reader's block and after each line built in the
 // writer's block: the bulk path copies 32 bytes a step and looks at 64 at a time, and so
@@ -66,12 +65,11 @@ inline bool passesBlankLimiter(PipelineState& state, size_t length) {
   return true;
 }
 
-// The running count, told to the hook after every line, or in its latest-only form.
-// Should the run end in an error, the count of the lines finished is still told as the
+// The running count, of which the hook hears the latest now and then. Should the run end in an error, the count of the lines finished is still told as the
 // error passes (the screen then shows every line converted), once, here.
 struct LoopProgress {
-  // The latest-only form hears the first line at once (as if LatestEvery lines had
-  // passed), then every LatestEvery lines or so.
+  // The hook hears the first line at once (as if LatestEvery lines had passed), then
+  // every LatestEvery lines or so.
   LoopProgress(ProgressHook hook, int64_t lineCount)
       : hook(hook), startCount(lineCount), latest(lineCount),
         toldCount(lineCount - ProgressHook::LatestEvery) {}
@@ -85,18 +83,15 @@ struct LoopProgress {
     }
   }
 
-  // lines more lines are done; lineCount is the count after them.
-  void afterLines(int64_t lineCount, int64_t lines) {
-    if (hook.showLatest != nullptr) {
-      latest = lineCount;
-      if (lineCount - toldCount >= ProgressHook::LatestEvery) [[unlikely]]
-        tellLatest(lineCount);
-    } else if (hook.show != nullptr) {
-      tellEach(lineCount, lines);
-    }
+  // More lines are done; lineCount is the count after them.
+  void afterLines(int64_t lineCount) {
+    if (hook.showLatest == nullptr) return;
+    latest = lineCount;
+    if (lineCount - toldCount >= ProgressHook::LatestEvery) [[unlikely]]
+      tellLatest(lineCount);
   }
 
-  // After the last line: the latest-only form hears the final count, unless it has.
+  // After the last line: the hook hears the final count, unless it has.
   void finish(int64_t lineCount) {
     latest = lineCount;
     if (hook.showLatest != nullptr && lineCount != startCount && lineCount != toldCount)
@@ -104,10 +99,6 @@ struct LoopProgress {
   }
 
  private:
-  [[gnu::noinline]] void tellEach(int64_t lineCount, int64_t lines) {
-    for (int64_t count = lineCount - lines + 1; count <= lineCount; ++count) hook.show(hook.context, count);
-  }
-
   [[gnu::noinline]] void tellLatest(int64_t lineCount) {
     toldCount = lineCount;  // first, should the hook throw
     hook.showLatest(hook.context, lineCount);

@@ -27,10 +27,9 @@ struct BlankHistory {
   bool newerEmpty = false;
 };
 
-// What the pipeline reads and updates besides the settings: the translation table,
-// the limiter's history (kept across files) and the per-file counters.
+// What the pipeline updates besides reading the settings: the limiter's history (kept
+// across files) and the per-file counters.
 struct PipelineState {
-  std::string HighBitTable;  // filled by buildHighBitTable; empty until then
   BlankHistory History;
   int64_t LineCount = 0;     // lines read from the current file
   int64_t DroppedCount = 0;  // blank lines dropped from the current file

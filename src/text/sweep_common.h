@@ -106,8 +106,7 @@ struct UntoldLines {
   }
   void tell() {
     if (count == 0) return;
-    const int64_t lines = count;
     count = 0;  // first, should the hook throw
-    progress.afterLines(lineCount, lines);
+    progress.afterLines(lineCount);
   }
 };

@@ -78,7 +78,7 @@ template <bool Blanks, bool TrimOnly, class Kernel>
       if (room != nullptr) writer.commit(static_cast<size_t>(cursor - room));
       state.LineCount += lines;
     }
-    progress.afterLines(state.LineCount, lines);
+    progress.afterLines(state.LineCount);
     if (stop != 0) break;
   }
   return lineStart;

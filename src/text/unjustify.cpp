@@ -4,7 +4,6 @@
 #include <cstdint>
 #include <cstring>
 
-#include "text/level_routines.h"
 
 namespace {
 
@@ -78,10 +77,6 @@ size_t unjustifyInPlace(char* bytes, size_t length) {
   }
   if (write != read) moveDown(bytes + write, bytes + read, length - read);
   return write + (length - read);
-}
-
-size_t unjustifyCopy(char* to, const char* from, size_t length, bool clearHighBit) {
-  return levelRoutines().unjustifyCopy(to, from, length, clearHighBit ? 0x7F : 0xFF);
 }
 
 void unjustify(std::string& line) {

@@ -11,7 +11,6 @@
 #include "run/progress_cells.h"
 #include "run/run_control.h"
 #include "run_fixture.h"
-#include "text/text_ops.h"
 #include "toolkit/keys.h"
 
 namespace {
@@ -53,37 +52,15 @@ TEST_F(RunControl, ConvertsOneFileAndShowsTheSummary) {
   EXPECT_TRUE(console.screensAtKeys.empty());  // nothing was asked
 }
 
-TEST_F(RunControl, HighBitSwitchBuildsTheTable) {
+TEST_F(RunControl, HighBitSwitchClearsBitSeven) {
   writeFile("WS.TXT", std::string("A\xE2\x63 ") + "\r\n");
   run("WS.TXT/H");
   EXPECT_EQ(readFile("WS.TX@"), "Abc\r\n");
 }
 
-// HighBitTable is built in one place, from ClearHighBit as the run's settings end up:
-// afresh over whatever it held, and left alone when the option is off.
-TEST(PreparePipeline, BuildsTheHighBitTableAfreshFromClearHighBit) {
-  std::string expected;
-  buildHighBitTable(expected);
-  RunSettings settings;
-  settings.ClearHighBit = true;
-  PipelineState state;
-  state.HighBitTable = "stale";
-  preparePipeline(settings, state);
-  ASSERT_EQ(state.HighBitTable.size(), 256u);
-  EXPECT_EQ(state.HighBitTable, expected);
-  EXPECT_EQ(static_cast<unsigned char>(state.HighBitTable[0xC1]), 0x41u);
-
-  settings.ClearHighBit = false;
-  PipelineState off;
-  preparePipeline(settings, off);
-  EXPECT_EQ(off.HighBitTable, "");
-  preparePipeline(settings, state);
-  EXPECT_EQ(state.HighBitTable, expected);
-}
-
 // From the command line or from the dialogue's answers (which replace any switch), the
-// table is there for the conversion exactly when the WordStar conversion is on.
-TEST_F(RunControl, TheHighBitTableIsBuiltWhicheverWayTheSettingsCame) {
+// WordStar conversion is on exactly when it was asked for last.
+TEST_F(RunControl, TheWordStarConversionIsOnWhicheverWayTheSettingsCame) {
   // The dialogue: the introduction, the name, its confirmation, then the six fields
   // (no offsets, no blank-line limit, WordStar as given, no un-justify or escapes)
   // and the form's confirmation.
@@ -94,7 +71,7 @@ TEST_F(RunControl, TheHighBitTableIsBuiltWhicheverWayTheSettingsCame) {
     const char* file;
     std::vector<std::string> arguments;
     std::vector<std::string> keys;
-    bool built;
+    bool wordStar;
   } cases[] = {
       {"H1.TXT", {"H1.TXT/H"}, {}, true},
       {"H2.TXT", {"H2.TXT"}, {}, false},
@@ -111,11 +88,10 @@ TEST_F(RunControl, TheHighBitTableIsBuiltWhicheverWayTheSettingsCame) {
     RunState run;
     EXPECT_EQ(runLineSweep(freshTk, c.arguments, run), ExitSuccess);
     EXPECT_EQ(fresh.keysLeft(), 0u);
-    EXPECT_EQ(run.settings.ClearHighBit, c.built);
-    EXPECT_EQ(run.pipeline.HighBitTable.size(), c.built ? 256u : 0u);
+    EXPECT_EQ(run.settings.ClearHighBit, c.wordStar);
     std::string output = c.file;
     output.back() = '@';
-    EXPECT_EQ(readFile(output), c.built ? "Abc\r\n" : "A\xE2\x63\r\n");
+    EXPECT_EQ(readFile(output), c.wordStar ? "Abc\r\n" : "A\xE2\x63\r\n");
   }
 }
 
@@ -565,7 +541,6 @@ TEST_F(RunControl, SummaryFiguresReadTheOpenPairThenCloseIt) {
 TEST_F(RunControl, ProgressGoesOnTheFileScreenAtColumn51) {
   ProgressDisplay display{tk};
   const ProgressHook hook = progressHookFor(display);
-  EXPECT_EQ(hook.show, nullptr);  // the engine tells the latest count only
   hook.showLatest(hook.context, 1);
   EXPECT_EQ(textAt(tk.model, 12, 51, 2), " 1");
   EXPECT_EQ(console.presents, 1);  // the first line is shown at once, in full

@@ -16,6 +16,7 @@
 #include "text/kernel_avx2.h"
 #include "text/kernel_scalar.h"
 #include "text/kernel_sse2.h"
+#include "text/level_routines.h"
 #include "text/line_loop.h"
 #include "text/unjustify.h"
 #include "text_files.h"
@@ -245,15 +246,14 @@ struct ProgressLog {
   }
 };
 
-// The latest-only hook hears the count at least every LatestEvery lines or so (a
-// chunk's lines are counted together) and the final count last; the every-line hook
-// hears every line even when the lines were cut in bulk.
-TEST_P(BulkPath, ProgressInBothForms) {
+// The hook hears the count at least every LatestEvery lines or so (a chunk's lines are
+// counted together) and the final count last.
+TEST_P(BulkPath, ProgressHearsTheLatestCount) {
   TextTempDir dir;
   std::string input;
   for (int i = 0; i < 5000; ++i) input += "line " + std::to_string(i) + "  \r\n";
   ProgressLog latest;
-  convertThrough(dir, input, "", DefaultBlockSize, ProgressHook{&latest, nullptr, ProgressLog::record});
+  convertThrough(dir, input, "", DefaultBlockSize, ProgressHook{&latest, ProgressLog::record});
   ASSERT_FALSE(latest.texts.empty());
   EXPECT_EQ(latest.texts.back(), " 5000");
   int64_t before = 0;
@@ -263,10 +263,6 @@ TEST_P(BulkPath, ProgressInBothForms) {
     EXPECT_LE(count - before, ProgressHook::LatestEvery + 64);
     before = count;
   }
-  ProgressLog every;
-  convertThrough(dir, input, "", DefaultBlockSize, ProgressHook{&every, ProgressLog::record});
-  ASSERT_EQ(every.texts.size(), 5000u);
-  EXPECT_EQ(every.texts[1233], " 1234");
 }
 
 // The kernel of a level, called from code built for it.
@@ -388,7 +384,7 @@ TEST_P(BulkPath, UnjustifyOverMasksAgrees) {
     unjustify(expected);
     std::string room = line + std::string(BlockSlack, 'x');
     std::string to(line.size() + BlockSlack, 'y');
-    size_t length = unjustifyCopy(to.data(), room.data(), line.size(), false);
+    size_t length = levelRoutines().unjustifyCopy(to.data(), room.data(), line.size(), 0xFF);
     ASSERT_EQ(to.substr(0, length), expected) << shown(line);
   }
 }
@@ -413,7 +409,8 @@ TEST_P(BulkPath, UnjustifyCopyAgrees) {
       unjustify(expected);
       std::string from = line + std::string(BlockSlack, 'x');
       std::string to(line.size() + BlockSlack, 'y');
-      size_t length = unjustifyCopy(to.data(), from.data(), line.size(), clearHighBit);
+      size_t length = levelRoutines().unjustifyCopy(to.data(), from.data(), line.size(),
+                                                    clearHighBit ? 0x7F : 0xFF);
       ASSERT_EQ(to.substr(0, length), expected) << clearHighBit << shown(line);
     }
   }

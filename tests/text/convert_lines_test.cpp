@@ -291,8 +291,8 @@ struct ProgressLog {
   }
 };
 
-// The count is shown after every line, dropped lines included.
-TEST_P(ConvertLines, ProgressAfterEveryLine) {
+// The count takes in every line, dropped lines included, and the last is told at the end.
+TEST_P(ConvertLines, ProgressCountsEveryLine) {
   TextTempDir dir;
   std::string input = "a\r\n";
   for (int i = 0; i < 1300; ++i) input += "\r\n";
@@ -301,10 +301,7 @@ TEST_P(ConvertLines, ProgressAfterEveryLine) {
   ProgressLog log;
   convertText(dir, input, settings, state, DefaultBlockSize, "in.txt",
               ProgressHook{&log, ProgressLog::record});
-  ASSERT_EQ(log.texts.size(), 1301u);
-  EXPECT_EQ(log.texts[0], " 1");
-  EXPECT_EQ(log.texts[9], " 10");
-  EXPECT_EQ(log.texts[1233], " 1234");
+  ASSERT_FALSE(log.texts.empty());
   EXPECT_EQ(log.texts.back(), " 1301");
   EXPECT_EQ(state.DroppedCount, 1298);
 }

@@ -64,14 +64,14 @@ TEST(FileThreads, NoThreadOnOneProcessor) {
   PipelineState state;
   ThreadCount several;
   const std::string wide = convertText(dir, input, RunSettings{}, state, DefaultBlockSize, "in.txt",
-                                       ProgressHook{&several, nullptr, ThreadCount::look});
+                                       ProgressHook{&several, ThreadCount::look});
   cpu_set_t one;
   CPU_ZERO(&one);
   CPU_SET(sched_getcpu() < 0 ? 0 : sched_getcpu(), &one);
   ASSERT_EQ(sched_setaffinity(0, sizeof one, &one), 0);
   ThreadCount single;
   const std::string narrow = convertText(dir, input, RunSettings{}, state, DefaultBlockSize, "in.txt",
-                                         ProgressHook{&single, nullptr, ThreadCount::look});
+                                         ProgressHook{&single, ThreadCount::look});
   ASSERT_EQ(sched_setaffinity(0, sizeof before, &before), 0);
   EXPECT_GT(several.most, 1);
   EXPECT_EQ(single.most, 1);

@@ -16,7 +16,6 @@
 
 #include "platform/file_error.h"
 #include "text/line_pipeline.h"
-#include "text/text_ops.h"
 
 struct TextTempDir {
   std::string root;
