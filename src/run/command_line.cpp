@@ -11,11 +11,7 @@ namespace {
 
 bool isBlank(char c) { return static_cast<unsigned char>(c) <= 32; }
 
-void trimBothEnds(std::string& text) {
-  int length = 0;
-  trimBlanks(text, 3, length);
-  text.resize(static_cast<std::string::size_type>(length));
-}
+void trimBothEnds(std::string& text) { text.resize(trimBlanks(text, TrimEnds::Both)); }
 
 constexpr const char* UsageHint = "; try 'linesweep --help'";
 
