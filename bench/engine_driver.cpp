@@ -44,8 +44,8 @@ int main(int argc, char** argv) {
     if (s == 'H') settings.ClearHighBit = true;
     if (s == 'J') settings.Unjustify = true;
     if (s == 'L') settings.LimitBlankLines = true;
-    if (s == 'U') settings.UnixLines = true;
-    if (s == 'C') settings.Utf8Output = true;
+    if (s == 'U') settings.unixLines = true;
+    if (s == 'C') settings.utf8Output = true;
     if ((s == 'I' || s == 'R') && i + 1 < switches.size()) {
       (s == 'I' ? settings.InsertOffset : settings.RemoveOffset) = true;
       settings.OffsetAmount = switches[++i] - '0';

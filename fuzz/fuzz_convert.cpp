@@ -162,7 +162,7 @@ REFERENCE_MODEL Expected slowConvert(const std::vector<std::string>& lines, cons
       line.insert(0, offset, ' ');
     }
     if (s.RemoveOffset && line.size() >= offset) line.erase(0, offset);
-    if (s.Utf8Output) {
+    if (s.utf8Output) {
       std::string text;
       for (char c : line) {
         if (static_cast<unsigned char>(c) < 128)
@@ -172,7 +172,7 @@ REFERENCE_MODEL Expected slowConvert(const std::vector<std::string>& lines, cons
       }
       line = text;
     }
-    out.output += line + (s.UnixLines ? "\n" : "\r\n");
+    out.output += line + (s.unixLines ? "\n" : "\r\n");
   }
   out.history = history;
   return out;
@@ -238,11 +238,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   settings.InsertOffset = options & 16;
   settings.RemoveOffset = options & 32;
   settings.OffsetAmount = (extra & 15) % 10;
-  settings.UnixLines = extra & 32;
-  settings.Utf8Output = data[3] & 128;
+  settings.unixLines = extra & 32;
+  settings.utf8Output = data[3] & 128;
   PipelineState state;
-  state.History.olderEmpty = options & 64;
-  state.History.newerEmpty = options & 128;
+  state.history.olderEmpty = options & 64;
+  state.history.newerEmpty = options & 128;
   const bool readerPass = extra & 16;
   const bool stretch = (extra & 0xC0) == 0xC0;  // one input in four: long lines are slow
   size_t readerBlock = BlockSizes[data[2] % BlockSizes.size()];
@@ -264,11 +264,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   files.write(file);
   const int64_t fileSize = static_cast<int64_t>(file.size());
 
-  const std::vector<std::string> lines = slowReadLines(file, settings.ClearHighBit, settings.UnixLines);
+  const std::vector<std::string> lines = slowReadLines(file, settings.ClearHighBit, settings.unixLines);
   if (readerPass)
-    checkReader(files, lines, readerBlock, fileSize, ReadRules{settings.ClearHighBit, settings.UnixLines});
+    checkReader(files, lines, readerBlock, fileSize, ReadRules{settings.ClearHighBit, settings.unixLines});
 
-  const Expected expected = slowConvert(lines, settings, state.History);
+  const Expected expected = slowConvert(lines, settings, state.history);
   ProgressLog progress;
   bool tooLong = false;
   {
@@ -290,8 +290,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   check(output == expected.output);
   check(state.LineCount == expected.lineCount);
   check(state.DroppedCount == expected.droppedCount);
-  check(state.History.olderEmpty == expected.history.olderEmpty);
-  check(state.History.newerEmpty == expected.history.newerEmpty);
+  check(state.history.olderEmpty == expected.history.olderEmpty);
+  check(state.history.newerEmpty == expected.history.newerEmpty);
   // The hook hears the latest count now and then, never more often than lines were
   // read, and at the end of a run that ends well the count of every line, written or
   // dropped.
@@ -302,7 +302,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // Lines written are lines read less lines dropped. With Unix lines, or without LF in
   // the data, the line ends written are the output's only LFs.
   const std::string dataBytes = file.substr(0, file.find('\x1a'));
-  if (!tooLong && (settings.UnixLines || dataBytes.find('\n') == std::string::npos)) {
+  if (!tooLong && (settings.unixLines || dataBytes.find('\n') == std::string::npos)) {
     int64_t breaks = 0;
     for (char c : output) breaks += c == '\n';
     check(breaks == state.LineCount - state.DroppedCount);
@@ -318,7 +318,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (b == 0 || (settings.ClearHighBit && b == 138)) continue;
     if (settings.ClearHighBit) {
       allowed[b & 0x7F] = true;
-    } else if (settings.Utf8Output && b >= 128) {
+    } else if (settings.utf8Output && b >= 128) {
       std::string form;
       appendUtf8(form, cp437ToUnicode(b));
       for (char f : form) allowed[static_cast<unsigned char>(f)] = true;

@@ -29,8 +29,8 @@ void setSwitches(std::string_view text, RunSettings& settings, RunOptions* optio
   if (has("/H")) settings.ClearHighBit = true;
   if (has("/J")) settings.Unjustify = true;
   if (has("/L")) settings.LimitBlankLines = true;
-  if (has("/U")) settings.UnixLines = true;
-  if (has("/C")) settings.Utf8Output = true;
+  if (has("/U")) settings.unixLines = true;
+  if (has("/C")) settings.utf8Output = true;
   if (options != nullptr) {
     if (has("/K")) options->keepDate = true;
     if (has("/V")) options->verbose = true;

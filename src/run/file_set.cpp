@@ -122,7 +122,7 @@ void convertFoundFile(Toolkit& tk, RunState& run, const std::string& inputName, 
                                         run.pipeline.LineCount - run.pipeline.DroppedCount,
                                         run.pair.input->size(), run.pair.output->size())});
   // Without /U only CR ends a line: a Unix text came out as one line.
-  if (!settings.UnixLines && run.pipeline.LineCount <= 1 && run.pair.input->size() > 0 &&
+  if (!settings.unixLines && run.pipeline.LineCount <= 1 && run.pair.input->size() > 0 &&
       linesEndInLfAlone(inputName, literal))
     run.told.push_back({lfNote(inputName)});
 }

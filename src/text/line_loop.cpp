@@ -7,8 +7,8 @@ LoopSettings loopSettingsFor(const RunSettings& settings) {
   loop.limitBlankLines = settings.LimitBlankLines;
   loop.clearHighBit = settings.ClearHighBit;
   loop.keepBits = settings.ClearHighBit ? 0x7F : 0xFF;
-  loop.unixLines = settings.UnixLines;
-  loop.utf8 = settings.Utf8Output && !settings.ClearHighBit;
+  loop.unixLines = settings.unixLines;
+  loop.utf8 = settings.utf8Output && !settings.ClearHighBit;
   loop.unjustify = settings.Unjustify;
   loop.insert = settings.InsertOffset && loop.offset > 0;
   loop.remove = settings.RemoveOffset;

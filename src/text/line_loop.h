@@ -55,7 +55,7 @@ LoopSettings loopSettingsFor(const RunSettings& settings);
 // dropped (an empty line after two empty ones; counted in DroppedCount), else the
 // history moves on by this line.
 inline bool passesBlankLimiter(PipelineState& state, size_t length) {
-  BlankHistory& history = state.History;
+  BlankHistory& history = state.history;
   if (length == 0 && history.olderEmpty && history.newerEmpty) {
     ++state.DroppedCount;
     return false;

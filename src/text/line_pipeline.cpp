@@ -9,7 +9,7 @@
 void convertLines(LineReader& reader, LineWriter& writer, const RunSettings& settings,
                   PipelineState& state, ProgressHook progress) {
   const LoopSettings loop = loopSettingsFor(settings);
-  reader.useRules(ReadRules{settings.ClearHighBit, settings.UnixLines});
+  reader.useRules(ReadRules{settings.ClearHighBit, settings.unixLines});
   // A line end may gain an LF, and UTF-8 takes up to three bytes a byte.
   const int64_t input = reader.sizeAtOpen();
   writer.expectBytes(input < 0 ? -1 : input * (loop.utf8 ? 3 : 2));

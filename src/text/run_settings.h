@@ -15,8 +15,8 @@ struct RunSettings {
   bool Unjustify = false;
   bool StripControls = false;
   int OffsetAmount = 0;  // 0 to 9, shared by InsertOffset and RemoveOffset
-  bool UnixLines = false;   // /U: a lone LF also ends a line, and lines are written with LF
-  bool Utf8Output = false;  // /C: bytes 128-255 are written as UTF-8 of code page 437
+  bool unixLines = false;   // /U: a lone LF also ends a line, and lines are written with LF
+  bool utf8Output = false;  // /C: bytes 128-255 are written as UTF-8 of code page 437
 };
 
 // The last two lines let through by the blank-line limiter. Only their emptiness is
@@ -30,7 +30,7 @@ struct BlankHistory {
 // What the pipeline updates besides reading the settings: the limiter's history (kept
 // across files) and the per-file counters.
 struct PipelineState {
-  BlankHistory History;
+  BlankHistory history;
   int64_t LineCount = 0;     // lines read from the current file
   int64_t DroppedCount = 0;  // blank lines dropped from the current file
 };

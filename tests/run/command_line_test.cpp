@@ -231,8 +231,8 @@ TEST(ParseCommandWords, TheLinuxSwitchesInEveryForm) {
     RunSettings settings;
     CommandWords words = parseCommandWords(c.arguments, settings, noFiles);
     EXPECT_EQ(words.error, "");
-    EXPECT_EQ(settings.UnixLines, c.unix);
-    EXPECT_EQ(settings.Utf8Output, c.utf8);
+    EXPECT_EQ(settings.unixLines, c.unix);
+    EXPECT_EQ(settings.utf8Output, c.utf8);
     EXPECT_EQ(words.options.keepDate, c.keep);
     EXPECT_EQ(words.options.verbose, c.verbose);
     EXPECT_EQ(words.options.quiet, c.quiet);

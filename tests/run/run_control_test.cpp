@@ -782,7 +782,7 @@ TEST_F(BadFile, SwitchWordsOutsideTheFormOutliveTheDialogue) {
   for (const char* key : {"\r", "A.TXT\r", "y", "n", "n", "n", "n", "n", "n", "y"}) fresh.pushText(key);
   EXPECT_EQ(runLineSweep(freshTk, std::vector<std::string>{"/U", "/V", "/K", "/E"}, run), ExitSuccess);
   EXPECT_EQ(fresh.keysLeft(), 0u);
-  EXPECT_TRUE(run.settings.UnixLines);
+  EXPECT_TRUE(run.settings.unixLines);
   EXPECT_FALSE(run.settings.StripControls);  // the form's answer
   EXPECT_TRUE(run.options.verbose);
   EXPECT_TRUE(run.options.keepDate);

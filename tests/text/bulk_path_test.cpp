@@ -70,7 +70,7 @@ PathResult convertThrough(const TextTempDir& dir, const std::string& input,
   }
   result.lines = state.LineCount;
   result.dropped = state.DroppedCount;
-  result.history = state.History;
+  result.history = state.history;
   return result;
 }
 

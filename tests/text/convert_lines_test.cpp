@@ -81,8 +81,8 @@ TEST_P(ConvertLines, BlankLineLimiterAcrossFiles) {
             "b\r\n");
   EXPECT_EQ(state.LineCount, 2);
   EXPECT_EQ(state.DroppedCount, 1);
-  EXPECT_TRUE(state.History.olderEmpty);
-  EXPECT_FALSE(state.History.newerEmpty);
+  EXPECT_TRUE(state.history.olderEmpty);
+  EXPECT_FALSE(state.history.newerEmpty);
 }
 
 // With the high bit cleared (WordStar text) 141 is read as CR and 138 as CR LF, so a
@@ -278,7 +278,7 @@ TEST_P(ConvertLines, LineLengthLimit) {
       }
       std::string offsetFirst = settings.InsertOffset && !settings.RemoveOffset
                                     ? std::string(settings.OffsetAmount, ' ') : "";
-      EXPECT_EQ(dir.read("in.txt.out"), offsetFirst + (settings.UnixLines ? "first\n" : "first\r\n")) << c.what;
+      EXPECT_EQ(dir.read("in.txt.out"), offsetFirst + (settings.unixLines ? "first\n" : "first\r\n")) << c.what;
       EXPECT_EQ(state.LineCount, 2) << c.what;
     }
   }

@@ -55,8 +55,8 @@ inline RunSettings settingsFrom(const std::string& switches, PipelineState& /*st
       case 'H': settings.ClearHighBit = true; break;
       case 'J': settings.Unjustify = true; break;
       case 'L': settings.LimitBlankLines = true; break;
-      case 'U': settings.UnixLines = true; break;
-      case 'C': settings.Utf8Output = true; break;
+      case 'U': settings.unixLines = true; break;
+      case 'C': settings.utf8Output = true; break;
       case 'I': settings.InsertOffset = true; settings.OffsetAmount = switches[++i] - '0'; break;
       case 'R': settings.RemoveOffset = true; settings.OffsetAmount = switches[++i] - '0'; break;
       default: break;
