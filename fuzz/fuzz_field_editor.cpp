@@ -248,7 +248,7 @@ void fuzzChoice(Header& in) {
   CursorPlacement place;
   place.row = 1 + in.next() % ScreenRows;
   place.column = 1 + in.next() % ScreenColumns;
-  place.visible = 0;
+  place.visible = false;
   placeCursor(tk, place);
   const int row = *place.row;
   const int column = *place.column;

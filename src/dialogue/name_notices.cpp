@@ -53,7 +53,7 @@ void showBadFileNotice(Toolkit& tk, const std::string& failure, const std::strin
   saveRect(tk, saved, row - 1, column - 2, row + 1, end + 3);
   drawBox(tk, row - 1, column - 2, row + 1, end + 3, Colour::WhiteOnRed, Colour::WhiteOnBlack);
   printAt(tk, padded, row, column, Colour::WhiteOnBlack);
-  placeCursor(tk, CursorPlacement{.row = row, .column = end - 2, .visible = 1});
+  placeCursor(tk, CursorPlacement{.row = row, .column = end - 2, .visible = true});
   awaitAnyKey(tk, name);
   restoreRect(tk, saved, row - 1, column - 2, row + 1, end + 3);
 }

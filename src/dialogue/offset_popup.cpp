@@ -46,7 +46,7 @@ bool askOffsetAmount(Toolkit& tk, RunSettings& settings, OffsetPopup popup, int 
   CursorPlacement answerPlace;
   answerPlace.row = layout.row;
   answerPlace.column = layout.column + layout.length - 1;
-  answerPlace.visible = 1;
+  answerPlace.visible = true;
   placeCursor(tk, answerPlace);
   const Choice choice = askChoice(tk, "1234567890");
   restoreRect(tk, saved, top, left, bottom, right);

@@ -100,7 +100,7 @@ int showClosingSummary(Toolkit& tk, const SummaryFigures& figures) {
   printAt(tk, std::string(75, ' '), 12, 3, Colour::BlackOnGrey);
   printAt(tk, std::string(75, ' '), 13, 3, Colour::BlackOnGrey);
   printAt(tk, contactLine(), 12, 0, Colour::BlackOnGrey);
-  placeCursor(tk, CursorPlacement{.row = 16, .column = 1, .visible = 1});
+  placeCursor(tk, CursorPlacement{.row = 16, .column = 1, .visible = true});
 
   tk.console.finish(tk.model);
   return 0;

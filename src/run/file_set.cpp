@@ -49,7 +49,7 @@ void showFileScreen(Toolkit& tk, const std::string& foundName, const std::string
   printAt(tk, fileRow("READING: ", foundName), 8, 0, Colour::WhiteOnBlack);
   printAt(tk, fileRow("CREATING: ", outputName), 10, 0, Colour::WhiteOnBlack);
   printAt(tk, "Working On Line Number:    ", 12, 0, Colour::YellowOnBlack);
-  placeCursor(tk, CursorPlacement{.visible = 0});
+  placeCursor(tk, CursorPlacement{.visible = false});
   tk.console.present(tk.model, false);
 }
 

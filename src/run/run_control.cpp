@@ -49,7 +49,7 @@ bool convertName(Toolkit& tk, RunState& run, const RunName& name) {
 int runWords(Toolkit& tk, const CommandWords& words, RunState& run) {
   // A full block where the cursor stands; the screen is left as it is, so a notice
   // below is drawn over what was there.
-  placeCursor(tk, CursorPlacement{.visible = 1, .startLine = 0, .stopLine = 7});
+  placeCursor(tk, CursorPlacement{.visible = true, .startLine = 0, .stopLine = 7});
   run.options = words.options;
   const std::vector<RunName>& names = words.names;
 

@@ -24,7 +24,7 @@ Choice askChoice(Toolkit& tk, std::string_view allowed, std::string_view about) 
   CursorPlacement show;
   show.row = row;
   show.column = column;
-  show.visible = 1;
+  show.visible = true;
   placeCursor(tk, show);
   QuestionShown shown(tk, about);
   for (;;) {

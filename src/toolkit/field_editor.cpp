@@ -69,7 +69,7 @@ void moveCursor(Toolkit& tk, int row, int column) {
 
 void shapeCursor(Toolkit& tk, bool visible, int startLine, int stopLine) {
   CursorPlacement placement;
-  placement.visible = visible ? 1 : 0;
+  placement.visible = visible;
   placement.startLine = startLine;
   placement.stopLine = stopLine;
   placeCursor(tk, placement);

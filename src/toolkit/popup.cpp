@@ -36,7 +36,7 @@ PopupAnswer questionPopup(Toolkit& tk, std::string_view prompt, int row, int col
   CursorPlacement answer;
   answer.row = row;
   answer.column = end - 2;
-  answer.visible = 1;
+  answer.visible = true;
   placeCursor(tk, answer);
   const Choice choice = askChoice(tk, YesNoEnter, about);
   restoreRect(tk, saved, row - 1, column - 2, row + 1, end + 3);

@@ -33,7 +33,7 @@ int printAt(Toolkit& tk, std::string_view text, int row, int column, int attribu
     CursorPlacement show;
     show.row = row;
     show.column = after;
-    show.visible = 1;
+    show.visible = true;
     placeCursor(tk, show);
   }
   return column;

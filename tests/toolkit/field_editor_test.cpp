@@ -37,7 +37,7 @@ void prepareScreen(Toolkit& tk) {
   setColors(tk, 15, 1, 9);
   clearScreen(tk);
   CursorPlacement start;
-  start.visible = 0;
+  start.visible = false;
   start.startLine = 0;
   start.stopLine = 7;
   placeCursor(tk, start);
@@ -216,7 +216,7 @@ TEST_F(FieldEditorTest, CursorShapeFollowsModeAndDisplay) {
     Toolkit run{fresh};
     run.insertMode = c.insert;
     CursorPlacement hidden;
-    hidden.visible = 0;
+    hidden.visible = false;
     placeCursor(run, hidden);
     // Ctrl-V switches to the other mode; the second screen shows its shape.
     fresh.pushText("\x16\r");

@@ -30,7 +30,7 @@ TEST_F(ScreenText, PrintAtCentresAndReturnsTheColumnUsed) {
 }
 
 TEST_F(ScreenText, PrintAtHidesTheCursorWithoutTheFlag) {
-  placeCursor(tk, {.row = 3, .column = 4, .visible = 1});
+  placeCursor(tk, {.row = 3, .column = 4, .visible = true});
   printAt(tk, "x", 10, 10, 7);
   EXPECT_FALSE(tk.model.cursor.visible);
   EXPECT_EQ(cursorRow(tk), 3);
@@ -62,7 +62,7 @@ TEST_F(ScreenText, EmptyTextWithCursorFlagWritesOnlyTheBlank) {
 }
 
 TEST_F(ScreenText, WriteDirectRunsOnInRowOrderAndKeepsTheCursor) {
-  placeCursor(tk, {.row = 2, .column = 2, .visible = 1});
+  placeCursor(tk, {.row = 2, .column = 2, .visible = true});
   writeDirect(tk, "ABCDEF", 3, 78, 0x1CE);  // only the low 8 bits count
   EXPECT_EQ(textAt(tk.model, 3, 78, 3), "ABC");
   EXPECT_EQ(textAt(tk.model, 4, 1, 3), "DEF");
