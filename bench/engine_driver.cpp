@@ -58,8 +58,9 @@ int main(int argc, char** argv) {
     const ProgressHook hook{&screen, FakeCells::show};
     convertLines(reader, writer, settings, state, hook);
     std::fprintf(stderr, "lines %lld dropped %lld in %lld out %lld\n",
-                 static_cast<long long>(state.LineCount), static_cast<long long>(state.DroppedCount),
-                 static_cast<long long>(reader.size()), static_cast<long long>(writer.size()));
+                 static_cast<long long>(state.LineCount),
+                 static_cast<long long>(state.DroppedCount), static_cast<long long>(reader.size()),
+                 static_cast<long long>(writer.size()));
     writer.close();
   } catch (const FileError& error) {
     std::fprintf(stderr, "%s\n", error.message().c_str());

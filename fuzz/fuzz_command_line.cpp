@@ -66,7 +66,8 @@ std::string slowOutputName(const std::string& name) {
 }
 
 bool endsWith(const std::string& text, const std::string& tail) {
-  return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
+  return text.size() >= tail.size() &&
+         text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
 }
 
 }  // namespace
@@ -89,8 +90,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   check(settings.RemoveOffset == expected.r);
   check(settings.OffsetAmount == (expected.amount < 0 ? 7 : expected.amount));
 
-  check(endsInBadWildcard(fileSpec) == (!fileSpec.empty() && (fileSpec.back() == '*' || fileSpec.back() == '?')));
-  check(endsInExecutableName(fileSpec) == (endsWith(fileSpec, ".EXE") || endsWith(fileSpec, ".COM")));
+  check(endsInBadWildcard(fileSpec) ==
+        (!fileSpec.empty() && (fileSpec.back() == '*' || fileSpec.back() == '?')));
+  check(endsInExecutableName(fileSpec) ==
+        (endsWith(fileSpec, ".EXE") || endsWith(fileSpec, ".COM")));
 
   // The output name of the raw tail and of the parsed name.
   for (const std::string* name : {&tail, &fileSpec}) {

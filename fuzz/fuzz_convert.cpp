@@ -22,13 +22,13 @@
 #include <string>
 #include <vector>
 
-#include "platform/file_error.h"
 #include "platform/cp437_glyphs.h"
+#include "platform/file_error.h"
 #include "platform/file_io.h"
 #include "reference_text.h"
-#include "text/simd_level.h"
 #include "text/line_pipeline.h"
 #include "text/run_settings.h"
+#include "text/simd_level.h"
 
 namespace {
 
@@ -82,13 +82,14 @@ struct ScratchFiles {
   }
 };
 
-constexpr std::array<size_t, 16> BlockSizes = {1,  2,  3,   4,   5,    7,    8,    13,
+constexpr std::array<size_t, 16> BlockSizes = {1,  2,  3,  4,   5,   7,    8,     13,
                                                16, 31, 64, 100, 512, 4096, 65536, DefaultBlockSize};
 
 // The lines of the input by the format's rules, byte by byte. With the high bit
 // cleared 141 is read as a CR (as data, after an LF, it stays 141) and 138 as the pair
 // CR LF; with Unix lines a lone LF ends a line too.
-REFERENCE_MODEL std::vector<std::string> slowReadLines(const std::string& file, bool highBit, bool unixLines) {
+REFERENCE_MODEL std::vector<std::string> slowReadLines(const std::string& file, bool highBit,
+                                                       bool unixLines) {
   const std::string data = file.substr(0, file.find('\x1a'));
   std::vector<std::string> lines;
   size_t i = 0;
@@ -130,7 +131,7 @@ struct Expected {
 
 // Every step of the loop on every line, as the rules give them.
 REFERENCE_MODEL Expected slowConvert(const std::vector<std::string>& lines, const RunSettings& s,
-                     BlankHistory history) {
+                                     BlankHistory history) {
   Expected out;
   const size_t offset = static_cast<size_t>(s.OffsetAmount);
   for (std::string line : lines) {
@@ -142,8 +143,9 @@ REFERENCE_MODEL Expected slowConvert(const std::vector<std::string>& lines, cons
     // Bit 7 first, then the trim, so that 160 is a space to it.
     if (s.ClearHighBit)
       for (char& c : line) c = static_cast<char>(static_cast<unsigned char>(c) & 0x7F);
-    while (!line.empty() && (s.StripControls ? reference::isBlank(static_cast<unsigned char>(line.back()))
-                                             : line.back() == ' '))
+    while (!line.empty() &&
+           (s.StripControls ? reference::isBlank(static_cast<unsigned char>(line.back()))
+                            : line.back() == ' '))
       line.pop_back();
     if (s.LimitBlankLines) {
       if (line.empty() && history.olderEmpty && history.newerEmpty) {
@@ -264,9 +266,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   files.write(file);
   const int64_t fileSize = static_cast<int64_t>(file.size());
 
-  const std::vector<std::string> lines = slowReadLines(file, settings.ClearHighBit, settings.unixLines);
+  const std::vector<std::string> lines =
+      slowReadLines(file, settings.ClearHighBit, settings.unixLines);
   if (readerPass)
-    checkReader(files, lines, readerBlock, fileSize, ReadRules{settings.ClearHighBit, settings.unixLines});
+    checkReader(files, lines, readerBlock, fileSize,
+                ReadRules{settings.ClearHighBit, settings.unixLines});
 
   const Expected expected = slowConvert(lines, settings, state.history);
   ProgressLog progress;
@@ -296,7 +300,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // read, and at the end of a run that ends well the count of every line, written or
   // dropped.
   check(progress.calls <= state.LineCount);
-  if (!tooLong && state.LineCount > 0) check(progress.last == " " + std::to_string(state.LineCount));
+  if (!tooLong && state.LineCount > 0)
+    check(progress.last == " " + std::to_string(state.LineCount));
   if (state.LineCount == 0) check(progress.calls == 0);
 
   // Lines written are lines read less lines dropped. With Unix lines, or without LF in

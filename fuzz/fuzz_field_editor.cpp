@@ -221,13 +221,15 @@ void fuzzEditor(Header& in, bool direct) {
   if (direct) {
     check(buffer.size() == static_cast<size_t>(g.length));
     check(n >= 0 && n <= g.length && n == shown);
-    for (int i = 0; i < n; ++i) check(tk.model.at(g.row, g.column + i).code == static_cast<uint8_t>(buffer[i]));
+    for (int i = 0; i < n; ++i)
+      check(tk.model.at(g.row, g.column + i).code == static_cast<uint8_t>(buffer[i]));
     if (mustFill && exitCode != 0) check(n == g.length);
   } else {
     check(text.size() <= static_cast<size_t>(g.length));
     // The text typed may hold "-", so the field shows at least the text.
     for (std::size_t i = 0; i < text.size(); ++i)
-      check(tk.model.at(g.row, g.column + static_cast<int>(i)).code == static_cast<uint8_t>(text[i]));
+      check(tk.model.at(g.row, g.column + static_cast<int>(i)).code ==
+            static_cast<uint8_t>(text[i]));
     check(shown >= 0);
   }
 }

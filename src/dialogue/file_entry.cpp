@@ -2,10 +2,10 @@
 
 #include <string>
 
+#include "ascii/ascii_case.h"
 #include "dialogue/name_notices.h"
 #include "platform/dos_name_checks.h"
 #include "platform/dos_output_name.h"
-#include "ascii/ascii_case.h"
 #include "toolkit/choice.h"
 #include "toolkit/colours.h"
 #include "toolkit/field_editor.h"
@@ -45,8 +45,8 @@ bool enterFileSpec(Toolkit& tk, FileEntry& entry) {
 
       // A name of an earlier pass is never offered again.
       entry.FileSpec.clear();
-      const ExitKey ended = editField(tk, entry.FileSpec, FieldLength, NameRow, FieldColumn,
-                                      -1, false, Colour::WhiteOnBlack);
+      const ExitKey ended = editField(tk, entry.FileSpec, FieldLength, NameRow, FieldColumn, -1,
+                                      false, Colour::WhiteOnBlack);
       if (ended == ExitKey::Escape) return false;
       // Enter, F1, the arrows and the other keys that end the edit all take the text.
       if (entry.FileSpec.empty()) {

@@ -119,12 +119,9 @@ bool runOptionsForm(Toolkit& tk, RunSettings& settings) {
   for (;;) {
     buildOptionsForm(tk);
     switch (passOverFields(tk, settings)) {
-      case PassEnd::Confirmed:
-        return true;
-      case PassEnd::Left:
-        return false;
-      case PassEnd::Rejected:
-        break;  // the whole form is drawn anew and every field asked again
+      case PassEnd::Confirmed: return true;
+      case PassEnd::Left: return false;
+      case PassEnd::Rejected: break;  // the whole form is drawn anew and every field asked again
     }
   }
 }

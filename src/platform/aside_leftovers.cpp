@@ -43,7 +43,8 @@ int removeLeftoverAsides(const std::string& directory) {
   int removed = 0;
   while (const dirent* entry = readdir(listing)) {
     if (!isAsideName(entry->d_name)) continue;
-    int fd = openat(folder, entry->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    int fd =
+        openat(folder, entry->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) continue;
     struct stat held {};
     struct stat named {};

@@ -7,9 +7,9 @@
 #include <dirent.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <unordered_map>
 #include <vector>
-#include <algorithm>
 
 #include "ascii/ascii_case.h"
 
@@ -103,9 +103,7 @@ std::string directoryPartOf(const std::string& path) {
   return slash == 0 ? "/" : path.substr(0, slash);
 }
 
-bool hasDrivePrefix(const std::string& dosName) {
-  return dosName.size() >= 2 && dosName[1] == ':';
-}
+bool hasDrivePrefix(const std::string& dosName) { return dosName.size() >= 2 && dosName[1] == ':'; }
 
 std::string resolveDosName(const std::string& dosName) {
   std::string written = dosName;
@@ -143,8 +141,7 @@ std::string resolveDosName(const std::string& dosName) {
     path = joinPath(path, name);
   }
   // A trailing separator still says "a directory" to the system.
-  if (!written.empty() && written.back() == '/' && !path.empty() && path.back() != '/')
-    path += '/';
+  if (!written.empty() && written.back() == '/' && !path.empty() && path.back() != '/') path += '/';
   return path;
 }
 

@@ -10,8 +10,8 @@
 #include <cerrno>
 #include <utility>
 
-#include "platform/dos_lookup.h"
 #include "ascii/ascii_case.h"
+#include "platform/dos_lookup.h"
 
 namespace {
 
@@ -43,8 +43,7 @@ int findLongName(SearchRecord& search, const std::string& name) {
   std::string::size_type slash = path.rfind('/');
   std::string found = slash == std::string::npos ? path : path.substr(slash + 1);
   struct stat info;
-  if (found.empty() || found[0] == '.' || stat(path.c_str(), &info) != 0 ||
-      !S_ISREG(info.st_mode))
+  if (found.empty() || found[0] == '.' || stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode))
     return SearchFileNotFound;
   search.matches.push_back(found);
   return findNext(search);
@@ -104,10 +103,8 @@ bool fileExists(const std::string& name, bool bareName) {
     case ENOENT:
     case ENOTDIR:
     case ENAMETOOLONG:
-    case ELOOP:
-      return false;  // the system says the name is not there, or cannot be
-    default:
-      return true;  // EACCES and the like: it may be taken, so the user is asked
+    case ELOOP: return false;  // the system says the name is not there, or cannot be
+    default: return true;      // EACCES and the like: it may be taken, so the user is asked
   }
 }
 

@@ -1,9 +1,10 @@
 #include "platform/file_io.h"
 
-#include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <cerrno>
 
 #include "platform/dos_lookup.h"
 #include "platform/file_error.h"

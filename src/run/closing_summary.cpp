@@ -20,7 +20,9 @@ std::string dividerText() {
 }
 
 // An empty name, or one made only of blanks, names no file.
-bool namesNoFile(const std::string& name) { return name.find_last_not_of(' ') == std::string::npos; }
+bool namesNoFile(const std::string& name) {
+  return name.find_last_not_of(' ') == std::string::npos;
+}
 
 std::string shownName(const std::string& name) { return namesNoFile(name) ? "NO FILE" : name; }
 
@@ -84,8 +86,8 @@ int showClosingSummary(Toolkit& tk, const SummaryFigures& figures) {
     int64_t difference = figures.InputBytes - figures.OutputBytes;
     // Shown without a sign: a grown file and a shrunk one read the same.
     if (difference < 0) difference = -difference;
-    const std::string sizes =
-        "Input Bytes =" + numberText(figures.InputBytes) + "   Output Bytes =" + numberText(figures.OutputBytes);
+    const std::string sizes = "Input Bytes =" + numberText(figures.InputBytes) +
+                              "   Output Bytes =" + numberText(figures.OutputBytes);
     const std::string differenceText = "Difference =" + numberText(difference);
     const std::string oneRow = sizes + "   " + differenceText;
     if (oneRow.size() <= SizesRowRoom) {

@@ -2,10 +2,10 @@
 
 #include <utility>
 
+#include "ascii/ascii_case.h"
 #include "platform/dos_search.h"
 #include "platform/file_error.h"
 #include "text/text_ops.h"
-#include "ascii/ascii_case.h"
 
 namespace {
 
@@ -49,13 +49,11 @@ std::string badSwitchIn(std::string_view word) {
   std::string_view::size_type at = word.find('/');
   while (at != std::string_view::npos) {
     std::string_view::size_type next = word.find('/', at + 1);
-    std::string_view part = word.substr(at + 1, next == std::string_view::npos
-                                                    ? std::string_view::npos
-                                                    : next - at - 1);
-    bool known = part.size() == 1 && std::string_view("EHJLUCKVQIR").find(part[0]) !=
-                                         std::string_view::npos;
-    if (part.size() == 2 && (part[0] == 'I' || part[0] == 'R') && part[1] >= '0' &&
-        part[1] <= '9')
+    std::string_view part = word.substr(
+        at + 1, next == std::string_view::npos ? std::string_view::npos : next - at - 1);
+    bool known =
+        part.size() == 1 && std::string_view("EHJLUCKVQIR").find(part[0]) != std::string_view::npos;
+    if (part.size() == 2 && (part[0] == 'I' || part[0] == 'R') && part[1] >= '0' && part[1] <= '9')
       known = true;
     if (!known) return "/" + std::string(part);
     at = next;
@@ -84,8 +82,8 @@ std::string parseCommandLine(std::string_view argumentText, RunSettings& setting
   return text.substr(0, text.find('/'));
 }
 
-CommandWords parseCommandWords(const std::vector<std::string>& arguments,
-                               RunSettings& settings, const NamesFile& namesFile) {
+CommandWords parseCommandWords(const std::vector<std::string>& arguments, RunSettings& settings,
+                               const NamesFile& namesFile) {
   CommandWords words;
   if (arguments.size() == 1) {
     if (arguments.front() != "-" && namesFile(arguments.front())) {
@@ -103,12 +101,12 @@ CommandWords parseCommandWords(const std::vector<std::string>& arguments,
     }
     if (isOptionWord(argument)) {
       if (words.error.empty())
-        words.error = "linesweep: " + shownEscaped(argument) +
-                      (argument == "--help" || argument == "-h" || argument == "--version" ||
-                               argument == "-V"
-                           ? " must be the whole command line"
-                           : " is no option") +
-                      UsageHint;
+        words.error =
+            "linesweep: " + shownEscaped(argument) +
+            (argument == "--help" || argument == "-h" || argument == "--version" || argument == "-V"
+                 ? " must be the whole command line"
+                 : " is no option") +
+            UsageHint;
       continue;
     }
     std::string word = argument;
@@ -130,7 +128,6 @@ CommandWords parseCommandWords(const std::vector<std::string>& arguments,
   return words;
 }
 
-CommandWords parseCommandWords(const std::vector<std::string>& arguments,
-                               RunSettings& settings) {
+CommandWords parseCommandWords(const std::vector<std::string>& arguments, RunSettings& settings) {
   return parseCommandWords(arguments, settings, namesRegularFile);
 }

@@ -49,11 +49,10 @@ using NamesFile = std::function<bool(const std::string&)>;
 // name before its first "/"; empty words are passed over. Among several, a switch
 // that does not exist (see badSwitchIn) and a word that begins with "--", or is -h or
 // -V, give the error instead.
-CommandWords parseCommandWords(const std::vector<std::string>& arguments,
-                               RunSettings& settings, const NamesFile& namesFile);
+CommandWords parseCommandWords(const std::vector<std::string>& arguments, RunSettings& settings,
+                               const NamesFile& namesFile);
 // The same, with the file system asked (namesRegularFile).
-CommandWords parseCommandWords(const std::vector<std::string>& arguments,
-                               RunSettings& settings);
+CommandWords parseCommandWords(const std::vector<std::string>& arguments, RunSettings& settings);
 
 // Sets the flags of the switches found anywhere in an upper-cased text: /E
 // StripControls, /H ClearHighBit, /J Unjustify, /L LimitBlankLines, /U unixLines,

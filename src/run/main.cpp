@@ -102,7 +102,8 @@ int main(int argc, char** argv) {
     terminal = choice.terminal;
     Toolkit tk(*choice.console);
     exitCode = runGuarded(message, [&] {
-      int code = runLineSweep(tk, words, switches, RunCaller{.showsNotices = terminal, .told = &told});
+      int code =
+          runLineSweep(tk, words, switches, RunCaller{.showsNotices = terminal, .told = &told});
       if (int error = choice.console->finishError(); error != 0)
         throw fileErrorFromErrno(error, "writing", "standard output");
       return code;

@@ -1,5 +1,6 @@
 #include "run/run_control.h"
 
+#include "ascii/ascii_case.h"
 #include "dialogue/name_notices.h"
 #include "dialogue/run_dialogue.h"
 #include "platform/dos_name_checks.h"
@@ -8,7 +9,6 @@
 #include "run/command_line.h"
 #include "run/file_set.h"
 #include "run/open_pair.h"
-#include "ascii/ascii_case.h"
 #include "toolkit/screen_console.h"
 
 namespace {
@@ -103,7 +103,8 @@ int runLineSweep(Toolkit& tk, const CommandWords& words, const RunSettings& sett
   run.showsNotices = caller.showsNotices;
   // The lines met before a file error or a signal are told as well.
   auto tell = [&] {
-    if (caller.told != nullptr) caller.told->insert(caller.told->end(), run.told.begin(), run.told.end());
+    if (caller.told != nullptr)
+      caller.told->insert(caller.told->end(), run.told.begin(), run.told.end());
   };
   int exitCode;
   try {
@@ -116,8 +117,7 @@ int runLineSweep(Toolkit& tk, const CommandWords& words, const RunSettings& sett
   return exitCode;
 }
 
-int runLineSweep(Toolkit& tk, const std::vector<std::string>& arguments,
-                 const RunCaller& caller) {
+int runLineSweep(Toolkit& tk, const std::vector<std::string>& arguments, const RunCaller& caller) {
   RunSettings settings;
   CommandWords words = parseCommandWords(arguments, settings);
   if (!words.error.empty()) {

@@ -14,7 +14,8 @@
 // alone, or un-justify with nothing but the high bit and the blank-line limiter.
 enum class SweepKind { Steps, TrimOnly, Unjustified };
 
-using SweepRoutine = size_t (*)(const char* data, size_t size, LineSteps& steps, LoopProgress& progress);
+using SweepRoutine = size_t (*)(const char* data, size_t size, LineSteps& steps,
+                                LoopProgress& progress);
 
 struct LevelRoutines {
   SimdLevel level;

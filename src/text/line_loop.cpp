@@ -13,7 +13,7 @@ LoopSettings loopSettingsFor(const RunSettings& settings) {
   loop.insert = settings.InsertOffset && loop.offset > 0;
   loop.remove = settings.RemoveOffset;
   bool offsetsCancel = loop.offset == 0 || (loop.insert && loop.remove);
-  loop.trimOnly = !loop.limitBlankLines && !loop.clearHighBit && !loop.unjustify && !loop.utf8 &&
-                  offsetsCancel;
+  loop.trimOnly =
+      !loop.limitBlankLines && !loop.clearHighBit && !loop.unjustify && !loop.utf8 && offsetsCancel;
   return loop;
 }

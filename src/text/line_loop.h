@@ -21,10 +21,10 @@ constexpr size_t BulkLineLimit = MaxLineLength - 64;
 struct LoopSettings {
   bool stripControls = false;
   bool limitBlankLines = false;
-  bool clearHighBit = false;  // clears bit 7 of every byte first (and 141, 138 end lines)
+  bool clearHighBit = false;      // clears bit 7 of every byte first (and 141, 138 end lines)
   unsigned char keepBits = 0xFF;  // what is kept of each byte: 0x7F with clearHighBit
-  bool unixLines = false;     // a lone LF ends a line too, and lines are written with LF
-  bool utf8 = false;          // bytes 128-255 are written as UTF-8 (none are left with clearHighBit)
+  bool unixLines = false;         // a lone LF ends a line too, and lines are written with LF
+  bool utf8 = false;  // bytes 128-255 are written as UTF-8 (none are left with clearHighBit)
   bool unjustify = false;
   bool insert = false;  // an offset of at least one space goes in front
   bool remove = false;
@@ -65,13 +65,16 @@ inline bool passesBlankLimiter(PipelineState& state, size_t length) {
   return true;
 }
 
-// The running count, of which the hook hears the latest now and then. Should the run end in an error, the count of the lines finished is still told as the
-// error passes (the screen then shows every line converted), once, here.
+// The running count, of which the hook hears the latest now and then. Should the run end in an
+// error, the count of the lines finished is still told as the error passes (the screen then shows
+// every line converted), once, here.
 struct LoopProgress {
   // The hook hears the first line at once (as if LatestEvery lines had passed), then
   // every LatestEvery lines or so.
   LoopProgress(ProgressHook hook, int64_t lineCount)
-      : hook(hook), startCount(lineCount), latest(lineCount),
+      : hook(hook),
+        startCount(lineCount),
+        latest(lineCount),
         toldCount(lineCount - ProgressHook::LatestEvery) {}
   LoopProgress(const LoopProgress&) = delete;
   LoopProgress& operator=(const LoopProgress&) = delete;

@@ -14,7 +14,7 @@ struct RunSettings {
   bool ClearHighBit = false;
   bool Unjustify = false;
   bool StripControls = false;
-  int OffsetAmount = 0;  // 0 to 9, shared by InsertOffset and RemoveOffset
+  int OffsetAmount = 0;     // 0 to 9, shared by InsertOffset and RemoveOffset
   bool unixLines = false;   // /U: a lone LF also ends a line, and lines are written with LF
   bool utf8Output = false;  // /C: bytes 128-255 are written as UTF-8 of code page 437
 };

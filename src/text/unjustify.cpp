@@ -4,7 +4,6 @@
 #include <cstdint>
 #include <cstring>
 
-
 namespace {
 
 // The first of two spaces in a row at or after `from`, or length. bytes[from - 1] is
@@ -79,6 +78,4 @@ size_t unjustifyInPlace(char* bytes, size_t length) {
   return write + (length - read);
 }
 
-void unjustify(std::string& line) {
-  line.resize(unjustifyInPlace(line.data(), line.size()));
-}
+void unjustify(std::string& line) { line.resize(unjustifyInPlace(line.data(), line.size())); }

@@ -150,8 +150,7 @@ void typeCharacter(FieldEdit& e, int c) {
   }
   if (e.tk.insertMode) {
     if (e.n == e.fieldLength) return;
-    std::copy_backward(e.buffer.begin() + e.p, e.buffer.begin() + e.n,
-                       e.buffer.begin() + e.n + 1);
+    std::copy_backward(e.buffer.begin() + e.p, e.buffer.begin() + e.n, e.buffer.begin() + e.n + 1);
     ++e.n;
   } else if (e.p == e.n) {
     ++e.n;
@@ -273,16 +272,16 @@ bool characterKey(FieldEdit& e, int c, bool prefixed, ExitKey& exitCode) {
 
 }  // namespace
 
-void setEditorOptions(Toolkit& tk, std::string_view fill, bool exitOnOtherKeys,
-                      bool beepOnInvalid, bool beepWhenFull) {
+void setEditorOptions(Toolkit& tk, std::string_view fill, bool exitOnOtherKeys, bool beepOnInvalid,
+                      bool beepWhenFull) {
   if (!fill.empty()) tk.editor.fill = fill.front();
   tk.editor.exitOnOtherKeys = exitOnOtherKeys;
   tk.editor.beepOnInvalid = beepOnInvalid;
   tk.editor.beepWhenFull = beepWhenFull;
 }
 
-EditedText editText(Toolkit& tk, std::string& buffer, int textLength, int classMask,
-                    bool mustFill, int attribute) {
+EditedText editText(Toolkit& tk, std::string& buffer, int textLength, int classMask, bool mustFill,
+                    int attribute) {
   FieldEdit e{.tk = tk, .buffer = buffer};
   e.fieldLength = static_cast<int>(buffer.size());
   if (e.fieldLength == 0) return {ExitKey::Filled, 0};

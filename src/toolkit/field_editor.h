@@ -22,8 +22,8 @@ constexpr ExitKey specialKeyExit(int scanCode) { return ExitKey{-scanCode}; }
 
 // fill's first character becomes the fill character (empty leaves it); each flag
 // switches its option on or off.
-void setEditorOptions(Toolkit& tk, std::string_view fill, bool exitOnOtherKeys,
-                      bool beepOnInvalid, bool beepWhenFull);
+void setEditorOptions(Toolkit& tk, std::string_view fill, bool exitOnOtherKeys, bool beepOnInvalid,
+                      bool beepWhenFull);
 
 // How an edit of a buffer ended: the key, and the length of the text now in it.
 struct EditedText {
@@ -39,8 +39,8 @@ struct EditedText {
 // is full. Keys come from waitKey; the insert state is tk.insertMode, which Insert and
 // Ctrl-V flip. The cursor shape and visibility found at the start are put back; the
 // cursor stays in the field.
-EditedText editText(Toolkit& tk, std::string& buffer, int textLength, int classMask,
-                    bool mustFill, int attribute);
+EditedText editText(Toolkit& tk, std::string& buffer, int textLength, int classMask, bool mustFill,
+                    int attribute);
 
 // The program's entry: edits text in a field of `length` at (row, column) with fill
 // "-", exit on other special keys and both bells on. text comes back as typed (ESC

@@ -14,8 +14,8 @@ constexpr uint8_t TopLeft = 201, TopRight = 187, BottomLeft = 200, BottomRight =
 constexpr uint8_t Horizontal = 205, Vertical = 186;
 
 // One frame line from `left`: a first cell, `inner` copies of a middle cell, a last cell.
-void frameLine(Toolkit& tk, int64_t row, int64_t left, int64_t inner, uint8_t first,
-               uint8_t middle, uint8_t last, uint8_t attribute) {
+void frameLine(Toolkit& tk, int64_t row, int64_t left, int64_t inner, uint8_t first, uint8_t middle,
+               uint8_t last, uint8_t attribute) {
   inner = std::max<int64_t>(inner, 0);
   putRun(tk, row, left, 1, first, attribute);
   putRun(tk, row, left + 1, inner, middle, attribute);

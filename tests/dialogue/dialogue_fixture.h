@@ -20,7 +20,7 @@
 struct ScriptKey {
   std::string text;
   int scan = 0;
-  ScriptKey(const char* keys) : text(keys) {}              // NOLINT: scripts read as strings
+  ScriptKey(const char* keys) : text(keys) {}             // NOLINT: scripts read as strings
   ScriptKey(std::string keys) : text(std::move(keys)) {}  // NOLINT
   static ScriptKey special(int scanCode) {
     ScriptKey key("");

@@ -57,7 +57,8 @@ TEST(OptionsFormTest, DrawsTheTitleAndTheSixLabelsThenWaitsOnFieldOne) {
   };
   for (int i = 0; i < 6; ++i) {
     SCOPED_TRACE(FieldRows[i]);
-    EXPECT_EQ(form.cells(FieldRows[i], 11, 72), "       " + std::string(labels[i]) + std::string(11, ' '));
+    EXPECT_EQ(form.cells(FieldRows[i], 11, 72),
+              "       " + std::string(labels[i]) + std::string(11, ' '));
     EXPECT_EQ(form.attribute(FieldRows[i], 18), 14);
     EXPECT_EQ(form.attribute(FieldRows[i], 61), 14);
     EXPECT_EQ(form.attribute(FieldRows[i], AnswerColumn), 15);
@@ -223,8 +224,8 @@ TEST(OptionsFormTest, OffsetPopupAnswersGiveTheAmount) {
     std::string shown;
   };
   // F1 and F10 end the popup like a digit and count as 0.
-  const Case cases[] = {{"0", 0, "Yes - 0"}, {"9", 9, "Yes - 9"}, {F1, 0, "Yes - 0"},
-                        {F10, 0, "Yes - 0"}};
+  const Case cases[] = {
+      {"0", 0, "Yes - 0"}, {"9", 9, "Yes - 9"}, {F1, 0, "Yes - 0"}, {F10, 0, "Yes - 0"}};
   for (const PopupCase& popup : PopupCases) {
     for (const Case& c : cases) {
       SCOPED_TRACE(std::string(popup.name) + " " + c.key.name());

@@ -30,7 +30,8 @@ TEST_F(RunDialogueTest, IntroductionIsShownOnceWhateverIsAskedAgain) {
   EXPECT_TRUE(settings.StripControls);
   int introductions = 0;
   for (const ScreenModel& screen : console.screensAtKeys) {
-    if (rowText(screen, 24).find("Hit ANY Key To Continue...") != std::string::npos) ++introductions;
+    if (rowText(screen, 24).find("Hit ANY Key To Continue...") != std::string::npos)
+      ++introductions;
   }
   EXPECT_EQ(introductions, 1);
 }

@@ -1,8 +1,9 @@
 // DOS names to POSIX paths: separators, case-blind components, exact match first.
 
+#include "platform/dos_lookup.h"
+
 #include <gtest/gtest.h>
 
-#include "platform/dos_lookup.h"
 #include "temp_tree.h"
 
 namespace {
@@ -29,19 +30,19 @@ class ResolveDosName : public ::testing::Test {
 
 TEST_F(ResolveDosName, LooksUpEachComponentCaseBlindExactFirst) {
   const LookupCase cases[] = {
-      {"/A.TXT", "/A.TXT"},                        // exact match wins
+      {"/A.TXT", "/A.TXT"},  // exact match wins
       {"/a.txt", "/a.txt"},
-      {"/A.txt", "/A.TXT"},                        // no exact: first in byte order
+      {"/A.txt", "/A.TXT"},  // no exact: first in byte order
       {"/MIXED.TXT", "/Mixed.Txt"},
       {"\\DOCS\\REPORT.TXT", "/Docs/Report.txt"},  // backslashes separate
       {"/docs/report.TXT", "/Docs/Report.txt"},
-      {"\\DOCS\\NEW.TX@", "/Docs/NEW.TX@"},       // a new name is kept as written
+      {"\\DOCS\\NEW.TX@", "/Docs/NEW.TX@"},        // a new name is kept as written
       {"\\NOPE\\Report.txt", "/NOPE/Report.txt"},  // so is all after a missing folder
       {"\\DOCS\\..\\MIXED.TXT", "/Docs/../Mixed.Txt"},
       {"\\.\\DOCS\\.\\REPORT.TXT", "/./Docs/./Report.txt"},
-      {"\\Sub\\X.TXT", "/SUB/x.txt"},              // on the way, a folder beats a file,
-      {"\\sub\\X.TXT", "/SUB/x.txt"},              // even one named exactly
-      {"\\sub", "/sub"},                            // but the file itself is exact
+      {"\\Sub\\X.TXT", "/SUB/x.txt"},  // on the way, a folder beats a file,
+      {"\\sub\\X.TXT", "/SUB/x.txt"},  // even one named exactly
+      {"\\sub", "/sub"},               // but the file itself is exact
       {"\\DOCS\\", "/Docs/"},
       {"\\\\DOCS\\\\REPORT.TXT", "/Docs/Report.txt"},  // doubled separators
   };

@@ -1,5 +1,7 @@
 // Opening, the same-file check before the output is emptied, reads, writes, sizes.
 
+#include "platform/file_io.h"
+
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -7,9 +9,8 @@
 #include <functional>
 #include <string>
 
-#include "platform/file_error.h"
-#include "platform/file_io.h"
 #include "other_user.h"
+#include "platform/file_error.h"
 #include "temp_tree.h"
 
 namespace {
@@ -37,7 +38,9 @@ TEST(SameFile, SeesTheInputThroughEveryKindOfName) {
       {"the input's own name", [](const TempTree&) {}, "NAME.TX@", true},
       {"another case", [](const TempTree&) {}, "name.tx@", true},
       {"a hard link",
-       [](const TempTree& t) { ASSERT_EQ(link(t.path("NAME.TX@").c_str(), t.path("OUT.TX@").c_str()), 0); },
+       [](const TempTree& t) {
+         ASSERT_EQ(link(t.path("NAME.TX@").c_str(), t.path("OUT.TX@").c_str()), 0);
+       },
        "OUT.TX@", true},
       {"a symbolic link",
        [](const TempTree& t) { ASSERT_EQ(symlink("NAME.TX@", t.path("OUT.TX@").c_str()), 0); },
@@ -102,12 +105,15 @@ TEST(OpenErrors, NameTheFailure) {
   const OpenCase cases[] = {
       {"missing file", [&] { return openForReading(root + "\\NONE.TXT"); }, "File not found"},
       {"missing folder", [&] { return openForReading(root + "\\NOPE\\A.TXT"); }, "Path not found"},
-      {"create in a missing folder", [&] { return createForWriting(root + "\\NOPE\\A.TX@"); }, "Path not found"},
-      {"a file used as a folder", [&] { return openForReading(root + "\\A.TXT\\B.TXT"); }, "Path not found"},
+      {"create in a missing folder", [&] { return createForWriting(root + "\\NOPE\\A.TX@"); },
+       "Path not found"},
+      {"a file used as a folder", [&] { return openForReading(root + "\\A.TXT\\B.TXT"); },
+       "Path not found"},
       {"drive prefix", [&] { return openForReading("C:\\A.TXT"); }, "Path not found"},
       {"drive prefix, create", [&] { return createForWriting("C:A.TX@"); }, "Path not found"},
       {"read a folder", [&] { return openForReading(root + "\\DIR"); }, "Path/File access error"},
-      {"write a folder", [&] { return createForWriting(root + "\\dir"); }, "Path/File access error"},
+      {"write a folder", [&] { return createForWriting(root + "\\dir"); },
+       "Path/File access error"},
       {"case-blind open", [&] { return openForReading(root + "\\a.txt"); }, ""},
   };
   for (const OpenCase& c : cases) EXPECT_EQ(openFailure(c.open), c.failure) << c.label;
@@ -120,7 +126,8 @@ TEST(OpenErrors, KeepTheNameAsGivenAndTheSystemText) {
     openForReading("REPORT.TXT");
     FAIL() << "opened a missing file";
   } catch (const FileError& error) {
-    EXPECT_EQ(error.message(), "linesweep: File not found: opening REPORT.TXT (No such file or directory)");
+    EXPECT_EQ(error.message(),
+              "linesweep: File not found: opening REPORT.TXT (No such file or directory)");
   }
 }
 
@@ -133,8 +140,11 @@ TEST(OpenErrors, PermissionDeniedForAnUnreadableInputAndALockedFolder) {
   ASSERT_EQ(chmod(tree.root.c_str(), 0755), 0);
   int failures = runAsOtherUser([&] {
     int failed = 0;
-    if (openFailure([&] { return openForReading(tree.path("SECRET.TXT")); }) != "Permission denied") failed |= 1;
-    if (openFailure([&] { return createForWriting(tree.path("RO/OUT.TX@")); }) != "Permission denied") failed |= 2;
+    if (openFailure([&] { return openForReading(tree.path("SECRET.TXT")); }) != "Permission denied")
+      failed |= 1;
+    if (openFailure([&] { return createForWriting(tree.path("RO/OUT.TX@")); }) !=
+        "Permission denied")
+      failed |= 2;
     return failed;
   });
   if (failures == OtherUserUnavailable) GTEST_SKIP() << "cannot become nobody here";
@@ -159,7 +169,8 @@ TEST(ReadBytes, ReadsToTheEndThenGivesZero) {
 TEST(OpenErrors, AFifoWithNoReaderFailsInsteadOfBlocking) {
   TempTree tree;
   ASSERT_EQ(mkfifo(tree.path("PIPE.TX@").c_str(), 0644), 0);
-  EXPECT_EQ(openFailure([&] { return createForWriting(tree.path("PIPE.TX@")); }), "Device I/O error");
+  EXPECT_EQ(openFailure([&] { return createForWriting(tree.path("PIPE.TX@")); }),
+            "Device I/O error");
 }
 
 TEST(WriteBytes, AFullDiskGivesAShortCount) {

@@ -2,6 +2,8 @@
 // at the output name, what a failed run leaves, a name taken meanwhile, the same-file
 // guard, and the copies that killed runs left.
 
+#include "platform/file_output.h"
+
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/file.h>
@@ -15,13 +17,12 @@
 #include <string>
 #include <vector>
 
+#include "other_user.h"
+#include "platform/aside_leftovers.h"
 #include "platform/dos_lookup.h"
 #include "platform/file_error.h"
 #include "platform/file_io.h"
-#include "platform/aside_leftovers.h"
-#include "platform/file_output.h"
 #include "platform/kept_attributes.h"
-#include "other_user.h"
 #include "temp_tree.h"
 
 namespace {
@@ -147,7 +148,8 @@ TEST_F(OutputAsideTest, LinksAtTheOutputNameAreReplacedNeverWrittenThrough) {
     std::filesystem::remove(tree.path("OUT.TX@"));
     ASSERT_EQ(symlink(tree.path(c.target).c_str(), tree.path("OUT.TX@").c_str()), 0);
     OutputAside aside;
-    FileHandle out = createOutputAside(tree.path("OUT.TX@"), input, aside, OutputPlacement::Replace);
+    FileHandle out =
+        createOutputAside(tree.path("OUT.TX@"), input, aside, OutputPlacement::Replace);
     EXPECT_TRUE(aside.replaces) << c.label;
     writeAll(out, "new\r\n");
     closeWrittenFile(out);
@@ -238,7 +240,8 @@ std::string accessAcl(uint32_t deniedUser) {
   struct Entry {
     uint16_t tag, permissions;
     uint32_t id;
-  } entries[] = {{0x01, 6, ~0u}, {0x02, 0, deniedUser}, {0x04, 4, ~0u}, {0x10, 4, ~0u}, {0x20, 0, ~0u}};
+  } entries[] = {
+      {0x01, 6, ~0u}, {0x02, 0, deniedUser}, {0x04, 4, ~0u}, {0x10, 4, ~0u}, {0x20, 0, ~0u}};
   std::string bytes(4, '\0');
   bytes[0] = 2;
   for (const Entry& e : entries) bytes.append(reinterpret_cast<const char*>(&e), sizeof e);
@@ -283,7 +286,9 @@ TEST_F(OutputAsideTest, AReplacedOutputGainsNoAclFromItsFolder) {
   // The folder gives every new file an ACL; the output it replaces had none.
   tree.makeDirectory("shared");
   const std::string acl = accessAcl(1234);
-  ASSERT_EQ(lsetxattr(tree.path("shared").c_str(), "system.posix_acl_default", acl.data(), acl.size(), 0), 0);
+  ASSERT_EQ(
+      lsetxattr(tree.path("shared").c_str(), "system.posix_acl_default", acl.data(), acl.size(), 0),
+      0);
   const std::string old = tree.path("shared/OUT.TX@");
   {
     std::ofstream out(old);  // made before the folder's ACL applies to it
@@ -352,10 +357,9 @@ TEST(AsideLeftoversTest, OnlyCopiesNoProcessHoldsAreRemoved) {
     bool held;     // a running process holds its lock
     bool removed;  // what the sweep does with it
   } cases[] = {
-      {".linesweep-0a1b2c3d", false, true},
-      {".linesweep-zzzzzzzz", true, false},
-      {".linesweep-short", false, false},      // not a name the program makes
-      {".linesweep-ABCDEFGH", false, false},   // nor this
+      {".linesweep-0a1b2c3d", false, true},  {".linesweep-zzzzzzzz", true, false},
+      {".linesweep-short", false, false},     // not a name the program makes
+      {".linesweep-ABCDEFGH", false, false},  // nor this
       {"linesweep-0a1b2c3d", false, false},
   };
   std::vector<int> locks;
@@ -367,7 +371,9 @@ TEST(AsideLeftoversTest, OnlyCopiesNoProcessHoldsAreRemoved) {
     locks.push_back(fd);
   }
   // A link is never followed, nor taken for a copy.
-  ASSERT_EQ(symlink(tree.path("linesweep-0a1b2c3d").c_str(), tree.path(".linesweep-11111111").c_str()), 0);
+  ASSERT_EQ(
+      symlink(tree.path("linesweep-0a1b2c3d").c_str(), tree.path(".linesweep-11111111").c_str()),
+      0);
   EXPECT_EQ(removeLeftoverAsides(tree.root), 1);
   for (const Case& c : cases)
     EXPECT_EQ(std::filesystem::exists(tree.path(c.name)), !c.removed) << c.name;

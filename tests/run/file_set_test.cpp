@@ -1,9 +1,10 @@
 // The file set tells why it ended.
+#include "run/file_set.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "run/file_set.h"
 #include "run_fixture.h"
 #include "toolkit/screen_text.h"
 
@@ -18,8 +19,9 @@ TEST_F(FileSet, NothingMatchedAfterThePopupWithBothNamesEmptied) {
   console.pushText("N");  // answers the popup
   EXPECT_EQ(convertFileSet(tk, run), FileSetEnd::NothingMatched);
   ASSERT_EQ(console.screensAtKeys.size(), 1u);
-  EXPECT_NE(rowText(console.screensAtKeys[0], 22).find(" UNABLE TO LOCATE \"NOPE.TXT\" INPUT FILE: "),
-            std::string::npos);
+  EXPECT_NE(
+      rowText(console.screensAtKeys[0], 22).find(" UNABLE TO LOCATE \"NOPE.TXT\" INPUT FILE: "),
+      std::string::npos);
   EXPECT_EQ(run.FileSpec, "");
   EXPECT_EQ(run.OutputName, "");
   EXPECT_FALSE(run.pair.isOpen());

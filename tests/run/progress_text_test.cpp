@@ -1,8 +1,8 @@
+#include "run/progress_text.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
-
-#include "run/progress_text.h"
 
 namespace {
 

@@ -1,3 +1,5 @@
+#include "run/run_control.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -9,7 +11,6 @@
 #include "run/closing_summary.h"
 #include "run/file_set.h"
 #include "run/progress_cells.h"
-#include "run/run_control.h"
 #include "run_fixture.h"
 #include "toolkit/keys.h"
 
@@ -65,7 +66,8 @@ TEST_F(RunControl, TheWordStarConversionIsOnWhicheverWayTheSettingsCame) {
   // (no offsets, no blank-line limit, WordStar as given, no un-justify or escapes)
   // and the form's confirmation.
   auto dialogue = [](const char* name, const char* wordStar) {
-    return std::vector<std::string>{"x", std::string(name) + "\r", "\r", "n", "n", "n", wordStar, "n", "n", "y"};
+    return std::vector<std::string>{
+        "x", std::string(name) + "\r", "\r", "n", "n", "n", wordStar, "n", "n", "y"};
   };
   const struct {
     const char* file;
@@ -202,7 +204,8 @@ TEST_F(RunControl, NamesThatShareAnOutputAskBeforeTheSecondReplacesIt) {
   writeFile("REPORT.TXT", "first\r\n");
   writeFile("REPORT.TXX", "second\r\n");
   console.pushText("Y");
-  run("REPORT.T*X");  // the "*" stands for the rest of the extension, the X after it is not looked at
+  run("REPORT.T*X");  // the "*" stands for the rest of the extension, the X after it is not looked
+                      // at
   EXPECT_EQ(readFile("REPORT.TX@"), "second\r\n");
   ASSERT_EQ(console.screensAtKeys.size(), 1u);
   EXPECT_NE(rowText(console.screensAtKeys[0], 8).find("READING: \"REPORT.TXX\""),
@@ -242,9 +245,9 @@ TEST_F(RunControl, NoMatchingFileShowsThePopupAndNoFile) {
   console.pushText("N");
   run("NOSUCH.TXT/E");
   ASSERT_FALSE(console.screensAtKeys.empty());
-  EXPECT_NE(rowText(console.screensAtKeys[0], 22).find(
-                " UNABLE TO LOCATE \"NOSUCH.TXT\" INPUT FILE: "),
-            std::string::npos);
+  EXPECT_NE(
+      rowText(console.screensAtKeys[0], 22).find(" UNABLE TO LOCATE \"NOSUCH.TXT\" INPUT FILE: "),
+      std::string::npos);
   EXPECT_EQ(summaryRow(5), "Converted  \"NO FILE\"  To  \"NO FILE\"");
   EXPECT_EQ(summaryRow(7), "Lines Of Text Input = 0     Lines Of Text Output = 0");
   EXPECT_EQ(summaryRow(9), "");
@@ -258,8 +261,9 @@ TEST_F(RunControl, LongUnmatchedNameKeepsThePopupOnTheScreen) {
   const ScreenModel& screen = console.screensAtKeys[0];
   const std::string row = rowText(screen, 22);
   // Shortened in the middle: the start and the file's own end stay.
-  EXPECT_NE(row.find(" UNABLE TO LOCATE \"SOME\\VERY\\LONG\\DIRECT...RE\\MISSING.TXT\" INPUT FILE: "),
-            std::string::npos)
+  EXPECT_NE(
+      row.find(" UNABLE TO LOCATE \"SOME\\VERY\\LONG\\DIRECT...RE\\MISSING.TXT\" INPUT FILE: "),
+      std::string::npos)
       << row;
   // The longest prompt that fits: the frame spans columns 1 to 79.
   EXPECT_EQ(screen.at(22, 1).code, 186);
@@ -307,7 +311,7 @@ TEST_F(RunControl, NamesOfEveryLengthStayInsideTheirFrames) {
       EXPECT_EQ(reading, "READING: \"" + name + "\"");
     } else {
       EXPECT_EQ(reading.substr(0, 10 + 24), "READING: \"" + name.substr(0, 24));
-      EXPECT_NE(reading.find("...") , std::string::npos);
+      EXPECT_NE(reading.find("..."), std::string::npos);
       EXPECT_EQ(reading.substr(reading.size() - 5), ".txt\"");
     }
     if (length <= 45) {
@@ -385,7 +389,7 @@ TEST_F(RunControl, RejectedNamesEndInTheSummaryWithNoOutput) {
     bool badWildcard;
     const char* shown;
   } cases[] = {
-      {"*.*", true, "*.*"},          {"NAME.*", true, "NAME.*"},
+      {"*.*", true, "*.*"},           {"NAME.*", true, "NAME.*"},
       {"name.???", true, "NAME.???"}, {"PROG.EXE", false, "PROG.EXE"},
       {"*.com/e", false, "*.COM"},
   };
@@ -566,8 +570,9 @@ TEST_F(RunControl, SeveralNamesAreOneRunInTheOrderGiven) {
   EXPECT_EQ(readFile("B.TX@"), "b\r\n");
   EXPECT_EQ(readFile("a.tx@"), "a1\r\na2\r\n");
   ASSERT_EQ(console.screensAtKeys.size(), 1u);
-  EXPECT_NE(rowText(console.screensAtKeys[0], 22).find(" UNABLE TO LOCATE \"NOPE.TXT\" INPUT FILE: "),
-            std::string::npos);
+  EXPECT_NE(
+      rowText(console.screensAtKeys[0], 22).find(" UNABLE TO LOCATE \"NOPE.TXT\" INPUT FILE: "),
+      std::string::npos);
   EXPECT_EQ(missed, std::vector<std::string>{"linesweep: no file matches NOPE.TXT"});
   EXPECT_EQ(summaryRow(5), "Converted  \"a.txt\"  To  \"a.tx@\"");  // a file's name as given
   EXPECT_EQ(summaryRow(7), "Lines Of Text Input = 2     Lines Of Text Output = 2");
@@ -703,9 +708,9 @@ TEST_F(BadFile, FailsAloneWherever) {
     EXPECT_EQ(trimmed(textAt(*fresh.finalScreen, 5, 3, 75)), c.summary);
     // The notice, in the style of "UNABLE TO LOCATE", on the screen of the bad file.
     ASSERT_EQ(fresh.screensAtKeys.size(), 2u);
-    EXPECT_NE(rowText(fresh.screensAtKeys[1], 22).find(
-                  " ILLEGAL FUNCTION CALL: \"LONG.TXT\" SKIPPED: "),
-              std::string::npos);
+    EXPECT_NE(
+        rowText(fresh.screensAtKeys[1], 22).find(" ILLEGAL FUNCTION CALL: \"LONG.TXT\" SKIPPED: "),
+        std::string::npos);
     EXPECT_NE(rowText(fresh.screensAtKeys[1], 8).find("READING: \"LONG.TXT\""), std::string::npos);
   }
 }
@@ -779,8 +784,10 @@ TEST_F(BadFile, SwitchWordsOutsideTheFormOutliveTheDialogue) {
   RunState run;
   MemoryConsole fresh;
   Toolkit freshTk{fresh};
-  for (const char* key : {"\r", "A.TXT\r", "y", "n", "n", "n", "n", "n", "n", "y"}) fresh.pushText(key);
-  EXPECT_EQ(runLineSweep(freshTk, std::vector<std::string>{"/U", "/V", "/K", "/E"}, run), ExitSuccess);
+  for (const char* key : {"\r", "A.TXT\r", "y", "n", "n", "n", "n", "n", "n", "y"})
+    fresh.pushText(key);
+  EXPECT_EQ(runLineSweep(freshTk, std::vector<std::string>{"/U", "/V", "/K", "/E"}, run),
+            ExitSuccess);
   EXPECT_EQ(fresh.keysLeft(), 0u);
   EXPECT_TRUE(run.settings.unixLines);
   EXPECT_FALSE(run.settings.StripControls);  // the form's answer

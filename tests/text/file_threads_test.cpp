@@ -2,8 +2,6 @@
 // small one, or anything but a regular file, is read and written as the lines need it.
 // Both ways must give the same bytes and fail the same way, at the same place.
 
-#include "text_files.h"
-
 #include <dirent.h>
 #include <fcntl.h>
 #include <sched.h>
@@ -18,6 +16,7 @@
 #include "platform/file_error.h"
 #include "platform/stop_signal.h"
 #include "text/write_behind.h"
+#include "text_files.h"
 
 namespace {
 
@@ -58,7 +57,8 @@ struct ThreadCount {
 TEST(FileThreads, NoThreadOnOneProcessor) {
   cpu_set_t before;
   ASSERT_EQ(sched_getaffinity(0, sizeof before, &before), 0);
-  if (CPU_COUNT(&before) < 2) GTEST_FAIL() << "this test needs a machine with two processors or more";
+  if (CPU_COUNT(&before) < 2)
+    GTEST_FAIL() << "this test needs a machine with two processors or more";
   TextTempDir dir;
   const std::string input = linesOf(300000);  // about 5 MB
   PipelineState state;
@@ -70,8 +70,8 @@ TEST(FileThreads, NoThreadOnOneProcessor) {
   CPU_SET(sched_getcpu() < 0 ? 0 : sched_getcpu(), &one);
   ASSERT_EQ(sched_setaffinity(0, sizeof one, &one), 0);
   ThreadCount single;
-  const std::string narrow = convertText(dir, input, RunSettings{}, state, DefaultBlockSize, "in.txt",
-                                         ProgressHook{&single, ThreadCount::look});
+  const std::string narrow = convertText(dir, input, RunSettings{}, state, DefaultBlockSize,
+                                         "in.txt", ProgressHook{&single, ThreadCount::look});
   ASSERT_EQ(sched_setaffinity(0, sizeof before, &before), 0);
   EXPECT_GT(several.most, 1);
   EXPECT_EQ(single.most, 1);
@@ -230,7 +230,8 @@ TEST(FileThreads, AStopSignalEndsAWaitForTheWriteBehind) {
     // Now the pipe is read: the thread writes what was queued, and drains.
     std::thread reader([&] {
       char buffer[65536];
-      for (ssize_t n; (n = ::read(ends[0], buffer, sizeof buffer)) > 0;) read.append(buffer, static_cast<size_t>(n));
+      for (ssize_t n; (n = ::read(ends[0], buffer, sizeof buffer)) > 0;)
+        read.append(buffer, static_cast<size_t>(n));
     });
     behind.drain();
     EXPECT_EQ(behind.written(), static_cast<int64_t>(queued * blockSize));

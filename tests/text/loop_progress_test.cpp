@@ -41,7 +41,8 @@ TEST(LoopProgress, TheLatestCountAtLeastEveryFewLines) {
       }
       EXPECT_EQ(log.counts.back(), count);
       for (size_t i = 1; i < log.counts.size(); ++i) ASSERT_GT(log.counts[i], log.counts[i - 1]);
-      EXPECT_LE(static_cast<int64_t>(log.counts.size()), 2 + step * 3000 / ProgressHook::LatestEvery);
+      EXPECT_LE(static_cast<int64_t>(log.counts.size()),
+                2 + step * 3000 / ProgressHook::LatestEvery);
     }
   }
 }

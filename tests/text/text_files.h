@@ -21,7 +21,8 @@ struct TextTempDir {
   std::string root;
 
   TextTempDir() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "linesweep-text-XXXXXX").string();
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / "linesweep-text-XXXXXX").string();
     if (mkdtemp(pattern.data()) == nullptr) ADD_FAILURE() << "mkdtemp failed for " << pattern;
     root = pattern;
   }
@@ -46,7 +47,8 @@ struct TextTempDir {
   }
 };
 
-// Settings from a short switch text: E strip controls, H high-bit, J un-justify, L limit blank lines, I<n> / R<n> insert / remove offset n.
+// Settings from a short switch text: E strip controls, H high-bit, J un-justify, L limit blank
+// lines, I<n> / R<n> insert / remove offset n.
 inline RunSettings settingsFrom(const std::string& switches, PipelineState& /*state*/) {
   RunSettings settings;
   for (size_t i = 0; i < switches.size(); ++i) {
@@ -57,8 +59,14 @@ inline RunSettings settingsFrom(const std::string& switches, PipelineState& /*st
       case 'L': settings.LimitBlankLines = true; break;
       case 'U': settings.unixLines = true; break;
       case 'C': settings.utf8Output = true; break;
-      case 'I': settings.InsertOffset = true; settings.OffsetAmount = switches[++i] - '0'; break;
-      case 'R': settings.RemoveOffset = true; settings.OffsetAmount = switches[++i] - '0'; break;
+      case 'I':
+        settings.InsertOffset = true;
+        settings.OffsetAmount = switches[++i] - '0';
+        break;
+      case 'R':
+        settings.RemoveOffset = true;
+        settings.OffsetAmount = switches[++i] - '0';
+        break;
       default: break;
     }
   }

@@ -1,8 +1,8 @@
+#include "text/text_ops.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
-
-#include "text/text_ops.h"
 
 namespace {
 
@@ -27,10 +27,18 @@ TEST(TrimBlanks, EndsAndNewLength) {
       {"     ", Both, 0, ""},
       {"     ", Left, 0, ""},
       {"     ", Right, 0, ""},
-      {"\t\x01" "a\x1f \0"s, Both, 1, "a"},
-      {"\0\r\n\x0c\x1b" "b"s, Left, 1, "b"},
+      {"\t\x01"
+       "a\x1f \0"s,
+       Both, 1, "a"},
+      {"\0\r\n\x0c\x1b"
+       "b"s,
+       Left, 1, "b"},
       {"!a!", Both, 3, "!a!"},
-      {"\xa0" "a\xa0", Both, 3, "\xa0" "a\xa0"},
+      {"\xa0"
+       "a\xa0",
+       Both, 3,
+       "\xa0"
+       "a\xa0"},
       {"a b", Both, 3, "a b"},
   };
   for (const TrimCase& c : cases) {

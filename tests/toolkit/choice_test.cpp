@@ -1,7 +1,8 @@
+#include "toolkit/choice.h"
+
 #include <string>
 #include <vector>
 
-#include "toolkit/choice.h"
 #include "toolkit/key_reader.h"
 #include "toolkit/keys.h"
 #include "toolkit/screen_text.h"
@@ -42,8 +43,8 @@ TEST_F(Choice, AnswersForEachAllowedSet) {
        special(Scan::F2) + special(Scan::Up) + special(Scan::Left) + special(Scan::Delete) + "Y",
        "Y", ChoiceEnd::Answered, 4, "Yes "},
       {"ESC after a refused key", "YN", "x" + Esc, Esc, ChoiceEnd::Escape, 1, "...."},
-      {"Alt+Y and the unnamed key beep", "YN\r",
-       special(21) + special(Scan::Unnamed) + "n", "N", ChoiceEnd::Answered, 2, "No  "},
+      {"Alt+Y and the unnamed key beep", "YN\r", special(21) + special(Scan::Unnamed) + "n", "N",
+       ChoiceEnd::Answered, 2, "No  "},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

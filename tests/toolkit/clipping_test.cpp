@@ -101,8 +101,8 @@ TEST_F(Clipping, BoxesReachingOffTheGridMatchTheRowByRowDrawing) {
   } boxes[] = {{-100, -3000, 30, 3000}, {-40, 1, 60, 81}, {20, 75, 400, 90},
                {-500, 40, -2, 1000},    {3, -200, 8, 30}, {24, 1, 26, 80}};
   for (const auto& box : boxes) {
-    SCOPED_TRACE(::testing::Message() << box.top << "," << box.left << "," << box.bottom << ","
-                                      << box.right);
+    SCOPED_TRACE(::testing::Message()
+                 << box.top << "," << box.left << "," << box.bottom << "," << box.right);
     MemoryConsole keysA, keysB;
     Toolkit drawn{keysA}, expected{keysB};
     drawBox(drawn, box.top, box.left, box.bottom, box.right, 79, 15);

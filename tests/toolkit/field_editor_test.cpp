@@ -94,16 +94,15 @@ const std::vector<EditCase>& editCases() {
       {"word left from the end", false, "AB CD" + CtrlLeft + "\r", "AB CD", 3, 13, 0},
       {"word left twice", false, "AB CD" + CtrlLeft + CtrlLeft + "\r", "AB CD", 0, 13, 0},
       {"word right from 0", false, "AB CD" + Home + CtrlRight + "\r", "AB CD", 3, 13, 0},
-      {"word right twice", false, "AB CD" + Home + CtrlRight + CtrlRight + "\r", "AB CD", 5, 13,
-       0},
+      {"word right twice", false, "AB CD" + Home + CtrlRight + CtrlRight + "\r", "AB CD", 5, 13, 0},
       {"word right at the end", false, "AB CD" + CtrlRight + "\r", "AB CD", 5, 13, 0},
       {"Ctrl-A and Ctrl-F", false, "AB CD\x01\x01\x06\r", "AB CD", 3, 13, 0},
       {"leading blank word passed over", false, " AB" + CtrlLeft + "\r", " AB", 0, 13, 0},
-      {"word left over a run of blanks", false, "A  B  C" + CtrlLeft + CtrlLeft + "\r",
-       "A  B  C", 3, 13, 0},
+      {"word left over a run of blanks", false, "A  B  C" + CtrlLeft + CtrlLeft + "\r", "A  B  C",
+       3, 13, 0},
       // Cursor keys and their control-key stand-ins.
-      {"Left at 0 and Right at the end are silent", false, Left + "AB" + Right + "\r", "AB", 2,
-       13, 0},
+      {"Left at 0 and Right at the end are silent", false, Left + "AB" + Right + "\r", "AB", 2, 13,
+       0},
       {"Ctrl-S and Ctrl-D", false, "ABC\x13\x13\x04\r", "ABC", 2, 13, 0},
       {"Home and End", false, "ABC" + Home + End + "\r", "ABC", 3, 13, 0},
       {"Ctrl-Q Ctrl-S is Home", false, "ABC\x11\x13\r", "ABC", 0, 13, 0},
@@ -118,8 +117,8 @@ const std::vector<EditCase>& editCases() {
       {"Backspace", false, "ABC" + Left + "\b\r", "AC", 1, 13, 0},
       {"Ctrl-Backspace", false, "ABC\x7f\r", "AB", 2, 13, 0},
       {"Backspace at 0 beeps", false, "\b\r", "", 0, 13, 1},
-      {"Ctrl-Q Ctrl-Y at 2 of ABCDE", false, "ABCDE" + Home + Right + Right + "\x11\x19\r", "AB",
-       2, 13, 0},
+      {"Ctrl-Q Ctrl-Y at 2 of ABCDE", false, "ABCDE" + Home + Right + Right + "\x11\x19\r", "AB", 2,
+       13, 0},
       {"Ctrl-End at 2 of ABCDE", false, "ABCDE" + Home + Right + Right + CtrlEnd + "\r", "AB", 2,
        13, 0},
       {"Ctrl-Y alone beeps", false, "ABC" + Home + "\x19\r", "ABC", 0, 13, 1},
@@ -128,10 +127,10 @@ const std::vector<EditCase>& editCases() {
       // A full field.
       {"twelve fill the field", false, "ABCDEFGHIJKL\r", "ABCDEFGHIJKL", 12, 13, 0},
       {"a thirteenth beeps", false, "ABCDEFGHIJKLM\r", "ABCDEFGHIJKL", 12, 13, 1},
-      {"insert into a full field is silent", true, "ABCDEFGHIJKL" + Home + "Z\r",
-       "ABCDEFGHIJKL", 0, 13, 0},
-      {"overtype into a full field replaces", false, "ABCDEFGHIJKL" + Home + "Z\r",
-       "ZBCDEFGHIJKL", 1, 13, 0},
+      {"insert into a full field is silent", true, "ABCDEFGHIJKL" + Home + "Z\r", "ABCDEFGHIJKL", 0,
+       13, 0},
+      {"overtype into a full field replaces", false, "ABCDEFGHIJKL" + Home + "Z\r", "ZBCDEFGHIJKL",
+       1, 13, 0},
       // Keys that end the edit, or not.
       {"ESC returns the text so far", false, "AB\x1b", "AB", 2, 27, 0},
       {"Tab beeps", false, "A\t\r", "A", 1, 13, 1},
@@ -296,7 +295,10 @@ TEST_F(FieldEditorTest, ClassMask) {
       {"letters only refuse a digit", 1, "a1B\r", "aB", 1},
       {"digits only", 2, "1a2\r", "12", 1},
       {"punctuation and symbols", 4, "!/:@[`{~a0\r", "!/:@[`{~", 2},
-      {"codes 128 to 255", 16, "\x80\xff" "a\r", "\x80\xff", 1},
+      {"codes 128 to 255", 16,
+       "\x80\xff"
+       "a\r",
+       "\x80\xff", 1},
       {"the blank", 32, " a \r", "  ", 1},
       {"letters and the blank", 33, "a b1\r", "a b", 1},
   };
@@ -306,7 +308,8 @@ TEST_F(FieldEditorTest, ClassMask) {
     Toolkit run{fresh};
     fresh.pushText(c.keys);
     std::string text;
-    const ExitKey ended = editField(run, text, FieldLength, FieldRow, FieldColumn, c.mask, false, 15);
+    const ExitKey ended =
+        editField(run, text, FieldLength, FieldRow, FieldColumn, c.mask, false, 15);
     EXPECT_EQ(text, c.text);
     EXPECT_EQ(fresh.bells, c.bells);
     EXPECT_EQ(ended, ExitKey::Enter);
@@ -365,8 +368,7 @@ TEST_F(FieldEditorTest, OptionsOfEditText) {
        sp(Scan::F2) + sp(Scan::ShiftTab), "", -15, 0},
       {"exit when full", with([](EditorOptions& o) { o.exitWhenFull = true; }), "", "ABCD", "ABCD",
        0, 0},
-      {"exit when full on a refused key",
-       with([](EditorOptions& o) {
+      {"exit when full on a refused key", with([](EditorOptions& o) {
          o.exitWhenFull = true;
          o.startPosition = 5;
        }),
@@ -433,9 +435,8 @@ TEST_F(FieldEditorTest, CursorStopsAtTheLastColumn) {
 TEST_F(FieldEditorTest, ScriptRunningOutFailsInsteadOfHanging) {
   console.pushText("AB");
   std::string text;
-  EXPECT_THROW(
-      editField(tk, text, FieldLength, FieldRow, FieldColumn, -1, false, 15),
-      ScriptExhausted);
+  EXPECT_THROW(editField(tk, text, FieldLength, FieldRow, FieldColumn, -1, false, 15),
+               ScriptExhausted);
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
+#include "toolkit/popup.h"
+
 #include <string>
 
 #include "toolkit/keys.h"
-#include "toolkit/popup.h"
 #include "toolkit_fixture.h"
 
 namespace {
@@ -12,8 +13,8 @@ struct Popup : ToolkitTest {
     ToolkitTest::SetUp();
     for (int row = 1; row <= ScreenRows; ++row)
       for (int column = 1; column <= ScreenColumns; ++column)
-        tk.model.at(row, column) = Cell{static_cast<uint8_t>(row * 7 + column),
-                                        static_cast<uint8_t>(row + column * 3)};
+        tk.model.at(row, column) =
+            Cell{static_cast<uint8_t>(row * 7 + column), static_cast<uint8_t>(row + column * 3)};
   }
 };
 

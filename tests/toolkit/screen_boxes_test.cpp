@@ -1,7 +1,8 @@
+#include "toolkit/screen_boxes.h"
+
 #include <cstdlib>
 #include <string>
 
-#include "toolkit/screen_boxes.h"
 #include "toolkit/screen_rect.h"
 #include "toolkit/screen_text.h"
 #include "toolkit_fixture.h"
