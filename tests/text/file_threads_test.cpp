@@ -65,6 +65,9 @@ TEST(FileThreads, NoThreadOnOneProcessor) {
   ThreadCount several;
   const std::string wide = convertText(dir, input, RunSettings{}, state, DefaultBlockSize, "in.txt",
                                        ProgressHook{&several, ThreadCount::look});
+  // The threads of the first run are joined by now; a sanitizer's runtime may have
+  // started one of its own meanwhile, so only threads beyond these count.
+  const int idle = threadsNow();
   cpu_set_t one;
   CPU_ZERO(&one);
   CPU_SET(sched_getcpu() < 0 ? 0 : sched_getcpu(), &one);
@@ -73,8 +76,8 @@ TEST(FileThreads, NoThreadOnOneProcessor) {
   const std::string narrow = convertText(dir, input, RunSettings{}, state, DefaultBlockSize,
                                          "in.txt", ProgressHook{&single, ThreadCount::look});
   ASSERT_EQ(sched_setaffinity(0, sizeof before, &before), 0);
-  EXPECT_GT(several.most, 1);
-  EXPECT_EQ(single.most, 1);
+  EXPECT_GT(several.most, idle);
+  EXPECT_EQ(single.most, idle);
   EXPECT_TRUE(wide == narrow);
 }
 
