@@ -11,7 +11,6 @@
 
 #include "platform/file_error.h"
 #include "text/line_pipeline.h"
-#include "text/text_ops.h"
 
 namespace {
 
@@ -45,8 +44,8 @@ int main(int argc, char** argv) {
     if (s == 'H') settings.ClearHighBit = true;
     if (s == 'J') settings.Unjustify = true;
     if (s == 'L') settings.LimitBlankLines = true;
-    if (s == 'U') settings.UnixLines = true;
-    if (s == 'C') settings.Utf8Output = true;
+    if (s == 'U') settings.unixLines = true;
+    if (s == 'C') settings.utf8Output = true;
     if ((s == 'I' || s == 'R') && i + 1 < switches.size()) {
       (s == 'I' ? settings.InsertOffset : settings.RemoveOffset) = true;
       settings.OffsetAmount = switches[++i] - '0';
@@ -56,11 +55,12 @@ int main(int argc, char** argv) {
     LineReader reader(openForReading(argv[1]));
     LineWriter writer(createForWriting(argv[2]));
     FakeCells screen;
-    const ProgressHook hook{&screen, nullptr, FakeCells::show};
+    const ProgressHook hook{&screen, FakeCells::show};
     convertLines(reader, writer, settings, state, hook);
     std::fprintf(stderr, "lines %lld dropped %lld in %lld out %lld\n",
-                 static_cast<long long>(state.LineCount), static_cast<long long>(state.DroppedCount),
-                 static_cast<long long>(reader.size()), static_cast<long long>(writer.size()));
+                 static_cast<long long>(state.LineCount),
+                 static_cast<long long>(state.DroppedCount), static_cast<long long>(reader.size()),
+                 static_cast<long long>(writer.size()));
     writer.close();
   } catch (const FileError& error) {
     std::fprintf(stderr, "%s\n", error.message().c_str());

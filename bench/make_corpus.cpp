@@ -43,8 +43,10 @@ void addLine(std::string& out, Random& random) {
     }
   }
   uint32_t tail = random.next(100);
-  if (tail < 30) out.append(1 + random.next(6), ' ');
-  else if (tail < 32) out += '\t';
+  if (tail < 30)
+    out.append(1 + random.next(6), ' ');
+  else if (tail < 32)
+    out += '\t';
   out += "\r\n";
 }
 
@@ -68,7 +70,8 @@ int main(int argc, char** argv) {
     chunk.clear();
     while (chunk.size() < (1u << 20)) {
       if (random.next(100) < 6) {
-        for (uint32_t n = 1 + random.next(5); n > 0; --n) chunk += random.next(3) ? "\r\n" : "   \r\n";
+        for (uint32_t n = 1 + random.next(5); n > 0; --n)
+          chunk += random.next(3) ? "\r\n" : "   \r\n";
       } else {
         addLine(chunk, random);
       }

@@ -66,7 +66,8 @@ std::string slowOutputName(const std::string& name) {
 }
 
 bool endsWith(const std::string& text, const std::string& tail) {
-  return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
+  return text.size() >= tail.size() &&
+         text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
 }
 
 }  // namespace
@@ -76,23 +77,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string tail(reinterpret_cast<const char*>(data), size);
 
   RunSettings settings;
-  // Fields the command line does not set must come through untouched.
-  settings.OutputName = "KEEP.ME@";
+  // A flag already on stays on, and an amount no switch gives stays as it was.
   settings.InsertOffset = true;
   settings.OffsetAmount = 7;
-  parseCommandLine(tail, settings);
+  const std::string fileSpec = parseCommandLine(tail, settings);
 
   const Parsed expected = slowParse(tail);
-  check(settings.FileSpec == expected.fileSpec);
+  check(fileSpec == expected.fileSpec);
   check(settings.StripControls == expected.e && settings.ClearHighBit == expected.h);
   check(settings.Unjustify == expected.j && settings.LimitBlankLines == expected.l);
-  check(settings.OutputName == "KEEP.ME@" && settings.InsertOffset);
+  check(settings.InsertOffset);
   check(settings.RemoveOffset == expected.r);
   check(settings.OffsetAmount == (expected.amount < 0 ? 7 : expected.amount));
 
-  const std::string& fileSpec = settings.FileSpec;
-  check(endsInBadWildcard(fileSpec) == (!fileSpec.empty() && (fileSpec.back() == '*' || fileSpec.back() == '?')));
-  check(endsInExecutableName(fileSpec) == (endsWith(fileSpec, ".EXE") || endsWith(fileSpec, ".COM")));
+  check(endsInBadWildcard(fileSpec) ==
+        (!fileSpec.empty() && (fileSpec.back() == '*' || fileSpec.back() == '?')));
+  check(endsInExecutableName(fileSpec) ==
+        (endsWith(fileSpec, ".EXE") || endsWith(fileSpec, ".COM")));
 
   // The output name of the raw tail and of the parsed name.
   for (const std::string* name : {&tail, &fileSpec}) {

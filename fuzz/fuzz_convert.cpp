@@ -22,14 +22,13 @@
 #include <string>
 #include <vector>
 
-#include "platform/file_error.h"
 #include "platform/cp437_glyphs.h"
+#include "platform/file_error.h"
 #include "platform/file_io.h"
 #include "reference_text.h"
-#include "text/simd_level.h"
 #include "text/line_pipeline.h"
 #include "text/run_settings.h"
-#include "text/text_ops.h"
+#include "text/simd_level.h"
 
 namespace {
 
@@ -83,13 +82,14 @@ struct ScratchFiles {
   }
 };
 
-constexpr std::array<size_t, 16> BlockSizes = {1,  2,  3,   4,   5,    7,    8,    13,
+constexpr std::array<size_t, 16> BlockSizes = {1,  2,  3,  4,   5,   7,    8,     13,
                                                16, 31, 64, 100, 512, 4096, 65536, DefaultBlockSize};
 
 // The lines of the input by the format's rules, byte by byte. With the high bit
 // cleared 141 is read as a CR (as data, after an LF, it stays 141) and 138 as the pair
 // CR LF; with Unix lines a lone LF ends a line too.
-REFERENCE_MODEL std::vector<std::string> slowReadLines(const std::string& file, bool highBit, bool unixLines) {
+REFERENCE_MODEL std::vector<std::string> slowReadLines(const std::string& file, bool highBit,
+                                                       bool unixLines) {
   const std::string data = file.substr(0, file.find('\x1a'));
   std::vector<std::string> lines;
   size_t i = 0;
@@ -131,7 +131,7 @@ struct Expected {
 
 // Every step of the loop on every line, as the rules give them.
 REFERENCE_MODEL Expected slowConvert(const std::vector<std::string>& lines, const RunSettings& s,
-                     BlankHistory history) {
+                                     BlankHistory history) {
   Expected out;
   const size_t offset = static_cast<size_t>(s.OffsetAmount);
   for (std::string line : lines) {
@@ -143,8 +143,9 @@ REFERENCE_MODEL Expected slowConvert(const std::vector<std::string>& lines, cons
     // Bit 7 first, then the trim, so that 160 is a space to it.
     if (s.ClearHighBit)
       for (char& c : line) c = static_cast<char>(static_cast<unsigned char>(c) & 0x7F);
-    while (!line.empty() && (s.StripControls ? reference::isBlank(static_cast<unsigned char>(line.back()))
-                                             : line.back() == ' '))
+    while (!line.empty() &&
+           (s.StripControls ? reference::isBlank(static_cast<unsigned char>(line.back()))
+                            : line.back() == ' '))
       line.pop_back();
     if (s.LimitBlankLines) {
       if (line.empty() && history.olderEmpty && history.newerEmpty) {
@@ -163,7 +164,7 @@ REFERENCE_MODEL Expected slowConvert(const std::vector<std::string>& lines, cons
       line.insert(0, offset, ' ');
     }
     if (s.RemoveOffset && line.size() >= offset) line.erase(0, offset);
-    if (s.Utf8Output) {
+    if (s.utf8Output) {
       std::string text;
       for (char c : line) {
         if (static_cast<unsigned char>(c) < 128)
@@ -173,7 +174,7 @@ REFERENCE_MODEL Expected slowConvert(const std::vector<std::string>& lines, cons
       }
       line = text;
     }
-    out.output += line + (s.UnixLines ? "\n" : "\r\n");
+    out.output += line + (s.unixLines ? "\n" : "\r\n");
   }
   out.history = history;
   return out;
@@ -239,11 +240,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   settings.InsertOffset = options & 16;
   settings.RemoveOffset = options & 32;
   settings.OffsetAmount = (extra & 15) % 10;
-  settings.UnixLines = extra & 32;
-  settings.Utf8Output = data[3] & 128;
+  settings.unixLines = extra & 32;
+  settings.utf8Output = data[3] & 128;
   PipelineState state;
-  state.History.olderEmpty = options & 64;
-  state.History.newerEmpty = options & 128;
+  state.history.olderEmpty = options & 64;
+  state.history.newerEmpty = options & 128;
   const bool readerPass = extra & 16;
   const bool stretch = (extra & 0xC0) == 0xC0;  // one input in four: long lines are slow
   size_t readerBlock = BlockSizes[data[2] % BlockSizes.size()];
@@ -265,11 +266,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   files.write(file);
   const int64_t fileSize = static_cast<int64_t>(file.size());
 
-  const std::vector<std::string> lines = slowReadLines(file, settings.ClearHighBit, settings.UnixLines);
+  const std::vector<std::string> lines =
+      slowReadLines(file, settings.ClearHighBit, settings.unixLines);
   if (readerPass)
-    checkReader(files, lines, readerBlock, fileSize, ReadRules{settings.ClearHighBit, settings.UnixLines});
+    checkReader(files, lines, readerBlock, fileSize,
+                ReadRules{settings.ClearHighBit, settings.unixLines});
 
-  const Expected expected = slowConvert(lines, settings, state.History);
+  const Expected expected = slowConvert(lines, settings, state.history);
   ProgressLog progress;
   bool tooLong = false;
   {
@@ -291,17 +294,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   check(output == expected.output);
   check(state.LineCount == expected.lineCount);
   check(state.DroppedCount == expected.droppedCount);
-  check(state.History.olderEmpty == expected.history.olderEmpty);
-  check(state.History.newerEmpty == expected.history.newerEmpty);
-  // The count is shown after every line that was finished, written or dropped.
-  const int64_t finished = state.LineCount - (tooLong ? 1 : 0);
-  check(progress.calls == finished);
-  if (finished > 0) check(progress.last == " " + std::to_string(finished));
+  check(state.history.olderEmpty == expected.history.olderEmpty);
+  check(state.history.newerEmpty == expected.history.newerEmpty);
+  // The hook hears the latest count now and then, never more often than lines were
+  // read, and at the end of a run that ends well the count of every line, written or
+  // dropped.
+  check(progress.calls <= state.LineCount);
+  if (!tooLong && state.LineCount > 0)
+    check(progress.last == " " + std::to_string(state.LineCount));
+  if (state.LineCount == 0) check(progress.calls == 0);
 
   // Lines written are lines read less lines dropped. With Unix lines, or without LF in
   // the data, the line ends written are the output's only LFs.
   const std::string dataBytes = file.substr(0, file.find('\x1a'));
-  if (!tooLong && (settings.UnixLines || dataBytes.find('\n') == std::string::npos)) {
+  if (!tooLong && (settings.unixLines || dataBytes.find('\n') == std::string::npos)) {
     int64_t breaks = 0;
     for (char c : output) breaks += c == '\n';
     check(breaks == state.LineCount - state.DroppedCount);
@@ -317,7 +323,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (b == 0 || (settings.ClearHighBit && b == 138)) continue;
     if (settings.ClearHighBit) {
       allowed[b & 0x7F] = true;
-    } else if (settings.Utf8Output && b >= 128) {
+    } else if (settings.utf8Output && b >= 128) {
       std::string form;
       appendUtf8(form, cp437ToUnicode(b));
       for (char f : form) allowed[static_cast<unsigned char>(f)] = true;

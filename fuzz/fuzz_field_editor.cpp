@@ -7,7 +7,7 @@
 // insert state; the text never grows past the field and the cursor shape found at the
 // start is put back.
 //
-// askChoice: the answer, LastKey, the beeps and the keys used match a slow model of
+// askChoice: the answer, how the wait ended, the beeps and the keys used match a slow model of
 // the rule; only the echo cells change.
 //
 // Input: byte 0 chooses the run, the next bytes its geometry and options, the rest are
@@ -138,7 +138,7 @@ void fuzzEditor(Header& in, bool direct) {
   g.row = 1 + in.next() % ScreenRows;
   g.column = 1 + in.next() % (ScreenColumns + 1 - std::max(g.length, 1));
   const int classMask = static_cast<int8_t>(in.next());
-  const int mustFill = in.next() % 4 == 0;
+  const bool mustFill = in.next() % 4 == 0;
   g.attribute = in.next() | (in.next() % 4) << 8;  // only the low 8 bits may show
   const uint8_t options = in.next();
   const int textLength = in.next() % (g.length + 3);
@@ -155,7 +155,7 @@ void fuzzEditor(Header& in, bool direct) {
 
   // A fill that no key can type, so the field shows where the text ends.
   if (direct) {
-    setEditorOptions(tk, "\x01", options & 64, 1, 1, 1);
+    setEditorOptions(tk, "\x01", (options & 64) != 0, true, true);
     g.fill = '\x01';
     g.fillTypable = false;
   } else {
@@ -183,10 +183,13 @@ void fuzzEditor(Header& in, bool direct) {
     if (direct) {
       buffer = text + std::string(static_cast<size_t>(g.length), ' ');
       buffer.resize(static_cast<size_t>(g.length));
-      n = textLength;  // may pass the field: the editor holds it to the field
-      editText(tk, buffer, n, classMask, mustFill, g.attribute, exitCode);
+      // textLength may pass the field: the editor holds it to the field.
+      const EditedText edited = editText(tk, buffer, textLength, classMask, mustFill, g.attribute);
+      exitCode = static_cast<int>(edited.exitKey);
+      n = edited.length;
     } else {
-      editField(tk, text, g.length, g.row, g.column, classMask, mustFill, g.attribute, exitCode);
+      exitCode = static_cast<int>(
+          editField(tk, text, g.length, g.row, g.column, classMask, mustFill, g.attribute));
     }
     returned = true;
   } catch (const ScriptExhausted&) {
@@ -218,13 +221,15 @@ void fuzzEditor(Header& in, bool direct) {
   if (direct) {
     check(buffer.size() == static_cast<size_t>(g.length));
     check(n >= 0 && n <= g.length && n == shown);
-    for (int i = 0; i < n; ++i) check(tk.model.at(g.row, g.column + i).code == static_cast<uint8_t>(buffer[i]));
+    for (int i = 0; i < n; ++i)
+      check(tk.model.at(g.row, g.column + i).code == static_cast<uint8_t>(buffer[i]));
     if (mustFill && exitCode != 0) check(n == g.length);
   } else {
     check(text.size() <= static_cast<size_t>(g.length));
     // The text typed may hold "-", so the field shows at least the text.
     for (std::size_t i = 0; i < text.size(); ++i)
-      check(tk.model.at(g.row, g.column + static_cast<int>(i)).code == static_cast<uint8_t>(text[i]));
+      check(tk.model.at(g.row, g.column + static_cast<int>(i)).code ==
+            static_cast<uint8_t>(text[i]));
     check(shown >= 0);
   }
 }
@@ -245,7 +250,7 @@ void fuzzChoice(Header& in) {
   CursorPlacement place;
   place.row = 1 + in.next() % ScreenRows;
   place.column = 1 + in.next() % ScreenColumns;
-  place.visible = 0;
+  place.visible = false;
   placeCursor(tk, place);
   const int row = *place.row;
   const int column = *place.column;
@@ -258,12 +263,12 @@ void fuzzChoice(Header& in) {
   std::size_t used = 0;
   int beeps = 0;
   bool answered = false;
-  int lastKey = 0;
+  ChoiceEnd end = ChoiceEnd::Answered;
   std::string keyText;
   for (const std::string& key : keys) {
     ++used;
     if (key == "\x1b" || key == std::string{'\0', 59} || key == std::string{'\0', 68}) {
-      lastKey = key == "\x1b" ? 27 : -static_cast<int>(key[1]);
+      end = key == "\x1b" ? ChoiceEnd::Escape : key[1] == 59 ? ChoiceEnd::F1 : ChoiceEnd::F10;
       keyText = key;
       answered = true;
       break;
@@ -280,8 +285,9 @@ void fuzzChoice(Header& in) {
   }
 
   bool returned = false;
+  Choice choice;
   try {
-    askChoice(tk, allowed);
+    choice = askChoice(tk, allowed);
     returned = true;
   } catch (const ScriptExhausted&) {
   }
@@ -293,7 +299,7 @@ void fuzzChoice(Header& in) {
     check(tk.model.cells == before.cells);
     return;
   }
-  check(tk.LastKey == lastKey && tk.KeyText == keyText);
+  check(choice.end == end && choice.KeyText == keyText);
 
   // Only the echo of Y or N changes cells: its three letters and a blank after them.
   std::string echo;

@@ -2,14 +2,13 @@
 
 #include <string>
 
+#include "ascii/ascii_case.h"
 #include "dialogue/name_notices.h"
 #include "platform/dos_name_checks.h"
 #include "platform/dos_output_name.h"
-#include "toolkit/ascii_case.h"
 #include "toolkit/choice.h"
 #include "toolkit/colours.h"
 #include "toolkit/field_editor.h"
-#include "toolkit/last_key.h"
 #include "toolkit/screen_boxes.h"
 #include "toolkit/screen_text.h"
 #include "toolkit/sounds.h"
@@ -36,45 +35,44 @@ void buildEntryScreen(Toolkit& tk) {
 
 }  // namespace
 
-bool enterFileSpec(Toolkit& tk, RunSettings& settings) {
+bool enterFileSpec(Toolkit& tk, FileEntry& entry) {
   for (;;) {
     buildEntryScreen(tk);
     for (;;) {
-      printAt(tk, NameLabel, NameRow, 0, Colour::YellowOnBlack, 0);
-      printAt(tk, PreviewLabel, PreviewRow, 0, Colour::YellowOnBlack, 0);
-      printAt(tk, HelpLine, HelpRow, 0, Colour::GreyOnBlack, 0);
+      printAt(tk, NameLabel, NameRow, 0, Colour::YellowOnBlack);
+      printAt(tk, PreviewLabel, PreviewRow, 0, Colour::YellowOnBlack);
+      printAt(tk, HelpLine, HelpRow, 0, Colour::GreyOnBlack);
 
       // A name of an earlier pass is never offered again.
-      settings.FileSpec.clear();
-      editField(tk, settings.FileSpec, FieldLength, NameRow, FieldColumn, -1, 0,
-                Colour::WhiteOnBlack, tk.LastKey);
-      if (tk.LastKey == LastKeyValue::Escape) return false;
+      entry.FileSpec.clear();
+      const ExitKey ended = editField(tk, entry.FileSpec, FieldLength, NameRow, FieldColumn, -1,
+                                      false, Colour::WhiteOnBlack);
+      if (ended == ExitKey::Escape) return false;
       // Enter, F1, the arrows and the other keys that end the edit all take the text.
-      if (settings.FileSpec.empty()) {
+      if (entry.FileSpec.empty()) {
         errorBuzz(tk);
         continue;
       }
-      upperAsciiInPlace(settings.FileSpec);
-      printAt(tk, settings.FileSpec, NameRow, FieldColumn, Colour::WhiteOnBlack, 0);
-      if (endsInExecutableName(settings.FileSpec)) {
+      upperAsciiInPlace(entry.FileSpec);
+      printAt(tk, entry.FileSpec, NameRow, FieldColumn, Colour::WhiteOnBlack);
+      if (endsInExecutableName(entry.FileSpec)) {
         showExecutableNameNotice(tk);
         continue;
       }
 
-      printAt(tk, PreviewLabel, PreviewRow, 0, Colour::YellowOnBlack, 0);
-      settings.OutputName = previewOutputName(settings.FileSpec);
-      printAt(tk, settings.OutputName, PreviewRow, FieldColumn, Colour::WhiteOnBlack, 0);
+      printAt(tk, PreviewLabel, PreviewRow, 0, Colour::YellowOnBlack);
+      entry.OutputName = previewOutputName(entry.FileSpec);
+      printAt(tk, entry.OutputName, PreviewRow, FieldColumn, Colour::WhiteOnBlack);
 
-      printAt(tk, std::string(58, ' '), HelpRow, 0, Colour::WhiteOnBlack, 0);
-      printAt(tk, Question, HelpRow, 0, Colour::WhiteOnBlack, 1);
+      printAt(tk, std::string(58, ' '), HelpRow, 0, Colour::WhiteOnBlack);
+      printAt(tk, Question, HelpRow, 0, Colour::WhiteOnBlack, TextCursor::After);
       alertBeep(tk);
-      askChoice(tk, YesNoEnter);
-      if (tk.KeyText == "N") {
-        printAt(tk, std::string(35, ' '), HelpRow, 0, Colour::WhiteOnBlack, 0);
+      if (askChoice(tk, YesNoEnter).is('N')) {
+        printAt(tk, std::string(35, ' '), HelpRow, 0, Colour::WhiteOnBlack);
         continue;
       }
       // Y, Enter, and also ESC, F1 and F10 accept: only N rejects.
-      if (endsInBadWildcard(settings.FileSpec)) {
+      if (endsInBadWildcard(entry.FileSpec)) {
         showBadWildcardNotice(tk);
         break;
       }

@@ -36,12 +36,12 @@ constexpr IntroductionLine IntroductionLines[] = {
 void showIntroduction(Toolkit& tk) {
   beginScreen(tk);
   // The title bar's ESC hint does not belong here: ESC only moves on.
-  printAt(tk, std::string(20, ' '), 25, 0, Colour::GreyOnBlue, 0);
+  printAt(tk, std::string(20, ' '), 25, 0, Colour::GreyOnBlue);
   drawBox(tk, 5, 9, 22, 74, Colour::WhiteOnCyan, Colour::WhiteOnBlack);
   for (const IntroductionLine& line : IntroductionLines) {
-    printAt(tk, line.text, line.row, line.column, line.attribute, 0);
+    printAt(tk, line.text, line.row, line.column, line.attribute);
   }
-  printAt(tk, "Hit ANY Key To Continue...", 24, 0, Colour::GreyOnBlue, 1);
+  printAt(tk, "Hit ANY Key To Continue...", 24, 0, Colour::GreyOnBlue, TextCursor::After);
   // Only a key typed after the screen is shown moves on.
   awaitAnyKey(tk);
 }

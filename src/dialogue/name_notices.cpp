@@ -2,8 +2,8 @@
 
 #include <vector>
 
+#include "ascii/ascii_case.h"
 #include "platform/screen_name.h"
-#include "toolkit/ascii_case.h"
 #include "toolkit/colours.h"
 #include "toolkit/key_reader.h"
 #include "toolkit/popup.h"
@@ -16,11 +16,11 @@
 void showBadWildcardNotice(Toolkit& tk, std::string_view name) {
   alertBeep(tk);
   drawBox(tk, 6, 10, 14, 70, Colour::WhiteOnRed, Colour::WhiteOnBlack);
-  printAt(tk, "<<<<<   BAD WILDCARD IN FILE NAME   >>>>>", 8, 0, Colour::WhiteOnBlack, 0);
-  printAt(tk, "'*.DOC', '*.TXT' or '*.EXT' Are Okay,", 10, 0, Colour::YellowOnBlack, 0);
+  printAt(tk, "<<<<<   BAD WILDCARD IN FILE NAME   >>>>>", 8, 0, Colour::WhiteOnBlack);
+  printAt(tk, "'*.DOC', '*.TXT' or '*.EXT' Are Okay,", 10, 0, Colour::YellowOnBlack);
   // The question marks are escaped so that no compiler reads them as a trigraph.
   printAt(tk, "'*.*', 'FILENAME.*' or 'FILENAME.?\?\?' Are NOT Okay: ", 12, 0,
-          Colour::YellowOnBlack, 1);
+          Colour::YellowOnBlack, TextCursor::After);
   awaitAnyKey(tk, name);
 }
 
@@ -52,8 +52,8 @@ void showBadFileNotice(Toolkit& tk, const std::string& failure, const std::strin
   saved.reserve(PopupBufferCells);
   saveRect(tk, saved, row - 1, column - 2, row + 1, end + 3);
   drawBox(tk, row - 1, column - 2, row + 1, end + 3, Colour::WhiteOnRed, Colour::WhiteOnBlack);
-  printAt(tk, padded, row, column, Colour::WhiteOnBlack, 0);
-  placeCursor(tk, CursorPlacement{.row = row, .column = end - 2, .visible = 1});
+  printAt(tk, padded, row, column, Colour::WhiteOnBlack);
+  placeCursor(tk, CursorPlacement{.row = row, .column = end - 2, .visible = true});
   awaitAnyKey(tk, name);
   restoreRect(tk, saved, row - 1, column - 2, row + 1, end + 3);
 }

@@ -6,7 +6,6 @@
 #include "dialogue/options_form.h"
 #include "toolkit/choice.h"
 #include "toolkit/colours.h"
-#include "toolkit/last_key.h"
 #include "toolkit/popup.h"
 #include "toolkit/screen_boxes.h"
 #include "toolkit/screen_console.h"
@@ -43,20 +42,20 @@ bool askOffsetAmount(Toolkit& tk, RunSettings& settings, OffsetPopup popup, int 
   saved.reserve(PopupBufferCells);
   saveRect(tk, saved, top, left, bottom, right);
   drawBox(tk, top, left, bottom, right, Colour::WhiteOnRed, Colour::WhiteOnBlack);
-  printAt(tk, layout.prompt, layout.row, layout.column, Colour::WhiteOnBlack, 0);
+  printAt(tk, layout.prompt, layout.row, layout.column, Colour::WhiteOnBlack);
   CursorPlacement answerPlace;
   answerPlace.row = layout.row;
   answerPlace.column = layout.column + layout.length - 1;
-  answerPlace.visible = 1;
+  answerPlace.visible = true;
   placeCursor(tk, answerPlace);
-  askChoice(tk, "1234567890");
+  const Choice choice = askChoice(tk, "1234567890");
   restoreRect(tk, saved, top, left, bottom, right);
-  if (tk.LastKey == LastKeyValue::Escape) return true;
+  if (choice.end == ChoiceEnd::Escape) return true;
 
   // F1 and F10 end the wait like a digit; they count as 0 so that the amount stays
   // 0 to 9 and the answer fits the seven cells of the answer column.
-  std::string digit = tk.LastKey == LastKeyValue::Answered ? tk.KeyText : std::string("0");
+  const std::string digit = choice.end == ChoiceEnd::Answered ? choice.KeyText : std::string("0");
   settings.OffsetAmount = digit[0] - '0';
-  printAt(tk, "Yes - " + digit, fieldRow, AnswerColumn, Colour::WhiteOnBlack, 0);
+  printAt(tk, "Yes - " + digit, fieldRow, AnswerColumn, Colour::WhiteOnBlack);
   return false;
 }

@@ -5,7 +5,6 @@
 #include "dialogue/offset_popup.h"
 #include "toolkit/choice.h"
 #include "toolkit/colours.h"
-#include "toolkit/last_key.h"
 #include "toolkit/popup.h"
 #include "toolkit/screen_boxes.h"
 #include "toolkit/screen_console.h"
@@ -39,14 +38,14 @@ enum class FieldAnswer { Yes, No, Escape };
 void buildOptionsForm(Toolkit& tk) {
   beginScreen(tk);
   drawBox(tk, 6, 9, 22, 74, Colour::WhiteOnCyan, Colour::WhiteOnBlack);
-  printAt(tk, "OPTIONAL PROGRAM FEATURES", 8, 0, Colour::WhiteOnBlack, 0);
+  printAt(tk, "OPTIONAL PROGRAM FEATURES", 8, 0, Colour::WhiteOnBlack);
   for (const FieldLabel& label : FieldLabels) {
-    printAt(tk, label.text, label.row, LabelColumn, Colour::YellowOnBlack, 0);
+    printAt(tk, label.text, label.row, LabelColumn, Colour::YellowOnBlack);
   }
 }
 
 void blankAnswer(Toolkit& tk, int row) {
-  printAt(tk, std::string(AnswerWidth, ' '), row, AnswerColumn, Colour::WhiteOnBlack, 0);
+  printAt(tk, std::string(AnswerWidth, ' '), row, AnswerColumn, Colour::WhiteOnBlack);
 }
 
 // Y and N echo "Yes" or "No "; F1 and F10 end the wait unechoed and count as no.
@@ -56,9 +55,9 @@ FieldAnswer askField(Toolkit& tk, int row) {
   answerPlace.row = row;
   answerPlace.column = AnswerColumn;
   placeCursor(tk, answerPlace);
-  askChoice(tk, "YN");
-  if (tk.LastKey == LastKeyValue::Escape) return FieldAnswer::Escape;
-  return tk.LastKey == LastKeyValue::Answered && tk.KeyText == "Y" ? FieldAnswer::Yes : FieldAnswer::No;
+  const Choice choice = askChoice(tk, "YN");
+  if (choice.end == ChoiceEnd::Escape) return FieldAnswer::Escape;
+  return choice.is('Y') ? FieldAnswer::Yes : FieldAnswer::No;
 }
 
 enum class PassEnd { Confirmed, Rejected, Left };
@@ -67,7 +66,7 @@ enum class PassEnd { Confirmed, Rejected, Left };
 // without redrawing, so earlier answers stay shown until their field is asked again.
 PassEnd passOverFields(Toolkit& tk, RunSettings& settings) {
   for (;;) {
-    printAt(tk, ExitHint, 25, 0, Colour::GreyOnBlue, 0);
+    printAt(tk, ExitHint, 25, 0, Colour::GreyOnBlue);
     FieldAnswer answer = askField(tk, InsertOffsetRow);
     if (answer == FieldAnswer::Escape) return PassEnd::Left;
     settings.InsertOffset = answer == FieldAnswer::Yes;
@@ -78,9 +77,9 @@ PassEnd passOverFields(Toolkit& tk, RunSettings& settings) {
       // Inserting and removing an offset exclude each other: field 2 is not asked.
       settings.RemoveOffset = false;
       blankAnswer(tk, RemoveOffsetRow);
-      printAt(tk, TopFieldHint, 25, TopFieldHintColumn, Colour::WhiteOnBlack, 0);
+      printAt(tk, TopFieldHint, 25, TopFieldHintColumn, Colour::WhiteOnBlack);
     } else {
-      printAt(tk, TopFieldHint, 25, TopFieldHintColumn, Colour::WhiteOnBlack, 0);
+      printAt(tk, TopFieldHint, 25, TopFieldHintColumn, Colour::WhiteOnBlack);
       answer = askField(tk, RemoveOffsetRow);
       if (answer == FieldAnswer::Escape) continue;
       settings.RemoveOffset = answer == FieldAnswer::Yes;
@@ -107,9 +106,9 @@ PassEnd passOverFields(Toolkit& tk, RunSettings& settings) {
     settings.StripControls = answer == FieldAnswer::Yes;
 
     alertBeep(tk);
-    questionPopup(tk, Confirmation, 6, 21);
+    const Choice choice = questionPopup(tk, Confirmation, 6, 21).choice;
     // Only N and ESC reject; Y, Enter, F1 and F10 confirm.
-    if (tk.KeyText == "N" || tk.LastKey == LastKeyValue::Escape) return PassEnd::Rejected;
+    if (choice.is('N') || choice.end == ChoiceEnd::Escape) return PassEnd::Rejected;
     return PassEnd::Confirmed;
   }
 }
@@ -120,12 +119,9 @@ bool runOptionsForm(Toolkit& tk, RunSettings& settings) {
   for (;;) {
     buildOptionsForm(tk);
     switch (passOverFields(tk, settings)) {
-      case PassEnd::Confirmed:
-        return true;
-      case PassEnd::Left:
-        return false;
-      case PassEnd::Rejected:
-        break;  // the whole form is drawn anew and every field asked again
+      case PassEnd::Confirmed: return true;
+      case PassEnd::Left: return false;
+      case PassEnd::Rejected: break;  // the whole form is drawn anew and every field asked again
     }
   }
 }

@@ -17,6 +17,5 @@ constexpr int UnjustifyRow = 18;
 constexpr int StripControlsRow = 20;
 
 // Returns true when the user confirms the form, with every flag set from its own
-// field; false when ESC was pressed on the first field or in its popup (tk.LastKey
-// Escape).
+// field; false when ESC was pressed on the first field or in its popup.
 bool runOptionsForm(Toolkit& tk, RunSettings& settings);

@@ -4,8 +4,8 @@
 #include "dialogue/introduction.h"
 #include "dialogue/options_form.h"
 
-bool runDialogue(Toolkit& tk, RunSettings& settings) {
+bool runDialogue(Toolkit& tk, FileEntry& entry, RunSettings& settings) {
   showIntroduction(tk);
-  if (!enterFileSpec(tk, settings)) return false;
+  if (!enterFileSpec(tk, entry)) return false;
   return runOptionsForm(tk, settings);
 }

@@ -48,11 +48,10 @@ bool removeIfLeftover(int folder, const char* name) {
   // Locked at once: no process holds it. It is removed only while the name is
   // still this very file, so a copy that a run has just made under a name freed
   // meanwhile is never taken for a leftover (the run checks the same on its side).
-  const bool removed = fstat(fd, &held) == 0 && S_ISREG(held.st_mode) &&
-                       flock(fd, LOCK_EX | LOCK_NB) == 0 &&
-                       fstatat(folder, name, &named, AT_SYMLINK_NOFOLLOW) == 0 &&
-                       named.st_dev == held.st_dev && named.st_ino == held.st_ino &&
-                       unlinkat(folder, name, 0) == 0;
+  const bool removed =
+      fstat(fd, &held) == 0 && S_ISREG(held.st_mode) && flock(fd, LOCK_EX | LOCK_NB) == 0 &&
+      fstatat(folder, name, &named, AT_SYMLINK_NOFOLLOW) == 0 && named.st_dev == held.st_dev &&
+      named.st_ino == held.st_ino && unlinkat(folder, name, 0) == 0;
   ::close(fd);
   return removed;
 }

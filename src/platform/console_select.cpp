@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <string>
 
 #include "platform/file_error.h"
 #include "platform/headless_console.h"
@@ -37,9 +38,9 @@ ConsoleChoice selectConsole(bool quiet) {
       choice.terminal = true;
       return choice;
     }
-    choice.notice = "linesweep: cannot use the terminal (" + shownEscaped(error) +
-                    "); reading keys from standard input";
-    std::fprintf(stderr, "%s\n", choice.notice.c_str());
+    const std::string notice = "linesweep: cannot use the terminal (" + shownEscaped(error) +
+                               "); reading keys from standard input";
+    std::fprintf(stderr, "%s\n", notice.c_str());
   }
   auto headless = std::make_unique<HeadlessConsole>(STDIN_FILENO, quiet ? -1 : STDOUT_FILENO);
   // Someone at a terminal that cannot be drawn on is still shown what is asked.

@@ -2,15 +2,12 @@
 // The one place that decides which console shows the run.
 
 #include <memory>
-#include <string>
 
 #include "toolkit/console.h"
 
 struct ConsoleChoice {
   std::unique_ptr<Console> console;
   bool terminal = false;
-  // Why a terminal could not be used (already written to standard error), else empty.
-  std::string notice;
 };
 
 // Which of the standard descriptors were closed at start.

@@ -45,7 +45,7 @@ constexpr std::array<char32_t, 256> Cp437Glyphs = {
 constexpr char AsciiLookalikes[257] =
     " oo****.#o#mfdd*><|!PS_|^v><L-^v !\"#$%&'()*+,-./0123456789:;<=>?"  // 0-63
     "@ABCDEFGHIJKLMNOPQRSTUVWXYZ[\\]^_`abcdefghijklmnopqrstuvwxyz{|}~^"  // 64-127
-    "CueaaaaceeeiiiAAEaAooouuyOUcLYPfaiounNao?--11!<>###|++++++|+++++"  // 128-191
+    "CueaaaaceeeiiiAAEaAooouuyOUcLYPfaiounNao?--11!<>###|++++++|+++++"   // 128-191
     "++++-++++++++-+++++++++++++#####aBGpSsutFOOd8fen=+><||/~o..vn2# ";  // 192-255
 
 // Glyph -> code for the upper half, sorted by glyph for a binary search.
@@ -113,6 +113,8 @@ void appendUtf8(std::string& out, char32_t glyph) {
 }
 
 char lineDrawingFor(uint8_t code) {
+  // A table: each glyph's codes on one line.
+  // clang-format off
   switch (code) {
     case 218: case 201: case 213: case 214: return 'l';  // top-left corners
     case 191: case 187: case 184: case 183: return 'k';  // top-right
@@ -141,6 +143,7 @@ char lineDrawingFor(uint8_t code) {
     case 25: case 31: return '.';                        // down arrow
     default: return 0;
   }
+  // clang-format on
 }
 
 char asciiLookalike(uint8_t code) { return AsciiLookalikes[code]; }

@@ -7,15 +7,14 @@
 #include <dirent.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
-
 #include <unordered_map>
 #include <vector>
-#include <algorithm>
 
-#include "toolkit/ascii_case.h"
+#include "ascii/ascii_case.h"
 
 namespace {
 
@@ -59,7 +58,7 @@ std::uint64_t caseBlindHash(const char* name, std::size_t length) {
 // a few thousand names, not several a name), with an index sorted by the hash of the
 // upper-cased name; the names the run creates are kept beside them.
 struct NamesByLetters {
-  std::string text;                                  // the names, each ended by a NUL
+  std::string text;                                             // the names, each ended by a NUL
   std::vector<std::pair<std::uint64_t, std::uint32_t>> byHash;  // hash, offset in text
   std::unordered_map<std::string, std::vector<std::string>> created;  // by upper-cased name
 };
@@ -211,9 +210,7 @@ std::string directoryPartOf(const std::string& path) {
   return slash == 0 ? "/" : path.substr(0, slash);
 }
 
-bool hasDrivePrefix(const std::string& dosName) {
-  return dosName.size() >= 2 && dosName[1] == ':';
-}
+bool hasDrivePrefix(const std::string& dosName) { return dosName.size() >= 2 && dosName[1] == ':'; }
 
 DosLookup lookUpDosName(const std::string& dosName) {
   std::string written = dosName;

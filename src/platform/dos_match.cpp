@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "toolkit/ascii_case.h"
+#include "ascii/ascii_case.h"
 
 namespace {
 

@@ -14,7 +14,9 @@ std::string outputNameAfter(std::string_view name, std::string_view::size_type d
 
 }  // namespace
 
-std::string deriveOutputName(std::string_view name) { return outputNameAfter(name, name.find('.')); }
+std::string deriveOutputName(std::string_view name) {
+  return outputNameAfter(name, name.find('.'));
+}
 
 std::string deriveFoundOutputName(std::string_view foundName) {
   return outputNameAfter(foundName, foundName.rfind('.'));

@@ -10,8 +10,8 @@
 #include <cerrno>
 #include <utility>
 
+#include "ascii/ascii_case.h"
 #include "platform/dos_lookup.h"
-#include "toolkit/ascii_case.h"
 
 namespace {
 
@@ -46,8 +46,7 @@ int findLongName(SearchRecord& search, const std::string& name) {
   std::string::size_type slash = path.rfind('/');
   std::string found = slash == std::string::npos ? path : path.substr(slash + 1);
   struct stat info;
-  if (found.empty() || found[0] == '.' || stat(path.c_str(), &info) != 0 ||
-      !S_ISREG(info.st_mode))
+  if (found.empty() || found[0] == '.' || stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode))
     return SearchFileNotFound;
   search.matches.push_back(found);
   return findNext(search);
@@ -71,13 +70,13 @@ int findFirst(SearchRecord& search, const std::string& pattern, int attribute) {
   std::string directory = directoryPart.empty() ? "." : resolveDosName(directoryPart);
   std::optional<std::string> dosTemplate = expandDosPattern(namePart);
   // Read once for the run: the case-blind look-ups of the outputs take this listing.
-  const bool listed = listDirectory(directory, [&](int directoryFd, const char* entry,
-                                                   unsigned char type) {
-    if (!dosTemplate || entry[0] == '.') return;  // hidden files, and "." and ".."
-    std::string name = entry;
-    if (!matchesDosTemplate(name, *dosTemplate)) return;
-    if (isSelected(directoryFd, entry, type, attribute)) search.matches.push_back(name);
-  });
+  const bool listed =
+      listDirectory(directory, [&](int directoryFd, const char* entry, unsigned char type) {
+        if (!dosTemplate || entry[0] == '.') return;  // hidden files, and "." and ".."
+        std::string name = entry;
+        if (!matchesDosTemplate(name, *dosTemplate)) return;
+        if (isSelected(directoryFd, entry, type, attribute)) search.matches.push_back(name);
+      });
   if (!listed) return SearchPathNotFound;
 
   sortForSearch(search.matches);
@@ -103,10 +102,8 @@ bool fileExists(const std::string& name, bool bareName) {
     case ENOENT:
     case ENOTDIR:
     case ENAMETOOLONG:
-    case ELOOP:
-      return false;  // the system says the name is not there, or cannot be
-    default:
-      return true;  // EACCES and the like: it may be taken, so the user is asked
+    case ELOOP: return false;  // the system says the name is not there, or cannot be
+    default: return true;      // EACCES and the like: it may be taken, so the user is asked
   }
 }
 

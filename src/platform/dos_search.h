@@ -30,11 +30,11 @@ struct SearchRecord {
 
 // Lists the directory part of `pattern` and keeps the entries that match its name
 // part. A name without wildcards that does not fit 8.3 is looked up instead, and
-// found when it names a regular file (not one beginning with a dot). Returns 0 with the first match in the record, 2 when nothing matches, 3 when
-// the pattern is empty, has a drive prefix, or its directory cannot be listed.
-// Attribute 0 selects regular files (symbolic links to them included); with
-// SearchDirectoryAttribute directories are found too. Names beginning with a dot,
-// devices, fifos and sockets are never found.
+// found when it names a regular file (not one beginning with a dot). Returns 0 with the first match
+// in the record, 2 when nothing matches, 3 when the pattern is empty, has a drive prefix, or its
+// directory cannot be listed. Attribute 0 selects regular files (symbolic links to them included);
+// with SearchDirectoryAttribute directories are found too. Names beginning with a dot, devices,
+// fifos and sockets are never found.
 int findFirst(SearchRecord& search, const std::string& pattern, int attribute);
 
 // Steps to the next match: 0 with it in the record, 18 when no match is left.

@@ -51,9 +51,9 @@ std::string shownEscaped(std::string_view text) {
         continue;
       }
     }
-    if (byte < 32 || (byte >= 127 && byte < 160) || (byte == 0xC2 && i + 1 < text.size() &&
-                                                      utf8Length(text, i) == 0 &&
-                                                      (static_cast<unsigned char>(text[i + 1]) & 0xE0) == 0x80))
+    if (byte < 32 || (byte >= 127 && byte < 160) ||
+        (byte == 0xC2 && i + 1 < text.size() && utf8Length(text, i) == 0 &&
+         (static_cast<unsigned char>(text[i + 1]) & 0xE0) == 0x80))
       appendOctal(shown, byte);
     else
       shown += static_cast<char>(byte);
@@ -65,29 +65,23 @@ std::string shownEscaped(std::string_view text) {
 std::string failureNameForErrno(int err, bool directoryMissing) {
   switch (err) {
     case ENOENT:
-    case ENOTDIR:
-      return directoryMissing ? "Path not found" : "File not found";
+    case ENOTDIR: return directoryMissing ? "Path not found" : "File not found";
     case EACCES:
     case EPERM:
-    case EROFS:
-      return "Permission denied";
+    case EROFS: return "Permission denied";
     case EMFILE:
-    case ENFILE:
-      return "Too many files";
+    case ENFILE: return "Too many files";
     case ENOSPC:
     case EDQUOT:
-    case EFBIG:
-      return "Disk full";
+    case EFBIG: return "Disk full";
     case EIO:
     case ENXIO:
-    case ENODEV:
-      return "Device I/O error";
+    case ENODEV: return "Device I/O error";
 #ifdef ENOMEDIUM
     case ENOMEDIUM:  // a drive with no disk in it
       return "Disk not ready";
 #endif
-    default:
-      return "Path/File access error";
+    default: return "Path/File access error";
   }
 }
 

@@ -1,9 +1,10 @@
 #include "platform/file_io.h"
 
-#include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <cerrno>
 
 #include "platform/dos_lookup.h"
 #include "platform/file_error.h"
@@ -74,18 +75,6 @@ FileHandle openForReading(const std::string& dosName) {
 
 FileHandle createForWriting(const std::string& dosName) {
   return openWith(dosName, O_WRONLY | O_CREAT | O_TRUNC, "creating");
-}
-
-FileHandle openForWritingNoTruncate(const std::string& dosName) {
-  return openWith(dosName, O_WRONLY | O_CREAT, "creating");
-}
-
-void truncateFile(FileHandle& file) {
-  // An empty file is left alone: on ext4 a truncation makes the close start writing the
-  // whole output back to disk at once, which a new file has no need of.
-  struct stat info;
-  if (fstat(file.fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size == 0) return;
-  if (::ftruncate(file.fd, 0) != 0) throw fileErrorFromErrno(errno, "creating", file.name);
 }
 
 bool sameFile(const FileHandle& a, const FileHandle& b) {

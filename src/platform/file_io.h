@@ -27,11 +27,6 @@ FileHandle openPathForReading(const std::string& path);
 // Throws FileError.
 FileHandle createForWriting(const std::string& dosName);
 
-// Opens the output without emptying it yet, so that the caller can check it is not
-// the input first (sameFile), then call truncateFile. Throws FileError.
-FileHandle openForWritingNoTruncate(const std::string& dosName);
-void truncateFile(FileHandle& file);
-
 // True when both handles are the same file (device and inode), links included.
 bool sameFile(const FileHandle& a, const FileHandle& b);
 

@@ -51,9 +51,8 @@ void sweepOnce(const std::string& directory, const std::string& dosName) {
 bool stillNamed(int fd, const std::string& path) {
   struct stat held {};
   struct stat named {};
-  return fstat(fd, &held) == 0 && held.st_nlink > 0 &&
-         lstat(path.c_str(), &named) == 0 && named.st_dev == held.st_dev &&
-         named.st_ino == held.st_ino;
+  return fstat(fd, &held) == 0 && held.st_nlink > 0 && lstat(path.c_str(), &named) == 0 &&
+         named.st_dev == held.st_dev && named.st_ino == held.st_ino;
 }
 
 // Throws unless the entry at the output name may be replaced by this user: never the
@@ -104,8 +103,10 @@ int copyIntoFreeName(const OutputAside& aside) {
     for (ssize_t done = 0; done < got && err == 0;) {
       ssize_t put = ::write(to, block + done, static_cast<size_t>(got - done));
       if (put < 0 && errno == EINTR) continue;
-      if (put < 0) err = errno;
-      else done += put;
+      if (put < 0)
+        err = errno;
+      else
+        done += put;
     }
     if (err != 0) break;
   }
@@ -182,8 +183,8 @@ FileHandle createOutputAside(const std::string& dosName, const FileHandle& input
   // Private until it is complete; it gets its final mode just before the rename.
   for (int attempt = 0;; ++attempt) {
     std::string path = asideNameIn(directory, nextAsideValue());
-    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY,
-                    0600);
+    int fd =
+        ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, 0600);
     if (fd < 0) {
       if (errno == EINTR) {
         throwIfStopped();
@@ -223,7 +224,8 @@ SettleResult settleOutput(OutputAside& aside) {
     if (aside.replaces) {
       checkReplaceable(aside);
       // A link or nothing at the name: the copy is a new file, with a new file's mode.
-      if (!keepAttributesOf(aside.finalPath, aside.lockFd).found) fchmod(aside.lockFd, aside.newMode);
+      if (!keepAttributesOf(aside.finalPath, aside.lockFd).found)
+        fchmod(aside.lockFd, aside.newMode);
       if (::rename(aside.asidePath.c_str(), aside.finalPath.c_str()) != 0) err = errno;
     } else {
       if (fchmod(aside.lockFd, aside.newMode) != 0) {

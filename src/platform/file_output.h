@@ -38,8 +38,7 @@ struct OutputAside {
 // With bareName the name is one in the current directory (see resolveBareName), a
 // '\' a byte of it.
 FileHandle createOutputAside(const std::string& dosName, const FileHandle& input,
-                             OutputAside& aside, OutputPlacement placement,
-                             bool bareName = false);
+                             OutputAside& aside, OutputPlacement placement, bool bareName = false);
 
 // What settleOutput did with a complete copy.
 enum class SettleResult {

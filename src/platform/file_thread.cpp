@@ -1,9 +1,10 @@
 #include "platform/file_thread.h"
 
-#include <csignal>
 #include <pthread.h>
 #include <sched.h>
 #include <sys/stat.h>
+
+#include <csignal>
 
 int64_t regularFileSize(const FileHandle& file) {
   struct stat info;

@@ -30,8 +30,8 @@ std::vector<char> attributeNames(int file, const std::string& path) {
 
 bool attributeValue(int file, const std::string& path, const char* name, std::vector<char>& value) {
   for (int attempt = 0; attempt < 4; ++attempt) {
-    ssize_t size = file >= 0 ? fgetxattr(file, name, nullptr, 0)
-                             : lgetxattr(path.c_str(), name, nullptr, 0);
+    ssize_t size =
+        file >= 0 ? fgetxattr(file, name, nullptr, 0) : lgetxattr(path.c_str(), name, nullptr, 0);
     if (size < 0) return false;
     value.resize(static_cast<size_t>(size));
     if (size == 0) return true;
@@ -55,7 +55,8 @@ void copyAttributes(int from, const std::string& path, int to) {
   // A copy made in a folder with a default ACL inherited one; the old file's own
   // access rights are what the new one keeps, so an ACL it did not have goes.
   static const char AccessAcl[] = "system.posix_acl_access";
-  if (!attributeValue(from, path, AccessAcl, value) && errno == ENODATA) fremovexattr(to, AccessAcl);
+  if (!attributeValue(from, path, AccessAcl, value) && errno == ENODATA)
+    fremovexattr(to, AccessAcl);
   for (size_t at = 0; at < names.size();) {
     const char* name = names.data() + at;
     size_t length = 0;
@@ -97,7 +98,8 @@ KeptAttributes keepAttributesOf(const std::string& path, int fd) {
     kept.ownerKept = kept.groupKept = true;
   } else {
     kept.ownerKept = mine.st_uid == info.st_uid;
-    kept.groupKept = mine.st_gid == info.st_gid || fchown(fd, static_cast<uid_t>(-1), info.st_gid) == 0;
+    kept.groupKept =
+        mine.st_gid == info.st_gid || fchown(fd, static_cast<uid_t>(-1), info.st_gid) == 0;
   }
   // After the owner, which clears a file capability, and before the mode, which
   // then agrees with the ACL's mask as it did on the old file.

@@ -53,14 +53,14 @@ class MemoryConsole : public Console {
   bool mono = false;
   int bells = 0;
   std::vector<Tone> toneLog;  // every tone asked for, in order (the tone queue)
-  int presents = 0;      // present() calls
-  int fullPresents = 0;  // of which with full true
+  int presents = 0;           // present() calls
+  int fullPresents = 0;       // of which with full true
   // The screen as it was each time a key was taken from the script, in order.
   std::vector<ScreenModel> screensAtKeys;
   std::optional<ScreenModel> finalScreen;  // set by finish()
   // What each question shown was about, in order ("" for none).
   std::vector<std::string> questionsAbout;
-  bool asking = false;       // a question is shown and waits
+  bool asking = false;        // a question is shown and waits
   int typedAheadDropped = 0;  // typed-ahead keys thrown away by questions
 
  private:

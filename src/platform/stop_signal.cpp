@@ -9,8 +9,8 @@ void recordStop(int signal) { StopSignal = signal; }
 
 // Every signal whose default is to end the process, SIGKILL and SIGSTOP aside (no
 // handler can hold them) and the two that are ignored instead.
-constexpr int StopSignals[] = {SIGTERM, SIGHUP,  SIGQUIT,   SIGINT,  SIGUSR1, SIGUSR2,
-                               SIGALRM, SIGXCPU, SIGVTALRM, SIGPROF, SIGABRT, SIGTRAP,
+constexpr int StopSignals[] = {SIGTERM,   SIGHUP,  SIGQUIT,   SIGINT,  SIGUSR1, SIGUSR2,
+                               SIGALRM,   SIGXCPU, SIGVTALRM, SIGPROF, SIGABRT, SIGTRAP,
 #ifdef SIGPOLL
                                SIGPOLL,
 #endif

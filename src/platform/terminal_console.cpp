@@ -192,7 +192,8 @@ void TerminalConsole::draw(const ScreenModel& model) {
   drawCells(model, view);
   const CursorState& cursor = model.cursor;
   std::optional<int> cursorLine = terminalRowFor(view, cursor.row);
-  bool visible = cursor.visible && cursorLine && cursor.column >= 1 && cursor.column <= ScreenColumns;
+  bool visible =
+      cursor.visible && cursorLine && cursor.column >= 1 && cursor.column <= ScreenColumns;
   if (visible) wmove(stdscr, *cursorLine, cursor.column - 1);
   curs_set(visible ? 1 : 0);
   wnoutrefresh(stdscr);
@@ -219,7 +220,8 @@ void TerminalConsole::drawCells(const ScreenModel& model, const TerminalView& vi
     } else {
       // Outside UTF-8 the wide glyphs print nothing: line drawing and ASCII instead.
       char drawing = lineDrawingFor(code);
-      chtype glyph = drawing != 0 ? NCURSES_ACS(drawing) : static_cast<chtype>(asciiLookalike(code));
+      chtype glyph =
+          drawing != 0 ? NCURSES_ACS(drawing) : static_cast<chtype>(asciiLookalike(code));
       mvwaddch(stdscr, y, x, glyph | attributes | COLOR_PAIR(look.pair));
     }
   };
@@ -330,8 +332,7 @@ void TerminalConsole::finish(const ScreenModel& model) {
   };
   LineDrawingSet drawing;
   if (!utf8_) {
-    drawing = {capability("enacs"), capability("smacs"), capability("rmacs"),
-               capability("acsc")};
+    drawing = {capability("enacs"), capability("smacs"), capability("rmacs"), capability("acsc")};
   }
   std::string clear = capability("clear");
   if (clear.empty()) clear = "\x1b[H\x1b[2J";
@@ -340,9 +341,9 @@ void TerminalConsole::finish(const ScreenModel& model) {
   // there before and whatever the size was when the run began.
   int columns = terminalColumns(out_);
   if (columns <= 0) columns = ScreenColumns;
-  writeRaw(out_, clear + (columns < ScreenColumns
-                              ? narrowScreenText(model, mode_, utf8_, columns)
-                              : finalScreenText(model, mode_, utf8_, &drawing)));
+  writeRaw(out_,
+           clear + (columns < ScreenColumns ? narrowScreenText(model, mode_, utf8_, columns)
+                                            : finalScreenText(model, mode_, utf8_, &drawing)));
   if (ownOut_ && !writeAllToStandardOutput(headlessScreenText(model))) {
     throw fileErrorFromErrno(errno, "writing", "standard output");
   }

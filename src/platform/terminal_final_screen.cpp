@@ -118,7 +118,8 @@ std::string narrowScreenText(const ScreenModel& model, ColourMode mode, bool utf
       int gapEnd = 0;    // the column after the last wide gap that lets the line fit
       int blankEnd = 0;  // the same for any blank
       for (int column = first + 1; column <= first + width; ++column) {
-        if (!blankGlyph(model.at(row, column).code) || blankGlyph(model.at(row, column - 1).code)) continue;
+        if (!blankGlyph(model.at(row, column).code) || blankGlyph(model.at(row, column - 1).code))
+          continue;
         // `column` begins a run of blanks; the line would end before it.
         int after = column;
         while (after <= last && blankGlyph(model.at(row, after).code)) ++after;

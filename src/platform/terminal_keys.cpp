@@ -48,13 +48,13 @@ const std::vector<SpecialKey>& specialKeys() {
       {"kLFT5", 0, Scan::CtrlLeft, {"\x1b[1;5D", "\x1bOd"}},
       {"kRIT5", 0, Scan::CtrlRight, {"\x1b[1;5C", "\x1bOc"}},
       {"kEND5", 0, Scan::CtrlEnd, {"\x1b[1;5F", "\x1b[4;5~", "\x1b[8^"}},
-      {"kHOM5", 0, 119, {"\x1b[1;5H", "\x1b[1;5~", "\x1b[7^"}},   // Ctrl-Home
-      {"kPRV5", 0, 132, {"\x1b[5;5~", "\x1b[5^"}},                // Ctrl-PgUp
-      {"kNXT5", 0, 118, {"\x1b[6;5~", "\x1b[6^"}},                // Ctrl-PgDn
-      {"kUP5", 0, 141, {"\x1b[1;5A", "\x1bOa"}},                  // Ctrl-Up
-      {"kDN5", 0, 145, {"\x1b[1;5B", "\x1bOb"}},                  // Ctrl-Down
-      {"kIC5", 0, 146, {"\x1b[2;5~", "\x1b[2^"}},                 // Ctrl-Insert
-      {"kDC5", 0, 147, {"\x1b[3;5~", "\x1b[3^"}},                 // Ctrl-Delete
+      {"kHOM5", 0, 119, {"\x1b[1;5H", "\x1b[1;5~", "\x1b[7^"}},  // Ctrl-Home
+      {"kPRV5", 0, 132, {"\x1b[5;5~", "\x1b[5^"}},               // Ctrl-PgUp
+      {"kNXT5", 0, 118, {"\x1b[6;5~", "\x1b[6^"}},               // Ctrl-PgDn
+      {"kUP5", 0, 141, {"\x1b[1;5A", "\x1bOa"}},                 // Ctrl-Up
+      {"kDN5", 0, 145, {"\x1b[1;5B", "\x1bOb"}},                 // Ctrl-Down
+      {"kIC5", 0, 146, {"\x1b[2;5~", "\x1b[2^"}},                // Ctrl-Insert
+      {"kDC5", 0, 147, {"\x1b[3;5~", "\x1b[3^"}},                // Ctrl-Delete
   };
   return keys;
 }
@@ -76,6 +76,7 @@ std::optional<int> fixedScanCode(int code) {
   if (code == KEY_F(35) || code == KEY_F(36)) return 137 + (code - KEY_F(35));
   if (code >= KEY_F(49) && code <= KEY_F(58)) return 104 + (code - KEY_F(49));
   if (code == KEY_F(59) || code == KEY_F(60)) return 139 + (code - KEY_F(59));
+  // clang-format off
   switch (code) {
     case KEY_A1: case KEY_FIND: return Scan::Home;
     case KEY_A3: return Scan::PageUp;
@@ -90,6 +91,7 @@ std::optional<int> fixedScanCode(int code) {
       return Scan::Unnamed;
     default: return std::nullopt;
   }
+  // clang-format on
 }
 
 // What the numeric keypad sends in application mode, which many terminal entries
@@ -258,7 +260,8 @@ KeyPress keyAfterEscape(const std::function<std::optional<KeyItem>()>& next) {
   while (static_cast<int>(sequence.size()) < LongestSequence) {
     std::optional<KeyItem> more = next();
     if (!more) break;
-    if (more->isKeyCode || more->invalid || more->value < 0x20 || more->value > 0x7e) return unnamed;
+    if (more->isKeyCode || more->invalid || more->value < 0x20 || more->value > 0x7e)
+      return unnamed;
     sequence += static_cast<char>(more->value);
     if (introducer == 'O' || more->value >= 0x40) break;
   }

@@ -20,7 +20,9 @@ std::string dividerText() {
 }
 
 // An empty name, or one made only of blanks, names no file.
-bool namesNoFile(const std::string& name) { return name.find_last_not_of(' ') == std::string::npos; }
+bool namesNoFile(const std::string& name) {
+  return name.find_last_not_of(' ') == std::string::npos;
+}
 
 std::string shownName(const std::string& name) { return namesNoFile(name) ? "NO FILE" : name; }
 
@@ -70,37 +72,37 @@ int showClosingSummary(Toolkit& tk, const SummaryFigures& figures) {
   clearScreen(tk);
   drawBox(tk, 1, 1, 14, 80, Colour::WhiteOnRed, Colour::WhiteOnBlack);
   showTitleBar(tk);
-  printAt(tk, std::string(30, ' '), 25, 0, Colour::WhiteOnBlack, 0);
+  printAt(tk, std::string(30, ' '), 25, 0, Colour::WhiteOnBlack);
   const std::string divider = dividerText();
-  printAt(tk, divider, 3, 1, Colour::WhiteOnRed, 0);
+  printAt(tk, divider, 3, 1, Colour::WhiteOnRed);
 
   printAt(tk, namesRow(shownName(figures.FileSpec), shownName(figures.OutputName)), 5, 0,
-          Colour::WhiteOnBlack, 0);
+          Colour::WhiteOnBlack);
   printAt(tk,
-          "Lines Of Text Input =" + numberText(figures.LinesRead) +
-              "     Lines Of Text Output =" + numberText(figures.LinesWritten),
-          7, 0, Colour::YellowOnBlack, 0);
+          "Lines Of Text Input =" + numberText(figures.linesRead) +
+              "     Lines Of Text Output =" + numberText(figures.linesWritten),
+          7, 0, Colour::YellowOnBlack);
   if (!namesNoFile(figures.OutputName)) {
     int64_t difference = figures.InputBytes - figures.OutputBytes;
     // Shown without a sign: a grown file and a shrunk one read the same.
     if (difference < 0) difference = -difference;
-    const std::string sizes =
-        "Input Bytes =" + numberText(figures.InputBytes) + "   Output Bytes =" + numberText(figures.OutputBytes);
+    const std::string sizes = "Input Bytes =" + numberText(figures.InputBytes) +
+                              "   Output Bytes =" + numberText(figures.OutputBytes);
     const std::string differenceText = "Difference =" + numberText(difference);
     const std::string oneRow = sizes + "   " + differenceText;
     if (oneRow.size() <= SizesRowRoom) {
-      printAt(tk, oneRow, 9, 0, Colour::YellowOnBlack, 0);
+      printAt(tk, oneRow, 9, 0, Colour::YellowOnBlack);
     } else {
       // Sizes of many gigabytes: centred on one row they would cover the frame.
-      printAt(tk, sizes, 9, 0, Colour::YellowOnBlack, 0);
-      printAt(tk, differenceText, 10, 0, Colour::YellowOnBlack, 0);
+      printAt(tk, sizes, 9, 0, Colour::YellowOnBlack);
+      printAt(tk, differenceText, 10, 0, Colour::YellowOnBlack);
     }
   }
-  printAt(tk, divider, 11, 1, Colour::WhiteOnRed, 0);
-  printAt(tk, std::string(75, ' '), 12, 3, Colour::BlackOnGrey, 0);
-  printAt(tk, std::string(75, ' '), 13, 3, Colour::BlackOnGrey, 0);
-  printAt(tk, contactLine(), 12, 0, Colour::BlackOnGrey, 0);
-  placeCursor(tk, CursorPlacement{.row = 16, .column = 1, .visible = 1});
+  printAt(tk, divider, 11, 1, Colour::WhiteOnRed);
+  printAt(tk, std::string(75, ' '), 12, 3, Colour::BlackOnGrey);
+  printAt(tk, std::string(75, ' '), 13, 3, Colour::BlackOnGrey);
+  printAt(tk, contactLine(), 12, 0, Colour::BlackOnGrey);
+  placeCursor(tk, CursorPlacement{.row = 16, .column = 1, .visible = true});
 
   tk.console.finish(tk.model);
   return 0;

@@ -9,11 +9,11 @@
 
 // What the closing summary shows, gathered by run control once every file is closed.
 struct SummaryFigures {
-  std::string FileSpec;    // the run's name or pattern; empty or only blanks: "NO FILE"
-  std::string OutputName;  // the output of the last file found; empty or only blanks:
-                           // "NO FILE", and no sizes are shown
-  int64_t LinesRead = 0;     // lines read from the last file found
-  int64_t LinesWritten = 0;  // of those, the lines written (the rest were dropped)
+  std::string FileSpec;      // the run's name or pattern; empty or only blanks: "NO FILE"
+  std::string OutputName;    // the output of the last file found; empty or only blanks:
+                             // "NO FILE", and no sizes are shown
+  int64_t linesRead = 0;     // lines read from the last file found
+  int64_t linesWritten = 0;  // of those, the lines written (the rest were dropped)
   int64_t InputBytes = 0;    // sizes of the last pair opened
   int64_t OutputBytes = 0;
 };

@@ -1,28 +1,17 @@
 #include "run/command_line.h"
 
+#include <utility>
+
+#include "ascii/ascii_case.h"
 #include "platform/dos_search.h"
 #include "platform/file_error.h"
 #include "text/text_ops.h"
-#include "toolkit/ascii_case.h"
-
-std::string joinCommandTail(const std::vector<std::string>& arguments) {
-  std::string tail;
-  for (const std::string& argument : arguments) {
-    if (&argument != &arguments.front()) tail += ' ';
-    tail += argument;
-  }
-  return tail;
-}
 
 namespace {
 
 bool isBlank(char c) { return static_cast<unsigned char>(c) <= 32; }
 
-void trimBothEnds(std::string& text) {
-  int length = 0;
-  trimBlanks(text, 3, length);
-  text.resize(static_cast<std::string::size_type>(length));
-}
+void trimBothEnds(std::string& text) { text.resize(trimBlanks(text, TrimEnds::Both)); }
 
 constexpr const char* UsageHint = "; try 'linesweep --help'";
 
@@ -40,12 +29,12 @@ void setSwitches(std::string_view text, RunSettings& settings, RunOptions* optio
   if (has("/H")) settings.ClearHighBit = true;
   if (has("/J")) settings.Unjustify = true;
   if (has("/L")) settings.LimitBlankLines = true;
-  if (has("/U")) settings.UnixLines = true;
-  if (has("/C")) settings.Utf8Output = true;
+  if (has("/U")) settings.unixLines = true;
+  if (has("/C")) settings.utf8Output = true;
   if (options != nullptr) {
-    if (has("/K")) options->KeepDate = true;
-    if (has("/V")) options->Verbose = true;
-    if (has("/Q")) options->Quiet = true;
+    if (has("/K")) options->keepDate = true;
+    if (has("/V")) options->verbose = true;
+    if (has("/Q")) options->quiet = true;
   }
   for (std::string_view::size_type at = text.find('/'); at != std::string_view::npos;
        at = text.find('/', at + 1)) {
@@ -60,13 +49,11 @@ std::string badSwitchIn(std::string_view word) {
   std::string_view::size_type at = word.find('/');
   while (at != std::string_view::npos) {
     std::string_view::size_type next = word.find('/', at + 1);
-    std::string_view part = word.substr(at + 1, next == std::string_view::npos
-                                                    ? std::string_view::npos
-                                                    : next - at - 1);
-    bool known = part.size() == 1 && std::string_view("EHJLUCKVQIR").find(part[0]) !=
-                                         std::string_view::npos;
-    if (part.size() == 2 && (part[0] == 'I' || part[0] == 'R') && part[1] >= '0' &&
-        part[1] <= '9')
+    std::string_view part = word.substr(
+        at + 1, next == std::string_view::npos ? std::string_view::npos : next - at - 1);
+    bool known =
+        part.size() == 1 && std::string_view("EHJLUCKVQIR").find(part[0]) != std::string_view::npos;
+    if (part.size() == 2 && (part[0] == 'I' || part[0] == 'R') && part[1] >= '0' && part[1] <= '9')
       known = true;
     if (!known) return "/" + std::string(part);
     at = next;
@@ -74,8 +61,8 @@ std::string badSwitchIn(std::string_view word) {
   return {};
 }
 
-void parseCommandLine(std::string_view argumentText, RunSettings& settings,
-                      RunOptions* options) {
+std::string parseCommandLine(std::string_view argumentText, RunSettings& settings,
+                             RunOptions* options) {
   std::string::size_type start = argumentText.find_first_not_of(' ');
   std::string text(start == std::string_view::npos ? std::string_view{}
                                                    : argumentText.substr(start));
@@ -91,20 +78,20 @@ void parseCommandLine(std::string_view argumentText, RunSettings& settings,
   }
   trimBothEnds(text);
 
-  settings.FileSpec = text.substr(0, text.find('/'));
   setSwitches(text, settings, options);
+  return text.substr(0, text.find('/'));
 }
 
-CommandWords parseCommandWords(const std::vector<std::string>& arguments,
-                               RunSettings& settings, const NamesFile& namesFile) {
+CommandWords parseCommandWords(const std::vector<std::string>& arguments, RunSettings& settings,
+                               const NamesFile& namesFile) {
   CommandWords words;
   if (arguments.size() == 1) {
     if (arguments.front() != "-" && namesFile(arguments.front())) {
       words.names.push_back(RunName{arguments.front(), true});
       return words;
     }
-    parseCommandLine(arguments.front(), settings, &words.options);
-    if (!settings.FileSpec.empty()) words.names.push_back(RunName{settings.FileSpec, false});
+    std::string fileSpec = parseCommandLine(arguments.front(), settings, &words.options);
+    if (!fileSpec.empty()) words.names.push_back(RunName{std::move(fileSpec), false});
     return words;
   }
   for (const std::string& argument : arguments) {
@@ -114,12 +101,12 @@ CommandWords parseCommandWords(const std::vector<std::string>& arguments,
     }
     if (isOptionWord(argument)) {
       if (words.error.empty())
-        words.error = "linesweep: " + shownEscaped(argument) +
-                      (argument == "--help" || argument == "-h" || argument == "--version" ||
-                               argument == "-V"
-                           ? " must be the whole command line"
-                           : " is no option") +
-                      UsageHint;
+        words.error =
+            "linesweep: " + shownEscaped(argument) +
+            (argument == "--help" || argument == "-h" || argument == "--version" || argument == "-V"
+                 ? " must be the whole command line"
+                 : " is no option") +
+            UsageHint;
       continue;
     }
     std::string word = argument;
@@ -141,7 +128,6 @@ CommandWords parseCommandWords(const std::vector<std::string>& arguments,
   return words;
 }
 
-CommandWords parseCommandWords(const std::vector<std::string>& arguments,
-                               RunSettings& settings) {
+CommandWords parseCommandWords(const std::vector<std::string>& arguments, RunSettings& settings) {
   return parseCommandWords(arguments, settings, namesRegularFile);
 }

@@ -30,16 +30,12 @@ struct CommandWords {
   std::string error;
 };
 
-// The command tail: the arguments joined by single blanks, so that
-// `linesweep 'A B.TXT/L'` and `linesweep A B.TXT/L` read the same.
-std::string joinCommandTail(const std::vector<std::string>& arguments);
-
-// Sets FileSpec and the switch flags from the command tail: leading spaces
-// skipped, letters upper-cased, everything up to and including the first blank
-// dropped, blanks trimmed from both ends, FileSpec taken up to the first "/", and
-// the switches looked for anywhere (see setSwitches). Other settings are left alone.
-void parseCommandLine(std::string_view argumentText, RunSettings& settings,
-                      RunOptions* options = nullptr);
+// Reads the command tail: leading spaces skipped, letters upper-cased, everything up
+// to and including the first blank dropped, blanks trimmed from both ends, and the
+// switches looked for anywhere (see setSwitches) and set; other settings are left
+// alone. Returns the FileSpec, the text up to the first "/" (empty: the dialogue).
+std::string parseCommandLine(std::string_view argumentText, RunSettings& settings,
+                             RunOptions* options = nullptr);
 
 // Tells whether a word, taken as a path, names an existing regular file.
 using NamesFile = std::function<bool(const std::string&)>;
@@ -52,16 +48,15 @@ using NamesFile = std::function<bool(const std::string&)>;
 // the tail; a word that begins with "/" holds switches only, any other word gives the
 // name before its first "/"; empty words are passed over. Among several, a switch
 // that does not exist (see badSwitchIn) and a word that begins with "--", or is -h or
-// -V, give the error instead. FileSpec is left as parseCommandLine leaves it.
-CommandWords parseCommandWords(const std::vector<std::string>& arguments,
-                               RunSettings& settings, const NamesFile& namesFile);
+// -V, give the error instead.
+CommandWords parseCommandWords(const std::vector<std::string>& arguments, RunSettings& settings,
+                               const NamesFile& namesFile);
 // The same, with the file system asked (namesRegularFile).
-CommandWords parseCommandWords(const std::vector<std::string>& arguments,
-                               RunSettings& settings);
+CommandWords parseCommandWords(const std::vector<std::string>& arguments, RunSettings& settings);
 
 // Sets the flags of the switches found anywhere in an upper-cased text: /E
-// StripControls, /H ClearHighBit, /J Unjustify, /L LimitBlankLines, /U UnixLines,
-// /C Utf8Output, /In InsertOffset and /Rn RemoveOffset with OffsetAmount n (a digit;
+// StripControls, /H ClearHighBit, /J Unjustify, /L LimitBlankLines, /U unixLines,
+// /C utf8Output, /In InsertOffset and /Rn RemoveOffset with OffsetAmount n (a digit;
 // none means 0; the last offset switch given decides the amount), and /K /V /Q in the
 // options when given. Any other text after a "/" is ignored.
 void setSwitches(std::string_view text, RunSettings& settings, RunOptions* options = nullptr);

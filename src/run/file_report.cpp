@@ -8,14 +8,13 @@ std::string groupedNumber(int64_t value) {
   return value < 0 ? "-" + digits : digits;
 }
 
-std::string convertedReport(const std::string& input, const std::string& output,
-                            int64_t linesRead, int64_t linesWritten, int64_t inputBytes,
-                            int64_t outputBytes) {
+std::string convertedReport(const std::string& input, const std::string& output, int64_t linesRead,
+                            int64_t linesWritten, int64_t inputBytes, int64_t outputBytes) {
   std::string lines = groupedNumber(linesRead);
   if (linesWritten != linesRead) lines += " -> " + groupedNumber(linesWritten);
   lines += linesRead == 1 && linesWritten == 1 ? " line" : " lines";
-  return "linesweep: " + shownEscaped(input) + " -> " + shownEscaped(output) + ": " + lines +
-         ", " + groupedNumber(inputBytes) + " -> " + groupedNumber(outputBytes) + " bytes";
+  return "linesweep: " + shownEscaped(input) + " -> " + shownEscaped(output) + ": " + lines + ", " +
+         groupedNumber(inputBytes) + " -> " + groupedNumber(outputBytes) + " bytes";
 }
 
 std::string keptReport(const std::string& input, const std::string& output) {

@@ -9,9 +9,8 @@ std::string groupedNumber(int64_t value);
 
 // "linesweep: A.TXT -> A.TX@: 120 lines, 4,321 -> 4,100 bytes"; when blank lines were
 // dropped, both counts: "120 -> 118 lines".
-std::string convertedReport(const std::string& input, const std::string& output,
-                            int64_t linesRead, int64_t linesWritten, int64_t inputBytes,
-                            int64_t outputBytes);
+std::string convertedReport(const std::string& input, const std::string& output, int64_t linesRead,
+                            int64_t linesWritten, int64_t inputBytes, int64_t outputBytes);
 
 // "linesweep: A.TXT: kept A.TX@ (not replaced)"
 std::string keptReport(const std::string& input, const std::string& output);

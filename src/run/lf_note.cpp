@@ -40,5 +40,6 @@ bool linesEndInLfAlone(const std::string& inputName, bool literal) {
 }
 
 std::string lfNote(const std::string& inputName) {
-  return "linesweep: " + shownEscaped(inputName) + ": its lines end in LF alone; /U reads them as lines";
+  return "linesweep: " + shownEscaped(inputName) +
+         ": its lines end in LF alone; /U reads them as lines";
 }

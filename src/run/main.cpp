@@ -98,11 +98,12 @@ int main(int argc, char** argv) {
   std::vector<ToldLine> told;
   bool terminal = false;
   {
-    ConsoleChoice choice = selectConsole(words.options.Quiet);
+    ConsoleChoice choice = selectConsole(words.options.quiet);
     terminal = choice.terminal;
     Toolkit tk(*choice.console);
     exitCode = runGuarded(message, [&] {
-      int code = runLineSweep(tk, words, switches, RunCaller{.showsNotices = terminal, .told = &told});
+      int code =
+          runLineSweep(tk, words, switches, RunCaller{.showsNotices = terminal, .told = &told});
       if (int error = choice.console->finishError(); error != 0)
         throw fileErrorFromErrno(error, "writing", "standard output");
       return code;

@@ -9,7 +9,7 @@ namespace {
 // before the next frame is due.
 void showLatestProgress(void* context, int64_t lineCount) {
   ProgressDisplay& display = *static_cast<ProgressDisplay*>(context);
-  printAt(display.tk, ProgressText(lineCount).view(), 12, 51, Colour::WhiteOnBlack, 0);
+  printAt(display.tk, ProgressText(lineCount).view(), 12, 51, Colour::WhiteOnBlack);
   display.tk.console.present(display.tk.model, !display.countShown);
   display.countShown = true;
 }

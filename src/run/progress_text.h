@@ -1,6 +1,6 @@
 #pragma once
-// The progress text " " + the decimal line count, kept as an odometer that counts up
-// in place, so that showing it line after line costs no formatting.
+// The progress text " " + the decimal line count, formatted in place: drawing it as
+// the count goes up allocates nothing.
 
 #include <charconv>
 #include <cstdint>
@@ -14,19 +14,6 @@ struct ProgressText {
     size_t n = static_cast<size_t>(result.ptr - digits);
     first = sizeof text - n;
     for (size_t i = 0; i < n; ++i) text[first + i] = digits[i];
-    text[first - 1] = ' ';
-  }
-
-  void increment() {
-    size_t i = sizeof text;
-    while (i-- > first) {
-      if (text[i] != '9') {
-        ++text[i];
-        return;
-      }
-      text[i] = '0';
-    }
-    text[--first] = '1';  // 999 -> 1000: one digit more
     text[first - 1] = ' ';
   }
 

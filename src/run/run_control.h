@@ -19,7 +19,7 @@ constexpr int ExitNameMissed = 2;  // a name matched nothing or was refused
 // alone then gets a notice popup), and where the lines for standard error go.
 struct RunCaller {
   bool showsNotices = true;
-  // When given, the run's lines for standard error (see RunState::Told) are added
+  // When given, the run's lines for standard error (see RunState::told) are added
   // here, also when a file error or a signal ends the run.
   std::vector<ToldLine>* told = nullptr;
 };
@@ -38,9 +38,6 @@ int runLineSweep(Toolkit& tk, const CommandWords& words, const RunSettings& sett
 int runLineSweep(Toolkit& tk, const std::vector<std::string>& arguments,
                  const RunCaller& caller = {});
 
-// The same for one argument, the command tail.
-int runLineSweep(Toolkit& tk, const std::string& commandTail);
-
 // The same with the run's record given, which keeps what the run leaves (the lines
 // for standard error among them).
 int runLineSweep(Toolkit& tk, const std::vector<std::string>& arguments, RunState& run);
@@ -50,12 +47,7 @@ int runLineSweep(Toolkit& tk, const std::vector<std::string>& arguments, RunStat
 // closed. Throws FileError when the last flush or close of the output fails.
 SummaryFigures gatherSummaryFigures(RunState& run);
 
-// Readies the pipeline's state for the run's settings once they are final (from the
-// command line or the dialogue), before the first file is converted: HighBitTable is
-// built when ClearHighBit is set. Nothing else builds it.
-void preparePipeline(const RunSettings& settings, PipelineState& state);
-
 // The end of every run that reaches it: forgets the output name after a notice or
-// ESC (tk.LastKey Escape), gathers the figures, then the closing summary. Returns the
+// ESC (run.leftWithEscape), gathers the figures, then the closing summary. Returns the
 // exit code.
 int endRun(Toolkit& tk, RunState& run);

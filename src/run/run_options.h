@@ -3,7 +3,7 @@
 // none of it is on the options form, so a dialogue run keeps it.
 
 struct RunOptions {
-  bool KeepDate = false;  // /K: each output gets its input's modification time
-  bool Verbose = false;   // /V: one line per file on standard error after the run
-  bool Quiet = false;     // /Q: headless, the final screen is not written out
+  bool keepDate = false;  // /K: each output gets its input's modification time
+  bool verbose = false;   // /V: one line per file on standard error after the run
+  bool quiet = false;     // /Q: headless, the final screen is not written out
 };

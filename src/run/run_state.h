@@ -21,6 +21,12 @@ struct ToldLine {
 
 struct RunState {
   DirectoryListings listings;  // first, so that it outlasts the pair
+  // The run's name or pattern ('\' between directories, as a DOS name), from the
+  // command line or the file-entry screen; emptied when nothing matches it.
+  std::string FileSpec;
+  // The output name of the current file (the dialogue's preview before the first);
+  // emptied when nothing matches and after a run left with ESC.
+  std::string OutputName;
   RunSettings settings;
   RunOptions options;
   // A user sees the screens (a terminal, or the tests' console): a file that fails on
@@ -32,10 +38,13 @@ struct RunState {
   OpenPair pair;
   // The lines for standard error, in the order met: names that matched nothing or
   // were refused, files that failed alone, the /V reports and the LF notes.
-  std::vector<ToldLine> Told;
+  std::vector<ToldLine> told;
   // The run has more than one file (several names, or a pattern that matched more
   // than one): then a file that fails on its input side fails alone.
-  bool SeveralFiles = false;
-  bool NameMissed = false;  // a name matched nothing or was refused
-  bool FileFailed = false;  // a file failed alone; the run went on
+  bool severalFiles = false;
+  bool nameMissed = false;  // a name matched nothing or was refused
+  bool fileFailed = false;  // a file failed alone; the run went on
+  // The last name was refused by a notice, or the dialogue was left with ESC: the
+  // summary then names no output, whatever preview the dialogue showed.
+  bool leftWithEscape = false;
 };

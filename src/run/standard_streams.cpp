@@ -14,7 +14,6 @@ int convertStandardStreams(RunSettings settings) {
     throw FileError{"File already open", "writing", output.name, ""};
 
   PipelineState state;
-  preparePipeline(settings, state);
   LineReader reader(input);
   LineWriter writer(output);
   convertLines(reader, writer, settings, state, ProgressHook{});

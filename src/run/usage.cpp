@@ -52,6 +52,6 @@ std::string helpText() {
 }
 
 std::string versionText() {
-  return "linesweep " + std::string(ProgramVersion) + " (byte kernels: " +
-         std::string(simdLevelName(activeSimdLevel())) + ")\n";
+  return "linesweep " + std::string(ProgramVersion) +
+         " (byte kernels: " + std::string(simdLevelName(activeSimdLevel())) + ")\n";
 }

@@ -9,8 +9,6 @@
 #include <cstdint>
 #include <cstring>
 
-
-
 // The bytes besides CR, LF, NUL and 26 that the reader stops at: with the high bit
 // cleared, 141 (read as CR) and 138 (read as CR LF); otherwise NUL again, which
 // changes nothing.
@@ -50,7 +48,8 @@ inline size_t trimmedLength(const char* bytes, size_t length, bool blanks, unsig
       if (blanks) {
         // Bit 7 of each byte set when the byte is above 32: bytes 33-127 carry into it
         // when 95 is added to their low seven bits, bytes 128-255 have it already.
-        kept = (((word & 0x7F7F7F7F7F7F7F7FULL) + 0x5F5F5F5F5F5F5F5FULL) | word) & 0x8080808080808080ULL;
+        kept = (((word & 0x7F7F7F7F7F7F7F7FULL) + 0x5F5F5F5F5F5F5F5FULL) | word) &
+               0x8080808080808080ULL;
       } else {
         kept = word ^ 0x2020202020202020ULL;  // the spaces are the bytes it turns to zero
       }

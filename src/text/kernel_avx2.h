@@ -66,13 +66,15 @@ struct Avx2Kernel {
     masks.cr = join(_mm256_cmpeq_epi8(keptLow, cr), _mm256_cmpeq_epi8(keptHigh, cr));
     masks.lf = join(_mm256_cmpeq_epi8(low, lf), _mm256_cmpeq_epi8(high, lf));
     masks.careful = join(careful(low, marks), careful(high, marks));
-    masks.trimmed = Blanks ? join(blanks(keptLow), blanks(keptHigh)) : join(spaces(keptLow), spaces(keptHigh));
+    masks.trimmed =
+        Blanks ? join(blanks(keptLow), blanks(keptHigh)) : join(spaces(keptLow), spaces(keptHigh));
     return masks;
   }
 
   // Copies the chunk to `to` and gives its line masks (bit 7 kept), from one load.
   template <bool Blanks>
-  LINESWEEP_AVX2_INLINE static ChunkMasks copyMasks(char* to, const char* from, unsigned char mark) {
+  LINESWEEP_AVX2_INLINE static ChunkMasks copyMasks(char* to, const char* from,
+                                                    unsigned char mark) {
     const __m256i* in = reinterpret_cast<const __m256i*>(from);
     const __m256i low = _mm256_loadu_si256(in), high = _mm256_loadu_si256(in + 1);
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(to), low);
@@ -144,9 +146,11 @@ struct Avx2Kernel {
     for (size_t step = 0; step < KernelChunk; step += 16) {
       const unsigned low = static_cast<unsigned>(keep >> step) & 0xFF;
       const unsigned high = static_cast<unsigned>(keep >> (step + 8)) & 0xFF;
-      const __m128i v = _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(from + step)), bits);
-      const __m128i shuffle = _mm_set_epi64x(static_cast<long long>(PackShuffles[high] + 0x0808080808080808ULL),
-                                             static_cast<long long>(PackShuffles[low]));
+      const __m128i v =
+          _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(from + step)), bits);
+      const __m128i shuffle =
+          _mm_set_epi64x(static_cast<long long>(PackShuffles[high] + 0x0808080808080808ULL),
+                         static_cast<long long>(PackShuffles[low]));
       const __m128i packed = _mm_shuffle_epi8(v, shuffle);
       _mm_storel_epi64(reinterpret_cast<__m128i*>(to + count), packed);
       count += static_cast<size_t>(std::popcount(low));
@@ -157,7 +161,8 @@ struct Avx2Kernel {
   }
 
   // The first byte the reader must look at, 32 bytes a step.
-  LINESWEEP_AVX2_INLINE static const char* findLineByte(const char* begin, const char* end, LineMarks marks) {
+  LINESWEEP_AVX2_INLINE static const char* findLineByte(const char* begin, const char* end,
+                                                        LineMarks marks) {
     const __m256i cr = _mm256_set1_epi8(13), lf = _mm256_set1_epi8(10), sub = _mm256_set1_epi8(26);
     const __m256i markCr = _mm256_set1_epi8(static_cast<char>(marks.cr));
     const __m256i markPair = _mm256_set1_epi8(static_cast<char>(marks.crlf));
@@ -165,8 +170,10 @@ struct Avx2Kernel {
       const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(begin));
       const __m256i hits = _mm256_or_si256(
           _mm256_or_si256(_mm256_cmpeq_epi8(v, cr), _mm256_cmpeq_epi8(v, lf)),
-          _mm256_or_si256(_mm256_or_si256(_mm256_cmpeq_epi8(v, _mm256_setzero_si256()), _mm256_cmpeq_epi8(v, sub)),
-                          _mm256_or_si256(_mm256_cmpeq_epi8(v, markCr), _mm256_cmpeq_epi8(v, markPair))));
+          _mm256_or_si256(
+              _mm256_or_si256(_mm256_cmpeq_epi8(v, _mm256_setzero_si256()),
+                              _mm256_cmpeq_epi8(v, sub)),
+              _mm256_or_si256(_mm256_cmpeq_epi8(v, markCr), _mm256_cmpeq_epi8(v, markPair))));
       const uint32_t mask = static_cast<uint32_t>(_mm256_movemask_epi8(hits));
       if (mask != 0) return begin + std::countr_zero(mask);
       begin += 32;

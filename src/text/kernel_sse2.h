@@ -27,12 +27,14 @@ struct Sse2Kernel {
   [[gnu::always_inline]] static __m128i blanks(__m128i v) {
     return _mm_cmpeq_epi8(_mm_min_epu8(v, _mm_set1_epi8(32)), v);
   }
-  [[gnu::always_inline]] static __m128i spaces(__m128i v) { return _mm_cmpeq_epi8(v, _mm_set1_epi8(32)); }
+  [[gnu::always_inline]] static __m128i spaces(__m128i v) {
+    return _mm_cmpeq_epi8(v, _mm_set1_epi8(32));
+  }
 
   [[gnu::always_inline]] static __m128i careful(__m128i v, __m128i mark) {
-    return _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, _mm_setzero_si128()),
-                                     _mm_cmpeq_epi8(v, _mm_set1_epi8(26))),
-                        _mm_cmpeq_epi8(v, mark));
+    return _mm_or_si128(
+        _mm_or_si128(_mm_cmpeq_epi8(v, _mm_setzero_si128()), _mm_cmpeq_epi8(v, _mm_set1_epi8(26))),
+        _mm_cmpeq_epi8(v, mark));
   }
 
   template <bool Blanks>
@@ -51,7 +53,8 @@ struct Sse2Kernel {
                     _mm_cmpeq_epi8(k3, cr));
     masks.lf = join(_mm_cmpeq_epi8(v0, lf), _mm_cmpeq_epi8(v1, lf), _mm_cmpeq_epi8(v2, lf),
                     _mm_cmpeq_epi8(v3, lf));
-    masks.careful = join(careful(v0, marks), careful(v1, marks), careful(v2, marks), careful(v3, marks));
+    masks.careful =
+        join(careful(v0, marks), careful(v1, marks), careful(v2, marks), careful(v3, marks));
     masks.trimmed = Blanks ? join(blanks(k0), blanks(k1), blanks(k2), blanks(k3))
                            : join(spaces(k0), spaces(k1), spaces(k2), spaces(k3));
     return masks;
@@ -59,7 +62,8 @@ struct Sse2Kernel {
 
   // Copies the chunk to `to` and gives its line masks (bit 7 kept), from one load.
   template <bool Blanks>
-  [[gnu::always_inline]] static ChunkMasks copyMasks(char* to, const char* from, unsigned char mark) {
+  [[gnu::always_inline]] static ChunkMasks copyMasks(char* to, const char* from,
+                                                     unsigned char mark) {
     const __m128i* in = reinterpret_cast<const __m128i*>(from);
     const __m128i v0 = _mm_loadu_si128(in), v1 = _mm_loadu_si128(in + 1);
     const __m128i v2 = _mm_loadu_si128(in + 2), v3 = _mm_loadu_si128(in + 3);
@@ -71,9 +75,12 @@ struct Sse2Kernel {
     const __m128i cr = _mm_set1_epi8(13), lf = _mm_set1_epi8(10);
     const __m128i marks = _mm_set1_epi8(static_cast<char>(mark));
     ChunkMasks masks;
-    masks.cr = join(_mm_cmpeq_epi8(v0, cr), _mm_cmpeq_epi8(v1, cr), _mm_cmpeq_epi8(v2, cr), _mm_cmpeq_epi8(v3, cr));
-    masks.lf = join(_mm_cmpeq_epi8(v0, lf), _mm_cmpeq_epi8(v1, lf), _mm_cmpeq_epi8(v2, lf), _mm_cmpeq_epi8(v3, lf));
-    masks.careful = join(careful(v0, marks), careful(v1, marks), careful(v2, marks), careful(v3, marks));
+    masks.cr = join(_mm_cmpeq_epi8(v0, cr), _mm_cmpeq_epi8(v1, cr), _mm_cmpeq_epi8(v2, cr),
+                    _mm_cmpeq_epi8(v3, cr));
+    masks.lf = join(_mm_cmpeq_epi8(v0, lf), _mm_cmpeq_epi8(v1, lf), _mm_cmpeq_epi8(v2, lf),
+                    _mm_cmpeq_epi8(v3, lf));
+    masks.careful =
+        join(careful(v0, marks), careful(v1, marks), careful(v2, marks), careful(v3, marks));
     masks.trimmed = Blanks ? join(blanks(v0), blanks(v1), blanks(v2), blanks(v3))
                            : join(spaces(v0), spaces(v1), spaces(v2), spaces(v3));
     return masks;
@@ -91,7 +98,8 @@ struct Sse2Kernel {
   [[gnu::always_inline]] static Kept kept(const char* at, unsigned char keepBits) {
     const __m128i keep = _mm_set1_epi8(static_cast<char>(keepBits));
     const __m128i* from = reinterpret_cast<const __m128i*>(at);
-    return Kept{_mm_and_si128(_mm_loadu_si128(from), keep), _mm_and_si128(_mm_loadu_si128(from + 1), keep),
+    return Kept{_mm_and_si128(_mm_loadu_si128(from), keep),
+                _mm_and_si128(_mm_loadu_si128(from + 1), keep),
                 _mm_and_si128(_mm_loadu_si128(from + 2), keep),
                 _mm_and_si128(_mm_loadu_si128(from + 3), keep)};
   }
@@ -101,7 +109,8 @@ struct Sse2Kernel {
     return masksOf(v.a, v.b, v.c, v.d);
   }
 
-  [[gnu::always_inline]] static SpaceMasks copyMasked(char* to, const char* from, unsigned char keepBits) {
+  [[gnu::always_inline]] static SpaceMasks copyMasked(char* to, const char* from,
+                                                      unsigned char keepBits) {
     const Kept v = kept(from, keepBits);
     __m128i* out = reinterpret_cast<__m128i*>(to);
     _mm_storeu_si128(out, v.a);
@@ -112,8 +121,9 @@ struct Sse2Kernel {
   }
 
   [[gnu::always_inline]] static __m128i sentenceEnds(__m128i v) {
-    return _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('.')), _mm_cmpeq_epi8(v, _mm_set1_epi8('!'))),
-                        _mm_cmpeq_epi8(v, _mm_set1_epi8('?')));
+    return _mm_or_si128(
+        _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('.')), _mm_cmpeq_epi8(v, _mm_set1_epi8('!'))),
+        _mm_cmpeq_epi8(v, _mm_set1_epi8('?')));
   }
 
   template <bool Blanks>
@@ -125,7 +135,8 @@ struct Sse2Kernel {
     const SpaceMasks space = masksOf(v.a, v.b, v.c, v.d);
     masks.spaces = space.spaces;
     masks.blanks = space.blanks;
-    masks.sentenceEnds = join(sentenceEnds(v.a), sentenceEnds(v.b), sentenceEnds(v.c), sentenceEnds(v.d));
+    masks.sentenceEnds =
+        join(sentenceEnds(v.a), sentenceEnds(v.b), sentenceEnds(v.c), sentenceEnds(v.d));
     return masks;
   }
 

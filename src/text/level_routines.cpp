@@ -20,7 +20,8 @@ constexpr size_t StepsSpan = 2 * BatchChunks * Chunk;
 // Un-justify: the compacting sweep, and for the few lines it leaves (and a writer with a
 // tiny block, in tests) the sweep that takes each line through every step.
 template <bool Blanks, class Kernel>
-[[gnu::always_inline]] inline size_t sweepUnjustifiedLines(const char* data, size_t size, LineSteps& steps,
+[[gnu::always_inline]] inline size_t sweepUnjustifiedLines(const char* data, size_t size,
+                                                           LineSteps& steps,
                                                            LoopProgress& progress) {
   size_t taken = 0;
   for (;;) {
@@ -55,7 +56,8 @@ template <bool Blanks, SweepKind Kind, class Kernel>
 template <class Kernel>
 [[gnu::always_inline]] inline void lineOf(LineSteps& steps, const char* line, size_t length) {
   const LoopSettings& settings = steps.settings;
-  steps.template convert<Kernel>(line, trimmedLength(line, length, settings.stripControls, settings.keepBits));
+  steps.template convert<Kernel>(
+      line, trimmedLength(line, length, settings.stripControls, settings.keepBits));
 }
 
 // Each level's routines, as plain functions so that the table can point at them.
@@ -65,7 +67,9 @@ struct Routines {
   static size_t sweep(const char* data, size_t size, LineSteps& steps, LoopProgress& progress) {
     return sweepOfKind<Blanks, Kind, Kernel>(data, size, steps, progress);
   }
-  static void line(LineSteps& steps, const char* bytes, size_t length) { lineOf<Kernel>(steps, bytes, length); }
+  static void line(LineSteps& steps, const char* bytes, size_t length) {
+    lineOf<Kernel>(steps, bytes, length);
+  }
   static size_t unjustify(char* to, const char* from, size_t length, unsigned char keepBits) {
     return unjustifyCopyWith<Kernel>(to, from, length, keepBits);
   }
@@ -88,7 +92,8 @@ struct Avx2Routines {
                                                 unsigned char keepBits) {
     return unjustifyCopyWith<Avx2Kernel>(to, from, length, keepBits);
   }
-  LINESWEEP_AVX2_TARGET static const char* find(const char* begin, const char* end, LineMarks marks) {
+  LINESWEEP_AVX2_TARGET static const char* find(const char* begin, const char* end,
+                                                LineMarks marks) {
     return Avx2Kernel::findLineByte(begin, end, marks);
   }
 };
@@ -96,14 +101,15 @@ struct Avx2Routines {
 
 template <class R>
 constexpr LevelRoutines tableOf(SimdLevel level) {
-  return LevelRoutines{level,
-                       {{&R::template sweep<false, SweepKind::Steps>, &R::template sweep<false, SweepKind::TrimOnly>,
-                         &R::template sweep<false, SweepKind::Unjustified>},
-                        {&R::template sweep<true, SweepKind::Steps>, &R::template sweep<true, SweepKind::TrimOnly>,
-                         &R::template sweep<true, SweepKind::Unjustified>}},
-                       &R::line,
-                       &R::unjustify,
-                       &R::find};
+  return LevelRoutines{
+      level,
+      {{&R::template sweep<false, SweepKind::Steps>, &R::template sweep<false, SweepKind::TrimOnly>,
+        &R::template sweep<false, SweepKind::Unjustified>},
+       {&R::template sweep<true, SweepKind::Steps>, &R::template sweep<true, SweepKind::TrimOnly>,
+        &R::template sweep<true, SweepKind::Unjustified>}},
+      &R::line,
+      &R::unjustify,
+      &R::find};
 }
 
 const LevelRoutines ScalarRoutines = tableOf<Routines<ScalarKernel>>(SimdLevel::Scalar);
@@ -119,14 +125,11 @@ const LevelRoutines Avx2Table = tableOf<Avx2Routines>(SimdLevel::Avx2);
 const LevelRoutines& levelRoutines() {
   switch (activeSimdLevel()) {
 #if defined(LINESWEEP_HAS_AVX2_KERNEL)
-    case SimdLevel::Avx2:
-      return Avx2Table;
+    case SimdLevel::Avx2: return Avx2Table;
 #endif
 #if defined(LINESWEEP_HAS_SSE2_KERNEL)
-    case SimdLevel::Sse2:
-      return Sse2Routines;
+    case SimdLevel::Sse2: return Sse2Routines;
 #endif
-    default:
-      return ScalarRoutines;
+    default: return ScalarRoutines;
   }
 }

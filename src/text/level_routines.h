@@ -14,14 +14,17 @@
 // alone, or un-justify with nothing but the high bit and the blank-line limiter.
 enum class SweepKind { Steps, TrimOnly, Unjustified };
 
-using SweepRoutine = size_t (*)(const char* data, size_t size, LineSteps& steps, LoopProgress& progress);
+using SweepRoutine = size_t (*)(const char* data, size_t size, LineSteps& steps,
+                                LoopProgress& progress);
 
 struct LevelRoutines {
   SimdLevel level;
   SweepRoutine sweeps[2][3];  // [stripControls][SweepKind]
   // One line as read (length untrimmed) through the trim and the steps.
   void (*convertLine)(LineSteps& steps, const char* line, size_t length);
-  // unjustifyCopy at this level.
+  // Copies from[0, length) to `to` with each byte masked by keepBits (0x7F clears bit
+  // 7, 0xFF keeps it), un-justifying the copy on the way; returns its length. The 63
+  // bytes after the line in from may be read, and to must have room for length + 64.
   size_t (*unjustifyCopy)(char* to, const char* from, size_t length, unsigned char keepBits);
   // findLineByte at this level.
   const char* (*findLineByte)(const char* begin, const char* end, LineMarks marks);

@@ -15,8 +15,8 @@ size_t convertBulk(std::string_view bytes, LineSteps& steps, LoopProgress& progr
     kind = SweepKind::TrimOnly;
   else if (settings.unjustify && !settings.insert && !settings.remove && !settings.utf8)
     kind = SweepKind::Unjustified;
-  return levelRoutines().sweeps[settings.stripControls][static_cast<int>(kind)](bytes.data(), bytes.size(),
-                                                                                 steps, progress);
+  return levelRoutines().sweeps[settings.stripControls][static_cast<int>(kind)](
+      bytes.data(), bytes.size(), steps, progress);
 }
 
 void convertCarefulLine(LineSteps& steps, const char* line, size_t length) {

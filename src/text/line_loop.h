@@ -8,7 +8,6 @@
 #include <string_view>
 
 #include "text/line_pipeline.h"
-#include "text/text_ops.h"
 
 // Bytes of room after the data in the reader's block and after each line built in the
 // writer's block: the bulk path copies 32 bytes a step and looks at 64 at a time, and so
@@ -22,10 +21,10 @@ constexpr size_t BulkLineLimit = MaxLineLength - 64;
 struct LoopSettings {
   bool stripControls = false;
   bool limitBlankLines = false;
-  bool clearHighBit = false;  // clears bit 7 of every byte first (and 141, 138 end lines)
+  bool clearHighBit = false;      // clears bit 7 of every byte first (and 141, 138 end lines)
   unsigned char keepBits = 0xFF;  // what is kept of each byte: 0x7F with clearHighBit
-  bool unixLines = false;     // a lone LF ends a line too, and lines are written with LF
-  bool utf8 = false;          // bytes 128-255 are written as UTF-8 (none are left with clearHighBit)
+  bool unixLines = false;         // a lone LF ends a line too, and lines are written with LF
+  bool utf8 = false;  // bytes 128-255 are written as UTF-8 (none are left with clearHighBit)
   bool unjustify = false;
   bool insert = false;  // an offset of at least one space goes in front
   bool remove = false;
@@ -56,7 +55,7 @@ LoopSettings loopSettingsFor(const RunSettings& settings);
 // dropped (an empty line after two empty ones; counted in DroppedCount), else the
 // history moves on by this line.
 inline bool passesBlankLimiter(PipelineState& state, size_t length) {
-  BlankHistory& history = state.History;
+  BlankHistory& history = state.history;
   if (length == 0 && history.olderEmpty && history.newerEmpty) {
     ++state.DroppedCount;
     return false;
@@ -66,14 +65,16 @@ inline bool passesBlankLimiter(PipelineState& state, size_t length) {
   return true;
 }
 
-// The running count, told to the hook after every line, or in its latest-only form.
-// Should the run end in an error, the count of the lines finished is still told as the
-// error passes (the screen then shows every line converted), once, here.
+// The running count, of which the hook hears the latest now and then. Should the run end in an
+// error, the count of the lines finished is still told as the error passes (the screen then shows
+// every line converted), once, here.
 struct LoopProgress {
-  // The latest-only form hears the first line at once (as if LatestEvery lines had
-  // passed), then every LatestEvery lines or so.
+  // The hook hears the first line at once (as if LatestEvery lines had passed), then
+  // every LatestEvery lines or so.
   LoopProgress(ProgressHook hook, int64_t lineCount)
-      : hook(hook), startCount(lineCount), latest(lineCount),
+      : hook(hook),
+        startCount(lineCount),
+        latest(lineCount),
         toldCount(lineCount - ProgressHook::LatestEvery) {}
   LoopProgress(const LoopProgress&) = delete;
   LoopProgress& operator=(const LoopProgress&) = delete;
@@ -85,18 +86,15 @@ struct LoopProgress {
     }
   }
 
-  // lines more lines are done; lineCount is the count after them.
-  void afterLines(int64_t lineCount, int64_t lines) {
-    if (hook.showLatest != nullptr) {
-      latest = lineCount;
-      if (lineCount - toldCount >= ProgressHook::LatestEvery) [[unlikely]]
-        tellLatest(lineCount);
-    } else if (hook.show != nullptr) {
-      tellEach(lineCount, lines);
-    }
+  // More lines are done; lineCount is the count after them.
+  void afterLines(int64_t lineCount) {
+    if (hook.showLatest == nullptr) return;
+    latest = lineCount;
+    if (lineCount - toldCount >= ProgressHook::LatestEvery) [[unlikely]]
+      tellLatest(lineCount);
   }
 
-  // After the last line: the latest-only form hears the final count, unless it has.
+  // After the last line: the hook hears the final count, unless it has.
   void finish(int64_t lineCount) {
     latest = lineCount;
     if (hook.showLatest != nullptr && lineCount != startCount && lineCount != toldCount)
@@ -104,10 +102,6 @@ struct LoopProgress {
   }
 
  private:
-  [[gnu::noinline]] void tellEach(int64_t lineCount, int64_t lines) {
-    for (int64_t count = lineCount - lines + 1; count <= lineCount; ++count) hook.show(hook.context, count);
-  }
-
   [[gnu::noinline]] void tellLatest(int64_t lineCount) {
     toldCount = lineCount;  // first, should the hook throw
     hook.showLatest(hook.context, lineCount);

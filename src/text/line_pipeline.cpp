@@ -9,30 +9,25 @@
 void convertLines(LineReader& reader, LineWriter& writer, const RunSettings& settings,
                   PipelineState& state, ProgressHook progress) {
   const LoopSettings loop = loopSettingsFor(settings);
-  reader.useRules(ReadRules{settings.ClearHighBit, settings.UnixLines});
+  reader.useRules(ReadRules{settings.ClearHighBit, settings.unixLines});
   // A line end may gain an LF, and UTF-8 takes up to three bytes a byte.
   const int64_t input = reader.sizeAtOpen();
   writer.expectBytes(input < 0 ? -1 : input * (loop.utf8 ? 3 : 2));
-  // The bulk path builds a line with its offset in one piece; an offset beyond the
-  // settings' range goes the careful way only.
-  const bool bulk = loop.offset <= 16;
   LoopProgress count(progress, state.LineCount);
   std::unique_ptr<char[]> spare;  // for a writer with a tiny block; made on first use
   LineSteps steps{loop, state, writer, reader.name(), spare};
 
   while (!reader.atEnd()) {
-    if (bulk) {
-      size_t taken = convertBulk(reader.unreadBytes(), steps, count);
-      if (taken > 0) {
-        reader.skipBytes(taken);
-        continue;
-      }
+    size_t taken = convertBulk(reader.unreadBytes(), steps, count);
+    if (taken > 0) {
+      reader.skipBytes(taken);
+      continue;
     }
     // The careful way: the reader's rules make the line, the same steps convert it.
     ++state.LineCount;  // first, should the line be too long
     const LineSpan line = reader.takeLine();
     convertCarefulLine(steps, line.data, line.size);
-    count.afterLines(state.LineCount, 1);
+    count.afterLines(state.LineCount);
   }
   count.finish(state.LineCount);
 }

@@ -12,12 +12,10 @@
 // it on the per-file screen.
 struct ProgressHook {
   void* context = nullptr;
-  // Told after every line.
-  void (*show)(void* context, int64_t lineCount) = nullptr;
-  // When set, told instead of show, and only the latest count: after the first line,
-  // at least once in every LatestEvery lines or so, and after the last line. A screen
-  // shows nothing but the latest count, so it need not be told every line; the loop
-  // then counts whole runs of lines at once.
+  // When set, told the latest count only: after the first line, at least once in
+  // every LatestEvery lines or so, and after the last line. A screen shows nothing but
+  // the latest count, so it need not be told every line; the loop counts whole runs of
+  // lines at once.
   void (*showLatest)(void* context, int64_t lineCount) = nullptr;
   static constexpr int64_t LatestEvery = 1024;
 };

@@ -21,7 +21,8 @@ LineReader::LineReader(FileHandle file, size_t blockSize)
     const size_t fits = (static_cast<size_t>(size) / PageBytes + 1) * PageBytes;
     blockSize_ = std::min(blockSize_, fits);
   }
-  if (size > FileThreadThreshold && size > static_cast<int64_t>(2 * blockSize_) && severalProcessorsAvailable()) {
+  if (size > FileThreadThreshold && size > static_cast<int64_t>(2 * blockSize_) &&
+      severalProcessorsAvailable()) {
     try {
       ahead_ = std::make_unique<ReadAhead>(file_, blockSize_, BlockSlack, FileThreadBlocks);
     } catch (const std::system_error&) {
@@ -68,9 +69,7 @@ bool LineReader::fillBlock() {
   return true;
 }
 
-void LineReader::throwTooLong() const {
-  throwLineTooLong(file_.name, rules_.unixLines);
-}
+void LineReader::throwTooLong() const { throwLineTooLong(file_.name, rules_.unixLines); }
 
 void LineReader::useRules(ReadRules rules) {
   rules_ = rules;

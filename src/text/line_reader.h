@@ -84,14 +84,14 @@ struct LineReader {
   size_t blockSize_;
   PageBlock block_;
   std::unique_ptr<ReadAhead> ahead_;  // for a large regular file
-  char* data_ = nullptr;  // the current block's bytes
-  size_t pos_ = 0;        // next unread byte of the block
-  size_t end_ = 0;        // bytes held in the block
-  bool ended_ = false;    // the end of the data was met
-  bool eof_ = false;      // the file gave all it has
-  bool pendingLF_ = false;  // the last line ended at a CR that closed its block
+  char* data_ = nullptr;              // the current block's bytes
+  size_t pos_ = 0;                    // next unread byte of the block
+  size_t end_ = 0;                    // bytes held in the block
+  bool ended_ = false;                // the end of the data was met
+  bool eof_ = false;                  // the file gave all it has
+  bool pendingLF_ = false;            // the last line ended at a CR that closed its block
   ReadRules rules_;
-  LineMarks marks_;       // the bytes besides CR, LF, NUL and 26 that the rules read
+  LineMarks marks_;  // the bytes besides CR, LF, NUL and 26 that the rules read
   // A line that could not be handed out from the block: lineSize_ bytes, with room for
   // MaxLineLength + 2 and BlockSlack more; allocated on first use.
   std::unique_ptr<char[]> line_;

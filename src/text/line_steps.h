@@ -16,12 +16,14 @@
 
 // Copies count bytes (at least 64, in steps of 64) with each byte masked by keepBits.
 template <class Kernel>
-[[gnu::always_inline]] inline void copyLineMasked(char* to, const char* from, size_t count, unsigned char keepBits) {
+[[gnu::always_inline]] inline void copyLineMasked(char* to, const char* from, size_t count,
+                                                  unsigned char keepBits) {
   if (keepBits == 0xFF) {
     Kernel::copyLine(to, from, count);
     return;
   }
-  for (size_t i = 0; i == 0 || i < count; i += KernelChunk) Kernel::copyMasked(to + i, from + i, keepBits);
+  for (size_t i = 0; i == 0 || i < count; i += KernelChunk)
+    Kernel::copyMasked(to + i, from + i, keepBits);
 }
 
 // One line through every step of the loop after the trim, built in place at the end of

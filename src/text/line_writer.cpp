@@ -10,13 +10,16 @@
 #include "platform/stop_signal.h"
 
 LineWriter::LineWriter(FileHandle file, size_t blockSize)
-    : file_(std::move(file)), capacity_(std::max<size_t>(blockSize, 1)), firstBlock_(capacity_),
+    : file_(std::move(file)),
+      capacity_(std::max<size_t>(blockSize, 1)),
+      firstBlock_(capacity_),
       regular_(regularFileSize(file_) >= 0) {}
 
 void LineWriter::expectBytes(int64_t bytes) {
   if (block_ != nullptr || bytes < 0) return;
   // Room for the sweeps' look-ahead as well; whole pages.
-  const uint64_t want = (static_cast<uint64_t>(bytes) + 16 * 1024) / PageBytes * PageBytes + PageBytes;
+  const uint64_t want =
+      (static_cast<uint64_t>(bytes) + 16 * 1024) / PageBytes * PageBytes + PageBytes;
   firstBlock_ = static_cast<size_t>(std::min<uint64_t>(want, capacity_));
 }
 

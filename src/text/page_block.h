@@ -14,7 +14,8 @@ constexpr size_t PageBytes = 4096;
 struct PageBlock {
   PageBlock() = default;
   explicit PageBlock(size_t size)
-      : bytes_(static_cast<char*>(::operator new(size == 0 ? 1 : size, std::align_val_t{PageBytes}))),
+      : bytes_(
+            static_cast<char*>(::operator new (size == 0 ? 1 : size, std::align_val_t{PageBytes}))),
         size_(size) {}
 
   char* data() const { return bytes_.get(); }
@@ -22,7 +23,7 @@ struct PageBlock {
 
  private:
   struct Free {
-    void operator()(char* bytes) const { ::operator delete(bytes, std::align_val_t{PageBytes}); }
+    void operator()(char* bytes) const { ::operator delete (bytes, std::align_val_t{PageBytes}); }
   };
   std::unique_ptr<char, Free> bytes_;
   size_t size_ = 0;

@@ -7,7 +7,9 @@
 #include "platform/stop_signal.h"
 
 ReadAhead::ReadAhead(FileHandle& file, size_t blockSize, size_t slack, size_t blocks)
-    : file_(file), blockSize_(blockSize), blocks_(blocks < 2 ? 2 : blocks),
+    : file_(file),
+      blockSize_(blockSize),
+      blocks_(blocks < 2 ? 2 : blocks),
       filled_(blocks_.size()) {
   // Cleared, as a read cut short by a file that shrinks under it leaves the rest of
   // the block as it was: then zeros, which the reader skips, never bytes of before.

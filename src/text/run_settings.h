@@ -5,19 +5,18 @@
 #include <cstdint>
 #include <string>
 
-// One record per run; everything starts false, empty or 0.
+// What the engine does to each line: one record per run, filled by the command line
+// or the options form; everything starts false or 0.
 struct RunSettings {
-  std::string FileSpec;    // name or pattern, as a DOS name ('\' between directories)
-  std::string OutputName;  // the output name of the current file (a preview in the dialogue)
   bool InsertOffset = false;
   bool RemoveOffset = false;
   bool LimitBlankLines = false;
   bool ClearHighBit = false;
   bool Unjustify = false;
   bool StripControls = false;
-  int OffsetAmount = 0;  // 0 to 9, shared by InsertOffset and RemoveOffset
-  bool UnixLines = false;   // /U: a lone LF also ends a line, and lines are written with LF
-  bool Utf8Output = false;  // /C: bytes 128-255 are written as UTF-8 of code page 437
+  int OffsetAmount = 0;     // 0 to 9, shared by InsertOffset and RemoveOffset
+  bool unixLines = false;   // /U: a lone LF also ends a line, and lines are written with LF
+  bool utf8Output = false;  // /C: bytes 128-255 are written as UTF-8 of code page 437
 };
 
 // The last two lines let through by the blank-line limiter. Only their emptiness is
@@ -28,11 +27,10 @@ struct BlankHistory {
   bool newerEmpty = false;
 };
 
-// What the pipeline reads and updates besides the settings: the translation table,
-// the limiter's history (kept across files) and the per-file counters.
+// What the pipeline updates besides reading the settings: the limiter's history (kept
+// across files) and the per-file counters.
 struct PipelineState {
-  std::string HighBitTable;  // filled by buildHighBitTable; empty until then
-  BlankHistory History;
+  BlankHistory history;
   int64_t LineCount = 0;     // lines read from the current file
   int64_t DroppedCount = 0;  // blank lines dropped from the current file
 };

@@ -27,8 +27,7 @@ std::optional<SimdLevel> simdLevelNamed(std::string_view name) {
 
 bool processorHas(SimdLevel level) {
   switch (level) {
-    case SimdLevel::Scalar:
-      return true;
+    case SimdLevel::Scalar: return true;
     case SimdLevel::Sse2:
 #if defined(__SSE2__)
       return true;
@@ -64,7 +63,8 @@ SimdLevel activeSimdLevel() {
   if (level == Unchosen) [[unlikely]] {
     level = static_cast<int>(simdLevelFor(std::getenv("LINESWEEP_SIMD")));
     int expected = Unchosen;
-    if (!chosen.compare_exchange_strong(expected, level, std::memory_order_relaxed)) level = expected;
+    if (!chosen.compare_exchange_strong(expected, level, std::memory_order_relaxed))
+      level = expected;
   }
   return static_cast<SimdLevel>(level);
 }

@@ -1,9 +1,9 @@
 #pragma once
 // What the bulk sweeps share: the batch of chunk masks, where lines end and a sweep
 // must stop, a line's trailing trim read off the masks, and the lines not yet told to
-// progress (each line's other steps are LineSteps, in line_steps.h). Bytes up to 63 past a line's start or its end may
-// be read: the reader's block has BlockSlack bytes of room after its data, and no
-// chunk's last byte is the last byte of data.
+// progress (each line's other steps are LineSteps, in line_steps.h). Bytes up to 63 past a line's
+// start or its end may be read: the reader's block has BlockSlack bytes of room after its data, and
+// no chunk's last byte is the last byte of data.
 
 #include <algorithm>
 #include <bit>
@@ -23,13 +23,16 @@ inline uint64_t bitsBelow(size_t bit) { return (uint64_t{1} << bit) - 1; }
 
 // The byte the careful path must see besides NUL and 26: 138, a line end only when the
 // high bit is cleared; otherwise NUL again, which changes nothing.
-inline unsigned char markByte(const LoopSettings& settings) { return settings.clearHighBit ? 138 : 0; }
+inline unsigned char markByte(const LoopSettings& settings) {
+  return settings.clearHighBit ? 138 : 0;
+}
 
 // Works out the masks of the batch of chunks that starts at i (at most BatchChunks,
 // none past limit); returns how many.
 template <bool Blanks, class Kernel>
-[[gnu::always_inline]] inline size_t scanBatch(const char* data, size_t i, size_t limit, unsigned char mark,
-                                               unsigned char keepBits, ChunkMasks* batch) {
+[[gnu::always_inline]] inline size_t scanBatch(const char* data, size_t i, size_t limit,
+                                               unsigned char mark, unsigned char keepBits,
+                                               ChunkMasks* batch) {
   const size_t count = std::min(BatchChunks, (limit - i + Chunk - 1) / Chunk);
   for (size_t c = 0; c < count; ++c)
     batch[c] = Kernel::template lineMasks<Blanks>(data + i + Chunk * c, mark, keepBits);
@@ -46,8 +49,8 @@ struct ChunkEnds {
 // the careful path handles, an LF that follows no CR (unless Unix lines end there),
 // and the end of a line too long for the bulk path (only the first line that ends in a
 // chunk can be). crCarry moves on to the next chunk.
-[[gnu::always_inline]] inline ChunkEnds lineEnds(const ChunkMasks& masks, uint64_t& crCarry, size_t i,
-                                                 size_t lineStart, bool unixLines) {
+[[gnu::always_inline]] inline ChunkEnds lineEnds(const ChunkMasks& masks, uint64_t& crCarry,
+                                                 size_t i, size_t lineStart, bool unixLines) {
   const uint64_t cr = masks.cr;
   const uint64_t loneLF = masks.lf & ~((cr << 1) | crCarry);
   crCarry = cr >> 63;
@@ -55,7 +58,8 @@ struct ChunkEnds {
   result.ends = unixLines ? cr | loneLF : cr;
   result.stop = unixLines ? masks.careful : masks.careful | loneLF;
   const uint64_t ends = result.ends;
-  if (ends != 0 && i + lowestBit(ends) - lineStart > BulkLineLimit) result.stop |= ends & (~ends + 1);
+  if (ends != 0 && i + lowestBit(ends) - lineStart > BulkLineLimit)
+    result.stop |= ends & (~ends + 1);
   return result;
 }
 
@@ -90,7 +94,8 @@ struct UntoldLines {
   const int64_t& lineCount;
   int64_t count = 0;
 
-  UntoldLines(LoopProgress& progress, const int64_t& lineCount) : progress(progress), lineCount(lineCount) {}
+  UntoldLines(LoopProgress& progress, const int64_t& lineCount)
+      : progress(progress), lineCount(lineCount) {}
   UntoldLines(const UntoldLines&) = delete;
   UntoldLines& operator=(const UntoldLines&) = delete;
   ~UntoldLines() {
@@ -106,8 +111,7 @@ struct UntoldLines {
   }
   void tell() {
     if (count == 0) return;
-    const int64_t lines = count;
     count = 0;  // first, should the hook throw
-    progress.afterLines(lineCount, lines);
+    progress.afterLines(lineCount);
   }
 };

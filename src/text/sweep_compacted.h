@@ -9,9 +9,9 @@
 // batch are kept: a line open at its end is done again by the next batch.
 //
 // Every line end here must be CR LF (or with Unix lines LF, or CR LF, whose CR goes),
-// and no line may be longer than a batch: a CR alone (which gains an LF), a line too long, or anything the chunk masks mark for the
-// careful path ends the sweep at the start of its line, with Elsewhere; the caller
-// hands that line to a sweep that can take it.
+// and no line may be longer than a batch: a CR alone (which gains an LF), a line too long, or
+// anything the chunk masks mark for the careful path ends the sweep at the start of its line, with
+// Elsewhere; the caller hands that line to a sweep that can take it.
 
 #include "text/sweep_common.h"
 
@@ -56,8 +56,8 @@ template <bool Blanks, class Kernel>
     }
     std::memset(gone, 0, sizeof gone);
     uint64_t crCarry = 0;
-    uint64_t lineCarry = 1;    // base starts a line
-    uint64_t indentCarry = 0;  // the indentation runs on into the next chunk
+    uint64_t lineCarry = 1;                     // base starts a line
+    uint64_t indentCarry = 0;                   // the indentation runs on into the next chunk
     uint64_t spacesBefore = 0, endsBefore = 0;  // the last chunk's masks
     bool stopped = false;
     int64_t ended = 0;
@@ -105,7 +105,8 @@ template <bool Blanks, class Kernel>
         if (kept < at) markBytes(gone, base, kept, at);
         if (unixLines && next == at + 2) markBytes(gone, base, at, at + 1);  // CR LF written as LF
         ++state.LineCount;
-        if (limitBlankLines && !passesBlankLimiter(state, kept - lineStart)) markBytes(gone, base, lineStart, next);
+        if (limitBlankLines && !passesBlankLimiter(state, kept - lineStart))
+          markBytes(gone, base, lineStart, next);
         lineStart = next;
         ++ended;
       }
@@ -117,9 +118,11 @@ template <bool Blanks, class Kernel>
     }
     char* out = room;
     const size_t whole = (lineStart - base) / Chunk, part = (lineStart - base) % Chunk;
-    for (size_t c = 0; c < whole; ++c) out += Kernel::compact(out, data + base + c * Chunk, ~gone[c], keepBits);
+    for (size_t c = 0; c < whole; ++c)
+      out += Kernel::compact(out, data + base + c * Chunk, ~gone[c], keepBits);
     if (part != 0)
-      out += Kernel::compact(out, data + base + whole * Chunk, ~gone[whole] & bitsBelow(part), keepBits);
+      out += Kernel::compact(out, data + base + whole * Chunk, ~gone[whole] & bitsBelow(part),
+                             keepBits);
     writer.commit(static_cast<size_t>(out - room));
     untold.add(ended);
     if (stopped) {

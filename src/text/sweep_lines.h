@@ -31,7 +31,7 @@ template <bool Blanks, bool TrimOnly, class Kernel>
   const unsigned char mark = markByte(settings);
   const unsigned char keepBits = settings.keepBits;
   const size_t limit = size - Chunk;  // a chunk's last CR has the byte after it in data
-  size_t lineStart = 0;  // the start of the line that the next CR ends
+  size_t lineStart = 0;               // the start of the line that the next CR ends
   uint64_t crCarry = 0;
   ChunkMasks batch[BatchChunks];
   size_t batchStart = 0, batchEnd = 0;
@@ -78,7 +78,7 @@ template <bool Blanks, bool TrimOnly, class Kernel>
       if (room != nullptr) writer.commit(static_cast<size_t>(cursor - room));
       state.LineCount += lines;
     }
-    progress.afterLines(state.LineCount, lines);
+    progress.afterLines(state.LineCount);
     if (stop != 0) break;
   }
   return lineStart;

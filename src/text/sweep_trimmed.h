@@ -21,7 +21,7 @@ template <bool Blanks, class Kernel>
   const unsigned char mark = markByte(settings);
   const size_t endSize = settings.lineEndSize();
   const size_t limit = size - Chunk;  // a chunk's last CR has the byte after it in data
-  size_t lineStart = 0;  // the start of the line that the next line end ends
+  size_t lineStart = 0;               // the start of the line that the next line end ends
   uint64_t crCarry = 0;
   // Where, in the writer's room taken for the batch, the line from lineStart lands;
   // the bytes from lineStart to the end of the last chunk are there already.

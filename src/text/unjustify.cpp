@@ -4,8 +4,6 @@
 #include <cstdint>
 #include <cstring>
 
-#include "text/level_routines.h"
-
 namespace {
 
 // The first of two spaces in a row at or after `from`, or length. bytes[from - 1] is
@@ -80,10 +78,4 @@ size_t unjustifyInPlace(char* bytes, size_t length) {
   return write + (length - read);
 }
 
-size_t unjustifyCopy(char* to, const char* from, size_t length, bool clearHighBit) {
-  return levelRoutines().unjustifyCopy(to, from, length, clearHighBit ? 0x7F : 0xFF);
-}
-
-void unjustify(std::string& line) {
-  line.resize(unjustifyInPlace(line.data(), line.size()));
-}
+void unjustify(std::string& line) { line.resize(unjustifyInPlace(line.data(), line.size())); }

@@ -6,7 +6,8 @@
 
 // Takes the justifying double spaces out of one line, in place. With unjustifyInPlace,
 // the rule written plainly, run by run: the reference that the engine's one-pass copy
-// (unjustifyCopy, through the line steps) and the compacting sweep are held to.
+// (LevelRoutines::unjustifyCopy, through the line steps) and the compacting sweep are
+// held to.
 void unjustify(std::string& line);
 
 // Un-justifies bytes[0, length) in place and returns the new length.
@@ -20,9 +21,3 @@ inline size_t spacesKept(size_t k, unsigned char before) {
   const size_t sentenceEnd = (before == '.') | (before == '!') | (before == '?');
   return k >= 4 ? k - 1 : (k < 2 ? k : 1 + sentenceEnd);
 }
-
-// Copies from[0, length) to `to`, bit 7 of every byte cleared when clearHighBit is set,
-// and un-justifies the copy on the way, at the byte kernels' level in use; returns its
-// length. The 63 bytes after the line in from may be read, and to must have room for
-// length + 64 bytes.
-size_t unjustifyCopy(char* to, const char* from, size_t length, bool clearHighBit);

@@ -3,10 +3,9 @@
 
 #include <string>
 
-#include "toolkit/ascii_case.h"
+#include "ascii/ascii_case.h"
 #include "toolkit/colours.h"
 #include "toolkit/key_reader.h"
-#include "toolkit/last_key.h"
 #include "toolkit/screen_console.h"
 #include "toolkit/screen_text.h"
 #include "toolkit/sounds.h"
@@ -17,38 +16,40 @@ const std::string F1Key{'\0', char{59}};
 const std::string F10Key{'\0', char{68}};
 }  // namespace
 
-void askChoice(Toolkit& tk, std::string_view allowed, std::string_view about) {
-  tk.LastKey = LastKeyValue::Answered;
+Choice askChoice(Toolkit& tk, std::string_view allowed, std::string_view about) {
+  Choice choice;
+  std::string& key = choice.KeyText;
   const int row = cursorRow(tk);
   const int column = cursorColumn(tk);
   CursorPlacement show;
   show.row = row;
   show.column = column;
-  show.visible = 1;
+  show.visible = true;
   placeCursor(tk, show);
   QuestionShown shown(tk, about);
   for (;;) {
     do {
-      tk.KeyText = pollKey(tk);
-    } while (tk.KeyText.empty());
-    if (tk.KeyText == EscapeKey) {
-      tk.LastKey = LastKeyValue::Escape;
-      return;
+      key = pollKey(tk);
+    } while (key.empty());
+    if (key == EscapeKey) {
+      choice.end = ChoiceEnd::Escape;
+      return choice;
     }
-    if (tk.KeyText == F1Key) {
-      tk.LastKey = LastKeyValue::F1;
-      return;
+    if (key == F1Key) {
+      choice.end = ChoiceEnd::F1;
+      return choice;
     }
-    if (tk.KeyText == F10Key) {
-      tk.LastKey = LastKeyValue::F10;
-      return;
+    if (key == F10Key) {
+      choice.end = ChoiceEnd::F10;
+      return choice;
     }
-    upperAsciiInPlace(tk.KeyText);
+    upperAsciiInPlace(key);
     // Extended keys start with code 0, which no allowed set holds, so they beep.
-    if (allowed.find(tk.KeyText) != std::string_view::npos) break;
+    if (allowed.find(key) != std::string_view::npos) break;
     alertBeep(tk);
   }
-  if (tk.KeyText == "\r" && allowed == YesNoEnter) tk.KeyText.assign(1, 'Y');
-  if (tk.KeyText == "Y") printAt(tk, "Yes", row, column, Colour::WhiteOnBlack, 1);
-  if (tk.KeyText == "N") printAt(tk, "No ", row, column, Colour::WhiteOnBlack, 1);
+  if (key == "\r" && allowed == YesNoEnter) key.assign(1, 'Y');
+  if (key == "Y") printAt(tk, "Yes", row, column, Colour::WhiteOnBlack, TextCursor::After);
+  if (key == "N") printAt(tk, "No ", row, column, Colour::WhiteOnBlack, TextCursor::After);
+  return choice;
 }

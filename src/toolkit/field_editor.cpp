@@ -2,10 +2,9 @@
 
 #include <algorithm>
 
-#include "toolkit/ascii_case.h"
+#include "ascii/ascii_case.h"
 #include "toolkit/key_reader.h"
 #include "toolkit/keys.h"
-#include "toolkit/last_key.h"
 #include "toolkit/screen_console.h"
 #include "toolkit/screen_text.h"
 
@@ -70,7 +69,7 @@ void moveCursor(Toolkit& tk, int row, int column) {
 
 void shapeCursor(Toolkit& tk, bool visible, int startLine, int stopLine) {
   CursorPlacement placement;
-  placement.visible = visible ? 1 : 0;
+  placement.visible = visible;
   placement.startLine = startLine;
   placement.stopLine = stopLine;
   placeCursor(tk, placement);
@@ -151,8 +150,7 @@ void typeCharacter(FieldEdit& e, int c) {
   }
   if (e.tk.insertMode) {
     if (e.n == e.fieldLength) return;
-    std::copy_backward(e.buffer.begin() + e.p, e.buffer.begin() + e.n,
-                       e.buffer.begin() + e.n + 1);
+    std::copy_backward(e.buffer.begin() + e.p, e.buffer.begin() + e.n, e.buffer.begin() + e.n + 1);
     ++e.n;
   } else if (e.p == e.n) {
     ++e.n;
@@ -172,11 +170,11 @@ bool mayEnd(FieldEdit& e) {
 }
 
 // A special key the editor does not use itself; true when it ends the edit.
-bool otherSpecialKey(FieldEdit& e, int scan, int& exitCode) {
+bool otherSpecialKey(FieldEdit& e, int scan, ExitKey& exitCode) {
   const EditorOptions& options = e.tk.editor;
   if (options.exitOnOtherKeys || (scan == Scan::ShiftTab && options.tabExit)) {
     if (!mayEnd(e)) return false;
-    exitCode = LastKeyValue::special(scan);
+    exitCode = specialKeyExit(scan);
     return true;
   }
   refuse(e);
@@ -184,7 +182,7 @@ bool otherSpecialKey(FieldEdit& e, int scan, int& exitCode) {
 }
 
 // Acts on one special key; true when it ends the edit with exitCode.
-bool specialKey(FieldEdit& e, int scan, int& exitCode) {
+bool specialKey(FieldEdit& e, int scan, ExitKey& exitCode) {
   switch (scan) {
     case Scan::Delete: deleteAtCursor(e); return false;
     case Scan::Left:
@@ -212,11 +210,11 @@ bool specialKey(FieldEdit& e, int scan, int& exitCode) {
 }
 
 // Acts on one character key; `prefixed` after Ctrl-Q. True when it ends the edit.
-bool characterKey(FieldEdit& e, int c, bool prefixed, int& exitCode) {
+bool characterKey(FieldEdit& e, int c, bool prefixed, ExitKey& exitCode) {
   if ((c >= 32 && c <= 126) || (c >= 128 && c <= 255)) {
     typeCharacter(e, c);
     if (e.tk.editor.exitWhenFull && e.n == e.fieldLength) {
-      exitCode = LastKeyValue::Filled;
+      exitCode = ExitKey::Filled;
       return true;
     }
     return false;
@@ -255,7 +253,7 @@ bool characterKey(FieldEdit& e, int c, bool prefixed, int& exitCode) {
     case Key::Enter:
     case Key::Escape:
       if (!mayEnd(e)) return false;
-      exitCode = c == Key::Enter ? LastKeyValue::Enter : LastKeyValue::Escape;
+      exitCode = c == Key::Enter ? ExitKey::Enter : ExitKey::Escape;
       return true;
     case Key::Tab:
       if (!e.tk.editor.tabExit) {
@@ -263,7 +261,7 @@ bool characterKey(FieldEdit& e, int c, bool prefixed, int& exitCode) {
         return false;
       }
       if (!mayEnd(e)) return false;
-      exitCode = LastKeyValue::Tab;
+      exitCode = ExitKey::Tab;
       return true;
     default:
       // Ctrl-Y alone, the unused control codes, and Ctrl-Q twice.
@@ -274,30 +272,24 @@ bool characterKey(FieldEdit& e, int c, bool prefixed, int& exitCode) {
 
 }  // namespace
 
-void setEditorOptions(Toolkit& tk, std::string_view fill, int exitOnOtherKeys, int beepOnInvalid,
-                      int beepWhenFull, int noRetraceWait) {
-  // Cells go straight into the screen model: there is no display retrace to wait for.
-  (void)noRetraceWait;
+void setEditorOptions(Toolkit& tk, std::string_view fill, bool exitOnOtherKeys, bool beepOnInvalid,
+                      bool beepWhenFull) {
   if (!fill.empty()) tk.editor.fill = fill.front();
-  tk.editor.exitOnOtherKeys = exitOnOtherKeys != 0;
-  tk.editor.beepOnInvalid = beepOnInvalid != 0;
-  tk.editor.beepWhenFull = beepWhenFull != 0;
+  tk.editor.exitOnOtherKeys = exitOnOtherKeys;
+  tk.editor.beepOnInvalid = beepOnInvalid;
+  tk.editor.beepWhenFull = beepWhenFull;
 }
 
-void editText(Toolkit& tk, std::string& buffer, int& n, int classMask, int mustFill,
-              int attribute, int& exitCode) {
+EditedText editText(Toolkit& tk, std::string& buffer, int textLength, int classMask, bool mustFill,
+                    int attribute) {
   FieldEdit e{.tk = tk, .buffer = buffer};
   e.fieldLength = static_cast<int>(buffer.size());
+  if (e.fieldLength == 0) return {ExitKey::Filled, 0};
   // A text length outside the field would show or shift cells past the buffer.
-  n = std::clamp(n, 0, e.fieldLength);
-  if (e.fieldLength == 0) {
-    exitCode = LastKeyValue::Filled;
-    return;
-  }
-  e.n = n;
+  e.n = std::clamp(textLength, 0, e.fieldLength);
   e.p = tk.editor.startPosition != 0 ? std::clamp(tk.editor.startPosition - 1, 0, e.n) : 0;
   e.classMask = classMask;
-  e.mustFill = mustFill != 0;
+  e.mustFill = mustFill;
   e.attribute = attribute;
   e.originRow = cursorRow(tk);
   e.originColumn = cursorColumn(tk);
@@ -311,6 +303,7 @@ void editText(Toolkit& tk, std::string& buffer, int& n, int classMask, int mustF
   redraw(e);
   showModeCursor(e);
 
+  ExitKey exitCode = ExitKey::Filled;
   bool ended = false;
   while (!ended) {
     KeyPress key = waitKey(tk);
@@ -325,17 +318,18 @@ void editText(Toolkit& tk, std::string& buffer, int& n, int classMask, int mustF
   }
 
   shapeCursor(tk, saved.visible, saved.startLine, saved.stopLine);
-  n = e.n;
+  return {exitCode, e.n};
 }
 
-void editField(Toolkit& tk, std::string& text, int length, int row, int column, int classMask,
-               int mustFill, int attribute, int& exitCode) {
+ExitKey editField(Toolkit& tk, std::string& text, int length, int row, int column, int classMask,
+                  bool mustFill, int attribute) {
   length = std::max(length, 0);
   std::string buffer = text + std::string(static_cast<size_t>(length), ' ');
   buffer.resize(static_cast<size_t>(length));
-  int n = static_cast<int>(text.size());
   moveCursor(tk, row, column);
-  setEditorOptions(tk, "-", 1, 1, 1, 1);
-  editText(tk, buffer, n, classMask, mustFill, attribute, exitCode);
-  text = buffer.substr(0, static_cast<size_t>(n));
+  setEditorOptions(tk, "-", true, true, true);
+  const EditedText edited =
+      editText(tk, buffer, static_cast<int>(text.size()), classMask, mustFill, attribute);
+  text = buffer.substr(0, static_cast<size_t>(edited.length));
+  return edited.exitKey;
 }

@@ -12,8 +12,8 @@
 #include "toolkit/screen_rect.h"
 #include "toolkit/screen_text.h"
 
-int questionPopup(Toolkit& tk, std::string_view prompt, int row, int column,
-                  std::string_view about) {
+PopupAnswer questionPopup(Toolkit& tk, std::string_view prompt, int row, int column,
+                          std::string_view about) {
   // Kept on the screen: the frame needs a row above and below, and the padded prompt
   // with its frame, margins and the saved column beyond fits in 80 columns when the
   // prompt has at most 71 characters.
@@ -32,13 +32,13 @@ int questionPopup(Toolkit& tk, std::string_view prompt, int row, int column,
   saved.reserve(PopupBufferCells);
   saveRect(tk, saved, row - 1, column - 2, row + 1, end + 3);
   drawBox(tk, row - 1, column - 2, row + 1, end + 3, Colour::WhiteOnRed, Colour::WhiteOnBlack);
-  printAt(tk, padded, row, column, Colour::WhiteOnBlack, 0);
+  printAt(tk, padded, row, column, Colour::WhiteOnBlack);
   CursorPlacement answer;
   answer.row = row;
   answer.column = end - 2;
-  answer.visible = 1;
+  answer.visible = true;
   placeCursor(tk, answer);
-  askChoice(tk, YesNoEnter, about);
+  const Choice choice = askChoice(tk, YesNoEnter, about);
   restoreRect(tk, saved, row - 1, column - 2, row + 1, end + 3);
-  return column;
+  return {choice, column};
 }

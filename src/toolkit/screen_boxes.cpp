@@ -14,8 +14,8 @@ constexpr uint8_t TopLeft = 201, TopRight = 187, BottomLeft = 200, BottomRight =
 constexpr uint8_t Horizontal = 205, Vertical = 186;
 
 // One frame line from `left`: a first cell, `inner` copies of a middle cell, a last cell.
-void frameLine(Toolkit& tk, int64_t row, int64_t left, int64_t inner, uint8_t first,
-               uint8_t middle, uint8_t last, uint8_t attribute) {
+void frameLine(Toolkit& tk, int64_t row, int64_t left, int64_t inner, uint8_t first, uint8_t middle,
+               uint8_t last, uint8_t attribute) {
   inner = std::max<int64_t>(inner, 0);
   putRun(tk, row, left, 1, first, attribute);
   putRun(tk, row, left + 1, inner, middle, attribute);
@@ -56,10 +56,10 @@ void drawBox(Toolkit& tk, int top, int left, int bottom, int right, int frameAtt
 void showTitleBar(Toolkit& tk) {
   drawBox(tk, 1, 1, 3, 80, Colour::WhiteOnRed, Colour::WhiteOnBlack);
   constexpr int barLeft = 3, barWidth = 75;
-  printAt(tk, std::string(barWidth, ' '), 2, barLeft, Colour::BlackOnGrey, 0);
+  printAt(tk, std::string(barWidth, ' '), 2, barLeft, Colour::BlackOnGrey);
   printAt(tk, TitleBanner, 2, barLeft + (barWidth - static_cast<int>(TitleBanner.size())) / 2,
-          Colour::BlackOnGrey, 0);
-  printAt(tk, QuitHint, 25, 0, Colour::GreyOnBlue, 0);
+          Colour::BlackOnGrey);
+  printAt(tk, QuitHint, 25, 0, Colour::GreyOnBlue);
 }
 
 void beginScreen(Toolkit& tk) {

@@ -30,6 +30,6 @@ void putText(Toolkit& tk, std::string_view text, int64_t row, int64_t column, ui
 
 void hideCursor(Toolkit& tk) {
   CursorPlacement hide;
-  hide.visible = 0;
+  hide.visible = false;
   placeCursor(tk, hide);
 }

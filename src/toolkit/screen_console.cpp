@@ -35,7 +35,7 @@ void placeCursor(Toolkit& tk, const CursorPlacement& placement) {
     cursor.row = static_cast<int>(index / ScreenColumns) + 1;
     cursor.column = static_cast<int>(index % ScreenColumns) + 1;
   }
-  if (placement.visible) cursor.visible = *placement.visible != 0;
+  if (placement.visible) cursor.visible = *placement.visible;
   if (placement.startLine) cursor.startLine = *placement.startLine;
   if (placement.stopLine) cursor.stopLine = *placement.stopLine;
   ++tk.model.revision;

@@ -8,7 +8,9 @@
 
 // An omitted member leaves that property of the cursor as it is.
 struct CursorPlacement {
-  std::optional<int> row{}, column{}, visible{}, startLine{}, stopLine{};
+  std::optional<int> row{}, column{};
+  std::optional<bool> visible{};
+  std::optional<int> startLine{}, stopLine{};
 };
 
 // Foreground 0-15, background 0-7, border 0-15 (higher bits are dropped).
@@ -16,7 +18,7 @@ void setColors(Toolkit& tk, int foreground, int background, int border);
 // Every cell a blank in background * 16 + foreground; the cursor to row 1, column 1.
 void clearScreen(Toolkit& tk);
 // Sets the given properties of the cursor; row and column also set the logical
-// position. visible is "shown when not 0".
+// position.
 void placeCursor(Toolkit& tk, const CursorPlacement& placement);
 int cursorRow(const Toolkit& tk);
 int cursorColumn(const Toolkit& tk);

@@ -20,20 +20,20 @@ int centredColumn(int length) {
 }
 
 int printAt(Toolkit& tk, std::string_view text, int row, int column, int attribute,
-            int cursorFlag) {
+            TextCursor cursor) {
   hideCursor(tk);
   // Lengths past the int range are off the grid anyway; hold them where they cannot wrap.
   const int64_t length = std::min<int64_t>(static_cast<int64_t>(text.size()), INT_MAX / 2);
   if (column == 0) column = centredColumn(static_cast<int>(length));
   writeDirect(tk, text, row, column, attribute);
-  if (cursorFlag >= 1) {
+  if (cursor == TextCursor::After) {
     // The cursor blinks in a white-on-black blank whatever the text's own colours.
     const auto after = static_cast<int>(std::min<int64_t>(column + length, INT_MAX));
     writeDirect(tk, " ", row, after, Colour::WhiteOnBlack);
     CursorPlacement show;
     show.row = row;
     show.column = after;
-    show.visible = 1;
+    show.visible = true;
     placeCursor(tk, show);
   }
   return column;

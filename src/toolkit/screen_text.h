@@ -15,9 +15,12 @@
 void writeDirect(Toolkit& tk, std::string_view text, int row, int column, int attribute);
 // The centred column for a text of `length`: 40 - length/2, half to even.
 int centredColumn(int length);
+// Where printAt leaves the cursor: hidden, or visible on a blank in attribute 15 just
+// after the text (where a question waits for its answer).
+enum class TextCursor { Hidden, After };
+
 // Writes text at (row, column), column 0 centring it; returns the column used (the
-// caller stores it back where it keeps the column). The cursor is hidden first;
-// cursorFlag >= 1 puts a blank in attribute 15 after the text and the visible cursor
-// on it.
+// caller stores it back where it keeps the column). The cursor is hidden first, and
+// shown after the text with TextCursor::After.
 int printAt(Toolkit& tk, std::string_view text, int row, int column, int attribute,
-            int cursorFlag);
+            TextCursor cursor = TextCursor::Hidden);

@@ -1,11 +1,10 @@
 #pragma once
-// The toolkit's one record: the screen, the console that shows it, the shared key
-// cells and the state that outlasts a screen (the Insert toggle, the editor's options).
+// The toolkit's one record: the screen, the console that shows it and the state that
+// outlasts a screen (the Insert toggle, the editor's options).
 
 #include <string>
 
 #include "toolkit/console.h"
-#include "toolkit/last_key.h"
 #include "toolkit/screen_model.h"
 
 // Options of the field editor; they outlast an edit.
@@ -20,7 +19,7 @@ struct EditorOptions {
   bool tabExit = false;
 };
 
-// The screen, the console that shows it and the shared key cells: one per program.
+// The screen, the console that shows it and what outlasts a screen: one per program.
 struct Toolkit {
   explicit Toolkit(Console& backend) : console(backend) {}
   Console& console;
@@ -29,11 +28,6 @@ struct Toolkit {
   // It keeps the values given, even off the grid; model.cursor is kept on the grid.
   int logicalRow = 1;
   int logicalColumn = 1;
-  // What ended the last wait, or the run control's last search result: one of the
-  // values of last_key.h.
-  int LastKey = LastKeyValue::Answered;
-  // The last key askChoice read, upper-cased, Enter turned into "Y" for yes/no.
-  std::string KeyText;
   // The keyboard's Insert toggle: overtype (false) at start. Every Insert key read
   // through the toolkit flips it, on any screen, and so does the field editor's
   // Ctrl-V; it outlasts each edit.

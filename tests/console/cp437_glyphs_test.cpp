@@ -18,10 +18,10 @@ TEST(Cp437Glyphs, KnownGlyphs) {
     int code;
     char32_t glyph;
   } cases[] = {
-      {1, U'☺'},   {3, U'♥'},   {26, U'→'},  {32, U' '},      {65, U'A'},  {127, U'⌂'},
-      {130, U'é'}, {138, U'è'}, {186, U'║'}, {187, U'╗'},     {188, U'╝'}, {200, U'╚'},
-      {201, U'╔'}, {205, U'═'}, {176, U'░'}, {219, U'█'},     {225, U'ß'}, {254, U'■'},
-      {255, U'\u00A0'},
+      {1, U'☺'},   {3, U'♥'},   {26, U'→'},  {32, U' '},       {65, U'A'},
+      {127, U'⌂'}, {130, U'é'}, {138, U'è'}, {186, U'║'},      {187, U'╗'},
+      {188, U'╝'}, {200, U'╚'}, {201, U'╔'}, {205, U'═'},      {176, U'░'},
+      {219, U'█'}, {225, U'ß'}, {254, U'■'}, {255, U'\u00A0'},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(cp437ToUnicode(static_cast<uint8_t>(c.code)), c.glyph) << "code " << c.code;
@@ -39,12 +39,19 @@ TEST(Cp437Glyphs, TypedCharacters) {
     char32_t typed;
     std::optional<uint8_t> byte;
   } cases[] = {
-      {U'a', 97},       {U'~', 126},        {U'\x03', 3},          {U'\x1b', 27},
-      {U'é', 130},      {U'Ç', 128},        {U'ß', 225},           {U'\u00A0', 255},
+      {U'a', 97},
+      {U'~', 126},
+      {U'\x03', 3},
+      {U'\x1b', 27},
+      {U'é', 130},
+      {U'Ç', 128},
+      {U'ß', 225},
+      {U'\u00A0', 255},
       {U'€', std::nullopt},
       // The glyphs of control codes are not typed as those codes (a pasted heart is
       // no Ctrl-C, a pasted house no Ctrl-Backspace).
-      {U'♥', std::nullopt}, {U'⌂', std::nullopt},
+      {U'♥', std::nullopt},
+      {U'⌂', std::nullopt},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(inputByteFor(c.typed), c.byte) << static_cast<uint32_t>(c.typed);
@@ -56,10 +63,7 @@ TEST(Cp437Glyphs, Utf8Encoding) {
     char32_t glyph;
     std::string utf8;
   } cases[] = {
-      {U'A', "A"},
-      {U'é', "\xC3\xA9"},
-      {U'╔', "\xE2\x95\x94"},
-      {U'\U0001F600', "\xF0\x9F\x98\x80"},
+      {U'A', "A"},  {U'é', "\xC3\xA9"}, {U'╔', "\xE2\x95\x94"}, {U'\U0001F600', "\xF0\x9F\x98\x80"},
       {U'\0', " "},  // code 0 shows as a blank, never as a NUL byte
   };
   for (const Case& c : cases) {

@@ -133,10 +133,10 @@ TEST(HeadlessScreen, FinalScreenAsText) {
 
   const std::string hello = "Hello  world";
   for (size_t i = 0; i < hello.size(); ++i) model.at(1, 3 + static_cast<int>(i)).code = hello[i];
-  model.at(3, 1).code = 130;   // é
-  model.at(3, 2).code = 201;   // ╔
-  model.at(3, 3).code = 0;     // shown as a blank, and trailing, so cut
-  model.at(4, 80).code = 1;    // ☺ in the last column
+  model.at(3, 1).code = 130;  // é
+  model.at(3, 2).code = 201;  // ╔
+  model.at(3, 3).code = 0;    // shown as a blank, and trailing, so cut
+  model.at(4, 80).code = 1;   // ☺ in the last column
   EXPECT_EQ(headlessScreenText(model),
             "  Hello  world\n\n\xC3\xA9\xE2\x95\x94\n" + std::string(79, ' ') + "\xE2\x98\xBA\n");
 }

@@ -29,7 +29,8 @@ void fill(ScreenModel& model, int attribute) {
 }
 
 void text(ScreenModel& model, int row, int column, std::string_view s, int attribute) {
-  for (char c : s) model.at(row, column++) = {static_cast<uint8_t>(c), static_cast<uint8_t>(attribute)};
+  for (char c : s)
+    model.at(row, column++) = {static_cast<uint8_t>(c), static_cast<uint8_t>(attribute)};
 }
 
 void box(ScreenModel& model, int top, int left, int bottom, int right, int frame, int inside) {

@@ -10,7 +10,8 @@ namespace {
 // ".TXT": "N0123456789N0123...TXT".
 std::string nameOfLength(std::size_t length) {
   std::string name;
-  for (std::size_t i = 0; name.size() + 4 < length; ++i) name += i % 11 == 0 ? 'N' : char('0' + i % 11 - 1);
+  for (std::size_t i = 0; name.size() + 4 < length; ++i)
+    name += i % 11 == 0 ? 'N' : char('0' + i % 11 - 1);
   return name + ".TXT";
 }
 
@@ -62,7 +63,8 @@ TEST(ShortenedName, TheMiddleGoesAndTheExtensionStays) {
       {"ABCDEF", 0, ""},
       {"", 10, ""},
   };
-  for (const auto& c : cases) EXPECT_EQ(shortenedName(c.name, c.room), c.shown) << c.name << " in " << c.room;
+  for (const auto& c : cases)
+    EXPECT_EQ(shortenedName(c.name, c.room), c.shown) << c.name << " in " << c.room;
 }
 
 TEST(ScreenName, Utf8NamesAreShownInCodePage437) {
@@ -78,14 +80,19 @@ TEST(ScreenName, Utf8NamesAreShownInCodePage437) {
       {"euro: no such glyph", "\xe2\x82\xac.txt", "?.txt"},
       {"CJK: one ? a character", "\xe6\x97\xa5\xe6\x9c\xac.txt", "??.txt"},
       {"emoji", "\xf0\x9f\x98\x80.txt", "?.txt"},
-      {"a code page 437 name stays", "\x8e" "RGER.TXT", "\x8e" "RGER.TXT"},
+      {"a code page 437 name stays",
+       "\x8e"
+       "RGER.TXT",
+       "\x8e"
+       "RGER.TXT"},
       {"overlong form: not UTF-8", "\xc0\xaf.txt", "\xc0\xaf.txt"},
       {"cut short at the end", "a\xc3", "a\xc3"},
       {"plain", "NOTES.TXT", "NOTES.TXT"},
   };
   for (const auto& c : cases) EXPECT_EQ(screenNameCells(c.name), c.cells) << c.what;
   // Shortened by the cells shown, not by the bytes of the name.
-  EXPECT_EQ(screenName("\xc3\x84\xc3\x84\xc3\x84\xc3\x84\xc3\x84.TXT", 9), "\x8e\x8e\x8e\x8e\x8e.TXT");
+  EXPECT_EQ(screenName("\xc3\x84\xc3\x84\xc3\x84\xc3\x84\xc3\x84.TXT", 9),
+            "\x8e\x8e\x8e\x8e\x8e.TXT");
   EXPECT_EQ(screenName("\xc3\x84\xc3\x84\xc3\x84\xc3\x84\xc3\x84.TXT", 8), "\x8e...\x2eTXT");
 }
 

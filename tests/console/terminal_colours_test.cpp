@@ -1,8 +1,8 @@
 #include "platform/terminal_colours.h"
-#include "platform/terminal_cursor.h"
 
 #include <gtest/gtest.h>
 
+#include "platform/terminal_cursor.h"
 #include "platform/terminal_final_screen.h"
 
 TEST(TerminalColours, ModeFromWhatTheTerminalOffers) {
@@ -59,13 +59,13 @@ TEST(TerminalColours, EightColoursUseBoldForBrightForegrounds) {
     int fg, bg;
     CellLook look;
   } cases[] = {
-      {15, 1, {.pair = 7 + 8 * 1, .bold = true}},        // white on blue
-      {7, 1, {.pair = 7 + 8 * 1}},                       // grey on blue
-      {14, 4, {.pair = 6 + 8 * 4, .bold = true}},        // yellow on red
-      {0, 7, {.pair = 0 + 8 * 7}},                       // black on grey
-      {7, 9, {.pair = 7 + 8 * 1}},                       // bright border on dark blue
-      {0, 0, {.pair = 7, .hideGlyph = true}},            // black on black
-      {8, 0, {.pair = 7, .dim = true}},                  // dark grey on black
+      {15, 1, {.pair = 7 + 8 * 1, .bold = true}},  // white on blue
+      {7, 1, {.pair = 7 + 8 * 1}},                 // grey on blue
+      {14, 4, {.pair = 6 + 8 * 4, .bold = true}},  // yellow on red
+      {0, 7, {.pair = 0 + 8 * 7}},                 // black on grey
+      {7, 9, {.pair = 7 + 8 * 1}},                 // bright border on dark blue
+      {0, 0, {.pair = 7, .hideGlyph = true}},      // black on black
+      {8, 0, {.pair = 7, .dim = true}},            // dark grey on black
   };
   for (const Case& c : cases) {
     EXPECT_EQ(cellLook(c.fg, c.bg, false, ColourMode::Ansi8), c.look) << c.fg << " on " << c.bg;
@@ -119,9 +119,10 @@ ScreenModel summaryLikeScreen() {
 
 TEST(TerminalFinalScreen, RowsInColourUpToTheCursorRow) {
   std::string text = finalScreenText(summaryLikeScreen(), ColourMode::Vga256, true);
-  std::string expected = "\x1b[0;38;5;231;48;5;124m\xE2\x95\x94\xE2\x95\x90\x1b[0m\n"
-                         "\n"
-                         "\x1b[0;38;5;145;48;5;16m    OK\x1b[0m\n";
+  std::string expected =
+      "\x1b[0;38;5;231;48;5;124m\xE2\x95\x94\xE2\x95\x90\x1b[0m\n"
+      "\n"
+      "\x1b[0;38;5;145;48;5;16m    OK\x1b[0m\n";
   for (int row = 4; row <= 15; ++row) expected += "\n";
   EXPECT_EQ(text, expected);
 }
@@ -219,9 +220,11 @@ std::string withoutColours(const std::string& text) {
 // width breaks at the gap between its fields, so that no figure is cut or parted
 // from its label; where a row has no such gap, at a blank.
 TEST(TerminalFinalScreen, NarrowRowsBreakBetweenWordsAndKeepEveryFigure) {
-  const std::string sizes = "Input Bytes = 123456789   Output Bytes = 987654321   Difference = 864197532";
+  const std::string sizes =
+      "Input Bytes = 123456789   Output Bytes = 987654321   Difference = 864197532";
   const std::string counts = "Lines Of Text Input = 123456789     Lines Of Text Output = 123456789";
-  const std::string contact = "LINE-SWEEP v1.0.0  -  manual: man linesweep  -  summary: linesweep --help";
+  const std::string contact =
+      "LINE-SWEEP v1.0.0  -  manual: man linesweep  -  summary: linesweep --help";
   const struct {
     const char* what;
     std::string row;

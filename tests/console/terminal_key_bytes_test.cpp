@@ -9,8 +9,8 @@
 #include <chrono>
 #include <clocale>
 #include <cstdio>
-#include <string>
 #include <set>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -100,15 +100,27 @@ const std::vector<ByteCase>& byteCases() {
       {"Alt+Shift+Y", "\x1bY", "0:21"},
       {"Alt+Q", "\x1bq", "0:16"},
       {"Alt+P", "\x1bp", "0:25"},
-      {"Alt+A", "\x1b" "a", "0:30"},
+      {"Alt+A",
+       "\x1b"
+       "a",
+       "0:30"},
       {"Alt+L", "\x1bl", "0:38"},
       {"Alt+Z", "\x1bz", "0:44"},
       {"Alt+M", "\x1bm", "0:50"},
       {"Alt+X", "\x1bx", "0:45"},
       {"Alt+O", "\x1bO", "0:24"},
-      {"Alt+1", "\x1b" "1", "0:120"},
-      {"Alt+9", "\x1b" "9", "0:128"},
-      {"Alt+0", "\x1b" "0", "0:129"},
+      {"Alt+1",
+       "\x1b"
+       "1",
+       "0:120"},
+      {"Alt+9",
+       "\x1b"
+       "9",
+       "0:128"},
+      {"Alt+0",
+       "\x1b"
+       "0",
+       "0:129"},
       {"Alt+Y then y", "\x1byy", "0:21 121:0"},
       // Alt with anything else, and sequences no table names: the unnamed key.
       {"Alt+comma", "\x1b,", "0:255"},
@@ -162,11 +174,17 @@ const std::vector<ByteCase>& byteCases() {
       // Bytes that begin no character are the unnamed key, once, and what follows
       // them is a key of its own.
       {"255 alone", "\xff", "0:255"},
-      {"255 then A", "\xff" "A", "0:255 65:0"},
+      {"255 then A",
+       "\xff"
+       "A",
+       "0:255 65:0"},
       {"a stray continuation byte", "\x80", "0:255"},
       {"a lead byte cut short", "\xc3", "0:255"},
       {"a lead byte then z", "\xc3z", "0:255 122:0"},
-      {"three-byte character cut short then A", "\xe2\x82" "A", "0:255 65:0"},
+      {"three-byte character cut short then A",
+       "\xe2\x82"
+       "A",
+       "0:255 65:0"},
       {"a lead byte then ESC [A", "\xc3\x1b[A", "0:255 0:72"},
       {"past U+10FFFF (an old four-byte form)", "\xf7\xa9\xbd\xbdy", "0:255 121:0"},
   };
@@ -189,12 +207,12 @@ TEST(TerminalKeyBytes, EachSpellingIsOneKeyUnderEveryTerm) {
 // Modified function keys: where the entry names one it keeps its PC code (Alt-F5 is
 // 108), else it is the unnamed key; either way one key that no screen acts on.
 TEST(TerminalKeyBytes, ModifiedFunctionKeysAreOneUnusedKey) {
-  const std::set<int> used = {Scan::ShiftTab, Scan::F1,    Scan::F10,      Scan::Home,
-                              Scan::Up,       Scan::PageUp, Scan::Left,    Scan::Right,
-                              Scan::End,      Scan::Down,   Scan::PageDown, Scan::Insert,
+  const std::set<int> used = {Scan::ShiftTab, Scan::F1,       Scan::F10,       Scan::Home,
+                              Scan::Up,       Scan::PageUp,   Scan::Left,      Scan::Right,
+                              Scan::End,      Scan::Down,     Scan::PageDown,  Scan::Insert,
                               Scan::Delete,   Scan::CtrlLeft, Scan::CtrlRight, Scan::CtrlEnd};
-  const char* const spellings[] = {"\x1b[15;3~", "\x1b[1;2P", "\x1b[1;3P", "\x1b[21;2~",
-                                   "\x1b[1;6D", "\x1b[1;4A"};
+  const char* const spellings[] = {"\x1b[15;3~", "\x1b[1;2P", "\x1b[1;3P",
+                                   "\x1b[21;2~", "\x1b[1;6D", "\x1b[1;4A"};
   for (const char* term : Terms) {
     PipedTerminal terminal(term);
     ASSERT_TRUE(terminal.ready()) << term;
@@ -227,8 +245,18 @@ TEST(TerminalKeyBytes, AltScanCodes) {
     int character;
     std::optional<int> scan;
   } cases[] = {
-      {'q', 16}, {'p', 25}, {'a', 30}, {'l', 38}, {'z', 44}, {'m', 50}, {'Q', 16},
-      {'1', 120}, {'0', 129}, {',', std::nullopt}, {'\r', std::nullopt}, {0, std::nullopt},
+      {'q', 16},
+      {'p', 25},
+      {'a', 30},
+      {'l', 38},
+      {'z', 44},
+      {'m', 50},
+      {'Q', 16},
+      {'1', 120},
+      {'0', 129},
+      {',', std::nullopt},
+      {'\r', std::nullopt},
+      {0, std::nullopt},
       {0xE9, std::nullopt},
   };
   for (const auto& c : cases) EXPECT_EQ(altScanCode(c.character), c.scan) << c.character;

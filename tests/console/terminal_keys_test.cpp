@@ -87,8 +87,8 @@ TEST(TerminalKeys, UnknownKeyCodesAreTheUnnamedKey) {
     const char* name;
     int value;
   } cases[] = {
-      {"unknown code", 0x1FFF}, {"Shift-Left", KEY_SLEFT}, {"Shift-Right", KEY_SRIGHT},
-      {"Shift-Home", KEY_SHOME}, {"Shift-End", KEY_SEND}, {"Shift-Delete", KEY_SDC},
+      {"unknown code", 0x1FFF},  {"Shift-Left", KEY_SLEFT}, {"Shift-Right", KEY_SRIGHT},
+      {"Shift-Home", KEY_SHOME}, {"Shift-End", KEY_SEND},   {"Shift-Delete", KEY_SDC},
   };
   RuntimeKeys none;
   for (const auto& c : cases) {

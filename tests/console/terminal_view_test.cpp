@@ -39,7 +39,8 @@ TEST(TerminalView, RowsShownForEachSize) {
 }
 
 TEST(TerminalView, TheRequestNamesTheSizeNeededAndTheWayOut) {
-  EXPECT_EQ(enlargeRequest(20, 70), "Please enlarge the terminal to 80 x 24 (it is 70 x 20); Ctrl-C quits");
+  EXPECT_EQ(enlargeRequest(20, 70),
+            "Please enlarge the terminal to 80 x 24 (it is 70 x 20); Ctrl-C quits");
   EXPECT_EQ(enlargeRequest(10, 40), "Enlarge to 80 x 24; Ctrl-C quits");
   EXPECT_EQ(enlargeRequest(10, 25), "80 x 24; Ctrl-C quits");
   EXPECT_EQ(enlargeRequest(10, 12), "80 x 24; Ctr");

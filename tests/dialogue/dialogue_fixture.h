@@ -6,9 +6,11 @@
 
 #include <initializer_list>
 #include <string>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
+#include "dialogue/file_entry.h"
 #include "platform/memory_console.h"
 #include "text/run_settings.h"
 #include "toolkit/keys.h"
@@ -18,7 +20,7 @@
 struct ScriptKey {
   std::string text;
   int scan = 0;
-  ScriptKey(const char* keys) : text(keys) {}              // NOLINT: scripts read as strings
+  ScriptKey(const char* keys) : text(keys) {}             // NOLINT: scripts read as strings
   ScriptKey(std::string keys) : text(std::move(keys)) {}  // NOLINT
   static ScriptKey special(int scanCode) {
     ScriptKey key("");
@@ -43,6 +45,7 @@ inline const Tone BuzzLower{55, 5};
 struct DialogueRun {
   MemoryConsole console;
   Toolkit tk{console};
+  FileEntry entry;
   RunSettings settings;
   bool stoppedWaiting = false;  // the script ran out before the screen ended
   bool result = false;
@@ -63,7 +66,12 @@ struct DialogueRun {
   template <typename Screen>
   void run(Screen screen) {
     try {
-      result = screen(tk, settings);
+      if constexpr (std::is_invocable_v<Screen, Toolkit&, FileEntry&, RunSettings&>)
+        result = screen(tk, entry, settings);
+      else if constexpr (std::is_invocable_v<Screen, Toolkit&, FileEntry&>)
+        result = screen(tk, entry);
+      else
+        result = screen(tk, settings);
     } catch (const ScriptExhausted&) {
       stoppedWaiting = true;
     }

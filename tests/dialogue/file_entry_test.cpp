@@ -18,10 +18,10 @@ using FileEntryTest = DialogueTest;
 
 TEST_F(FileEntryTest, LowerCaseNameIsStoredAndShownInUpperCaseWithItsPreview) {
   script({"report.txt\r", "y"});
-  ASSERT_TRUE(enterFileSpec(tk, settings));
+  ASSERT_TRUE(enterFileSpec(tk, entry));
 
-  EXPECT_EQ(settings.FileSpec, "REPORT.TXT");
-  EXPECT_EQ(settings.OutputName, "REPORT.TX@");
+  EXPECT_EQ(entry.FileSpec, "REPORT.TXT");
+  EXPECT_EQ(entry.OutputName, "REPORT.TX@");
   EXPECT_EQ(cells(8, 17, 50), NameLabel.substr(0, 34));
   EXPECT_EQ(field(*this), "REPORT.TXT--");
   EXPECT_EQ(attribute(8, 51), 15);
@@ -57,8 +57,8 @@ TEST_F(FileEntryTest, PreviewFollowsTheOutputNameRuleForTheTextAsTyped) {
     run.script({std::string(c.typed) + "\r", "y"});
     run.run(enterFileSpec);
     ASSERT_TRUE(run.result);
-    EXPECT_EQ(run.settings.FileSpec, c.fileSpec);
-    EXPECT_EQ(run.settings.OutputName, c.preview);
+    EXPECT_EQ(run.entry.FileSpec, c.fileSpec);
+    EXPECT_EQ(run.entry.OutputName, c.preview);
     EXPECT_EQ(run.cells(10, 51, 62), c.preview + std::string(12 - c.preview.size(), ' '));
   }
 }
@@ -77,14 +77,14 @@ TEST_F(FileEntryTest, EveryAnswerButNAcceptsTheEntry) {
     run.script({"a.txt\r", c.answer});
     run.run(enterFileSpec);
     ASSERT_TRUE(run.result);
-    EXPECT_EQ(run.settings.FileSpec, "A.TXT");
+    EXPECT_EQ(run.entry.FileSpec, "A.TXT");
     EXPECT_EQ(run.cells(13, 55, 58), c.echo);
   }
 }
 
 TEST_F(FileEntryTest, RefusedKeyAtTheQuestionBeepsAndTheQuestionWaitsOn) {
   script({"a.txt\r", "x", ScriptKey::special(Scan::F2), "y"});
-  ASSERT_TRUE(enterFileSpec(tk, settings));
+  ASSERT_TRUE(enterFileSpec(tk, entry));
   EXPECT_EQ(console.toneLog, (std::vector<Tone>{Beep, Beep, Beep}));
   EXPECT_EQ(questionLine(*this), Question + "Yes ");
 }
@@ -100,8 +100,8 @@ TEST_F(FileEntryTest, EmptyEntryBuzzesAndAsksForTheNameAgain) {
   EXPECT_EQ(waiting.cells(13, 14, 66), HelpLine);
 
   script({"\r", "b.txt\r", "y"});
-  ASSERT_TRUE(enterFileSpec(tk, settings));
-  EXPECT_EQ(settings.FileSpec, "B.TXT");
+  ASSERT_TRUE(enterFileSpec(tk, entry));
+  EXPECT_EQ(entry.FileSpec, "B.TXT");
   EXPECT_EQ(console.toneLog, (std::vector<Tone>{BuzzLow, BuzzLower, Beep}));
 }
 
@@ -125,14 +125,14 @@ TEST_F(FileEntryTest, ExecutableNameShowsItsNoticeAndTheEntryStartsAgain) {
     // The popup stands over rows 10 to 12; the upper-cased name shows above it, and
     // nothing was previewed.
     EXPECT_EQ(field(run), shown);
-    EXPECT_EQ(run.settings.OutputName, "");
+    EXPECT_EQ(run.entry.OutputName, "");
   }
 
   // Whatever key closes the notice (ESC too) is ignored; the field is empty again.
   script({"prog.exe\r", Esc, "prog.txt\r", "y"});
-  ASSERT_TRUE(enterFileSpec(tk, settings));
-  EXPECT_EQ(settings.FileSpec, "PROG.TXT");
-  EXPECT_EQ(settings.OutputName, "PROG.TX@");
+  ASSERT_TRUE(enterFileSpec(tk, entry));
+  EXPECT_EQ(entry.FileSpec, "PROG.TXT");
+  EXPECT_EQ(entry.OutputName, "PROG.TX@");
   EXPECT_EQ(field(*this), "PROG.TXT----");
 }
 
@@ -143,7 +143,7 @@ TEST_F(FileEntryTest, NAtTheQuestionErasesItAndOffersAnEmptyField) {
     run.script({"a.txt\r", no});
     run.run(enterFileSpec);
     ASSERT_TRUE(run.stoppedWaiting);
-    EXPECT_EQ(run.settings.FileSpec, "");
+    EXPECT_EQ(run.entry.FileSpec, "");
     EXPECT_EQ(field(run), "------------");
     // The label covers the old preview; the help line is back where the question was.
     EXPECT_EQ(run.cells(10, 17, 62), PreviewLabel);
@@ -172,20 +172,19 @@ TEST_F(FileEntryTest, WildcardEndingIsRejectedOnlyAfterTheQuestion) {
   EXPECT_EQ(rebuilt.cells(10, 17, 62), PreviewLabel);
   EXPECT_EQ(rebuilt.cells(12, 11, 72), std::string(62, ' '));
   EXPECT_EQ(rebuilt.cells(13, 14, 66), HelpLine);
-  EXPECT_EQ(rebuilt.settings.FileSpec, "");
+  EXPECT_EQ(rebuilt.entry.FileSpec, "");
 
   script({"*.*\r", "y", "x", "*.txt\r", "y"});
-  ASSERT_TRUE(enterFileSpec(tk, settings));
-  EXPECT_EQ(settings.FileSpec, "*.TXT");
-  EXPECT_EQ(settings.OutputName, "*.TX@");
+  ASSERT_TRUE(enterFileSpec(tk, entry));
+  EXPECT_EQ(entry.FileSpec, "*.TXT");
+  EXPECT_EQ(entry.OutputName, "*.TX@");
 }
 
 TEST_F(FileEntryTest, EscapeInTheFieldLeavesAlsoAfterEarlierPasses) {
   script({"a.txt\r", "n", "\r", "b", Esc});
-  EXPECT_FALSE(enterFileSpec(tk, settings));
-  EXPECT_EQ(tk.LastKey, 27);
+  EXPECT_FALSE(enterFileSpec(tk, entry));
   // The closing summary shows the name as the edit left it, not yet upper-cased.
-  EXPECT_EQ(settings.FileSpec, "b");
+  EXPECT_EQ(entry.FileSpec, "b");
 }
 
 // An edit ended by a special key goes on like one ended by Enter.
@@ -196,7 +195,7 @@ TEST_F(FileEntryTest, SpecialKeysThatEndTheEditTakeTheText) {
     run.script({"a.txt", ScriptKey::special(scan), "y"});
     run.run(enterFileSpec);
     ASSERT_TRUE(run.result);
-    EXPECT_EQ(run.settings.FileSpec, "A.TXT");
+    EXPECT_EQ(run.entry.FileSpec, "A.TXT");
   }
 }
 

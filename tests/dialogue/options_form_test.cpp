@@ -57,7 +57,8 @@ TEST(OptionsFormTest, DrawsTheTitleAndTheSixLabelsThenWaitsOnFieldOne) {
   };
   for (int i = 0; i < 6; ++i) {
     SCOPED_TRACE(FieldRows[i]);
-    EXPECT_EQ(form.cells(FieldRows[i], 11, 72), "       " + std::string(labels[i]) + std::string(11, ' '));
+    EXPECT_EQ(form.cells(FieldRows[i], 11, 72),
+              "       " + std::string(labels[i]) + std::string(11, ' '));
     EXPECT_EQ(form.attribute(FieldRows[i], 18), 14);
     EXPECT_EQ(form.attribute(FieldRows[i], 61), 14);
     EXPECT_EQ(form.attribute(FieldRows[i], AnswerColumn), 15);
@@ -154,7 +155,7 @@ TEST(OptionsFormTest, LastUninterruptedPassDecidesTheSettings) {
 
 TEST(OptionsFormTest, SwitchesGivenBeforeTheFormAreTurnedOffByN) {
   DialogueRun form;
-  form.settings = {"A.TXT", "A.TX@", true, true, true, true, true, true, 4};
+  form.settings = {true, true, true, true, true, true, 4};
   form.script({"n", "n", "n", "n", "n", "n", "y"});
   form.run(runOptionsForm);
   ASSERT_TRUE(form.result);
@@ -163,8 +164,6 @@ TEST(OptionsFormTest, SwitchesGivenBeforeTheFormAreTurnedOffByN) {
                s.Unjustify || s.StripControls);
   // No popup was shown, so the amount is as it was; no flag uses it.
   EXPECT_EQ(s.OffsetAmount, 4);
-  EXPECT_EQ(s.FileSpec, "A.TXT");
-  EXPECT_EQ(s.OutputName, "A.TX@");
 }
 
 struct PopupCase {
@@ -225,8 +224,8 @@ TEST(OptionsFormTest, OffsetPopupAnswersGiveTheAmount) {
     std::string shown;
   };
   // F1 and F10 end the popup like a digit and count as 0.
-  const Case cases[] = {{"0", 0, "Yes - 0"}, {"9", 9, "Yes - 9"}, {F1, 0, "Yes - 0"},
-                        {F10, 0, "Yes - 0"}};
+  const Case cases[] = {
+      {"0", 0, "Yes - 0"}, {"9", 9, "Yes - 9"}, {F1, 0, "Yes - 0"}, {F10, 0, "Yes - 0"}};
   for (const PopupCase& popup : PopupCases) {
     for (const Case& c : cases) {
       SCOPED_TRACE(std::string(popup.name) + " " + c.key.name());
@@ -245,7 +244,6 @@ TEST(OptionsFormTest, EscapeInTheInsertPopupLeavesTheForm) {
   FormRun form({"y", Esc});
   ASSERT_FALSE(form.stoppedWaiting);
   EXPECT_FALSE(form.result);
-  EXPECT_EQ(form.tk.LastKey, 27);
   EXPECT_TRUE(form.settings.InsertOffset);
   EXPECT_EQ(form.settings.OffsetAmount, 0);
   // The popup is gone.
@@ -274,7 +272,6 @@ TEST(OptionsFormTest, EscapeOnFieldOneLeavesAlsoAfterGoingBack) {
     form.run(runOptionsForm);
     ASSERT_FALSE(form.stoppedWaiting);
     EXPECT_FALSE(form.result);
-    EXPECT_EQ(form.tk.LastKey, 27);
   }
 }
 

@@ -1,12 +1,13 @@
 // DOS names to POSIX paths: separators, case-blind components, exact match first.
 
+#include "platform/dos_lookup.h"
+
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
 #include <cerrno>
 #include <optional>
 
-#include "platform/dos_lookup.h"
 #include "temp_tree.h"
 
 namespace {
@@ -33,19 +34,19 @@ class ResolveDosName : public ::testing::Test {
 
 TEST_F(ResolveDosName, LooksUpEachComponentCaseBlindExactFirst) {
   const LookupCase cases[] = {
-      {"/A.TXT", "/A.TXT"},                        // exact match wins
+      {"/A.TXT", "/A.TXT"},  // exact match wins
       {"/a.txt", "/a.txt"},
-      {"/A.txt", "/A.TXT"},                        // no exact: first in byte order
+      {"/A.txt", "/A.TXT"},  // no exact: first in byte order
       {"/MIXED.TXT", "/Mixed.Txt"},
       {"\\DOCS\\REPORT.TXT", "/Docs/Report.txt"},  // backslashes separate
       {"/docs/report.TXT", "/Docs/Report.txt"},
-      {"\\DOCS\\NEW.TX@", "/Docs/NEW.TX@"},       // a new name is kept as written
+      {"\\DOCS\\NEW.TX@", "/Docs/NEW.TX@"},        // a new name is kept as written
       {"\\NOPE\\Report.txt", "/NOPE/Report.txt"},  // so is all after a missing folder
       {"\\DOCS\\..\\MIXED.TXT", "/Docs/../Mixed.Txt"},
       {"\\.\\DOCS\\.\\REPORT.TXT", "/./Docs/./Report.txt"},
-      {"\\Sub\\X.TXT", "/SUB/x.txt"},              // on the way, a folder beats a file,
-      {"\\sub\\X.TXT", "/SUB/x.txt"},              // even one named exactly
-      {"\\sub", "/sub"},                            // but the file itself is exact
+      {"\\Sub\\X.TXT", "/SUB/x.txt"},  // on the way, a folder beats a file,
+      {"\\sub\\X.TXT", "/SUB/x.txt"},  // even one named exactly
+      {"\\sub", "/sub"},               // but the file itself is exact
       {"\\DOCS\\", "/Docs/"},
       {"\\\\DOCS\\\\REPORT.TXT", "/Docs/Report.txt"},  // doubled separators
   };
@@ -85,13 +86,13 @@ TEST_F(ResolveDosName, TellsWhetherTheLastNameIsThere) {
   };
   const MissingCase cases[] = {
       {"/A.TXT", 0},
-      {"/mixed.TXT", 0},                // found case-blind
+      {"/mixed.TXT", 0},  // found case-blind
       {"/NEW.TX@", ENOENT},
       {"\\DOCS\\REPORT.TXT", 0},
       {"\\DOCS\\NEW.TX@", ENOENT},
-      {"\\NOPE\\NEW.TX@", -1},           // a folder on the way is missing
+      {"\\NOPE\\NEW.TX@", -1},  // a folder on the way is missing
       {"\\sub", 0},
-      {"\\DOCS\\", -1},                  // a trailing separator
+      {"\\DOCS\\", -1},  // a trailing separator
       {"\\DOCS\\..", -1},
   };
   for (bool listed : {false, true}) {
@@ -126,11 +127,9 @@ TEST(CaseBlindSpellings, ALookUpInALargeFolderFindsWhatAListingWould) {
   tree.write("Q@`.TX@", "");  // '@' and '`' are no letters of each other
   const LookupCase cases[] = {
       {"/AB1.TX@", "/Ab1.Tx@"},  // the first spelling there in byte order
-      {"/ab1.tx@", "/Ab1.Tx@"},
-      {"/NEW1.TX@", "/NEW1.TX@"},
+      {"/ab1.tx@", "/Ab1.Tx@"},     {"/NEW1.TX@", "/NEW1.TX@"},
       {"/SUB/X.TXT", "/Sub/x.txt"},  // on the way, only a folder counts
-      {"/q`@.TX@", "/q`@.TX@"},
-      {"/q@`.tx@", "/Q@`.TX@"},
+      {"/q`@.TX@", "/q`@.TX@"},     {"/q@`.tx@", "/Q@`.TX@"},
       {"/123.456", "/123.456"},  // no letters: no other spelling
   };
   for (const LookupCase& c : cases) {

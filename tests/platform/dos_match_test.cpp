@@ -26,22 +26,32 @@ TEST(FitsDosName, FollowsTheEightDotThreeRules) {
       {"AB@", true},
       {"CAF\xC3\xA9.TXT", true},  // high bytes are allowed
       {"", false},
-      {".TXT", false},           // no base
-      {".profile", false},       // hidden here
-      {"A.", false},             // a dot with no extension
-      {"ABCDEFGHI", false},      // base of 9
+      {".TXT", false},       // no base
+      {".profile", false},   // hidden here
+      {"A.", false},         // a dot with no extension
+      {"ABCDEFGHI", false},  // base of 9
       {"ABCDEFGHI.TXT", false},
-      {"A.ABCD", false},         // extension of 4
-      {"A.B.C", false},          // second dot
+      {"A.ABCD", false},  // extension of 4
+      {"A.B.C", false},   // second dot
       {"archive.tar.gz", false},
       {"A B.TXT", false},
       {"A\tB", false},
       {"A\x7F", false},
       {"A*.TXT", false},
       {"A?.TXT", false},
-      {"A+B", false}, {"A,B", false}, {"A;B", false}, {"A<B", false}, {"A=B", false},
-      {"A>B", false}, {"A[B", false}, {"A]B", false}, {"A|B", false}, {"A\"B", false},
-      {"A:B", false}, {"A\\B", false}, {"A/B", false},
+      {"A+B", false},
+      {"A,B", false},
+      {"A;B", false},
+      {"A<B", false},
+      {"A=B", false},
+      {"A>B", false},
+      {"A[B", false},
+      {"A]B", false},
+      {"A|B", false},
+      {"A\"B", false},
+      {"A:B", false},
+      {"A\\B", false},
+      {"A/B", false},
   };
   for (const FitCase& c : cases) EXPECT_EQ(fitsDosName(c.name), c.fits) << c.name;
 }
@@ -63,7 +73,8 @@ TEST(ExpandDosPattern, BuildsTheElevenCharacterTemplate) {
       {"*", "????????   "},
       {"README", "README     "},
       {"README.", "README     "},
-      {"AB*CD.T*X", "AB??????T??"},  // what follows '*' in its part is ignored
+      // What follows '*' in its part is ignored.
+      {"AB*CD.T*X", "AB??????T??"},
       {"*.*M", "???????????"},
       {"", std::nullopt},
       {".TXT", std::nullopt},
@@ -73,7 +84,8 @@ TEST(ExpandDosPattern, BuildsTheElevenCharacterTemplate) {
       {"A B.TXT", std::nullopt},
       {"A|B.*", std::nullopt},
   };
-  for (const ExpandCase& c : cases) EXPECT_EQ(expandDosPattern(c.pattern), c.dosTemplate) << c.pattern;
+  for (const ExpandCase& c : cases)
+    EXPECT_EQ(expandDosPattern(c.pattern), c.dosTemplate) << c.pattern;
 }
 
 struct MatchCase {
@@ -94,13 +106,13 @@ TEST(MatchesDosPattern, AppliesTheWildcardRules) {
       {"*.TXT", "REPORT.TXX", false},
       {"*.TXT", "REPORT", false},
       {"NAME.???", "NAME.TXT", true},
-      {"NAME.???", "NAME.T", true},   // '?' also matches no character
+      {"NAME.???", "NAME.T", true},  // '?' also matches no character
       {"NAME.???", "NAME", true},
       {"NAME.???", "NAMES.TXT", false},
       {"?.TXT", "A.TXT", true},
       {"?.TXT", "AB.TXT", false},
       {"??.TXT", "A.TXT", true},
-      {"A?C", "AC", false},           // only trailing absences match
+      {"A?C", "AC", false},  // only trailing absences match
       {"*.D?C", "LETTER.DOC", true},
       {"*.D?C", "LETTER.DXC", true},
       {"*.D?C", "LETTER.DO", false},

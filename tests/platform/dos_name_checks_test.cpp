@@ -1,6 +1,6 @@
-#include <gtest/gtest.h>
-
 #include "platform/dos_name_checks.h"
+
+#include <gtest/gtest.h>
 
 namespace {
 
@@ -10,18 +10,11 @@ TEST(FileNameChecks, OnlyTheEndOfTheNameIsTested) {
     bool badWildcard;
     bool executable;
   } cases[] = {
-      {"*.*", true, false},
-      {"NAME.*", true, false},
-      {"NAME.???", true, false},
-      {"*.D?C", false, false},
-      {"*.", false, false},
-      {"PROG.EXE", false, true},
-      {"*.COM", false, true},
-      {"*.*M", false, false},
-      {"..\\BIN\\TOOL.EXE", false, true},
+      {"*.*", true, false},       {"NAME.*", true, false}, {"NAME.???", true, false},
+      {"*.D?C", false, false},    {"*.", false, false},    {"PROG.EXE", false, true},
+      {"*.COM", false, true},     {"*.*M", false, false},  {"..\\BIN\\TOOL.EXE", false, true},
       {"prog.exe", false, false},  // compared as it stands: the command line upper-cases
-      {"EXE", false, false},
-      {"", false, false},
+      {"EXE", false, false},      {"", false, false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.fileSpec);

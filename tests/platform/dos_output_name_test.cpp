@@ -1,8 +1,8 @@
+#include "platform/dos_output_name.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
-
-#include "platform/dos_output_name.h"
 
 namespace {
 

@@ -1,5 +1,7 @@
 // The directory search over a temporary directory, and the existence test.
 
+#include "platform/dos_search.h"
+
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -7,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "platform/dos_search.h"
 #include "other_user.h"
 #include "temp_tree.h"
 
@@ -53,7 +54,8 @@ TEST_F(DirectorySearch, FindsRegularFilesSortedAndEachOnce) {
   EXPECT_EQ(found.firstCode, SearchFound);
   // Directories, fifos, dangling links, dot names and names that do not fit 8.3 are
   // left out; a link to a regular file is found; names keep their own case.
-  EXPECT_EQ(found.names, (std::vector<std::string>{"letter.txt", "LINK.TXT", "Notes.Txt", "REPORT.TXT"}));
+  EXPECT_EQ(found.names,
+            (std::vector<std::string>{"letter.txt", "LINK.TXT", "Notes.Txt", "REPORT.TXT"}));
   EXPECT_EQ(found.lastCode, SearchNoMoreFiles);
 }
 
@@ -72,7 +74,8 @@ TEST_F(DirectorySearch, MatchesPatternsByTheDosRules) {
       {"*.D?C", {"B.DOC"}},
       {"N*.T?T", {"Notes.Txt"}},
   };
-  for (const PatternCase& c : cases) EXPECT_EQ(searchAll(inTree(c.pattern)).names, c.names) << c.pattern;
+  for (const PatternCase& c : cases)
+    EXPECT_EQ(searchAll(inTree(c.pattern)).names, c.names) << c.pattern;
 }
 
 TEST_F(DirectorySearch, TiesInUpperCaseGoByTheExactName) {
@@ -172,12 +175,8 @@ TEST(DirectorySearchPaths, BackslashPathsAndDotDotWithMixedCase) {
   tree.write("dir/b.doc", "");
   WorkingDirectory inWork(tree.path("work"));
   const std::string patterns[] = {
-      "..\\DIR\\*.TXT",
-      "..\\dir\\*.txt",
-      "../Dir/A.TXT",
-      ".\\..\\DIR\\.\\*.T*",
-      tree.root + "\\DIR\\*.TXT",
-      tree.root + "/Dir\\a.txt",
+      "..\\DIR\\*.TXT",      "..\\dir\\*.txt",           "../Dir/A.TXT",
+      ".\\..\\DIR\\.\\*.T*", tree.root + "\\DIR\\*.TXT", tree.root + "/Dir\\a.txt",
   };
   for (const std::string& pattern : patterns) {
     SearchResult found = searchAll(pattern);

@@ -1,11 +1,11 @@
 // The program's names for system failures and the one-line message.
 
+#include "platform/file_error.h"
+
 #include <gtest/gtest.h>
 
 #include <cerrno>
 #include <string>
-
-#include "platform/file_error.h"
 
 namespace {
 
@@ -47,7 +47,8 @@ TEST(FileErrorMessage, HoldsFailureActionNameAndSystemText) {
             "linesweep: Permission denied: opening SECRET.TXT (Permission denied)");
   EXPECT_EQ((FileError{"File already open", "creating", "NAME.TX@", ""}).message(),
             "linesweep: File already open: creating NAME.TX@");
-  EXPECT_EQ((FileError{"Illegal function call", "", "", ""}).message(), "linesweep: Illegal function call");
+  EXPECT_EQ((FileError{"Illegal function call", "", "", ""}).message(),
+            "linesweep: Illegal function call");
 }
 
 TEST(FileErrorMessage, ControlBytesInNamesAreShownAsOctal) {
@@ -57,16 +58,19 @@ TEST(FileErrorMessage, ControlBytesInNamesAreShownAsOctal) {
   } cases[] = {
       {"PLAIN.TXT", "PLAIN.TXT"},
       {"A\x1b[2JB.TXT", "A\\033[2JB.TXT"},
-      {"C1\x9b" "1m.TXT", "C1\\2331m.TXT"},
+      {"C1\x9b"
+       "1m.TXT",
+       "C1\\2331m.TXT"},
       {"DEL\x7f.TXT", "DEL\\177.TXT"},
       {"tab\tnl\n", "tab\\011nl\\012"},
-      {"caf\xc3\xa9.txt", "caf\xc3\xa9.txt"},            // UTF-8 letters stay letters
-      {"\xc4\x97.txt", "\xc4\x97.txt"},                  // even with a byte 128-159 inside
-      {"u\xc2\x9b.txt", "u\\302\\233.txt"},             // C1 CSI written as UTF-8
-      {"latin\xe9.txt", "latin\xe9.txt"},                 // a high byte past 159 alone
+      {"caf\xc3\xa9.txt", "caf\xc3\xa9.txt"},  // UTF-8 letters stay letters
+      {"\xc4\x97.txt", "\xc4\x97.txt"},        // even with a byte 128-159 inside
+      {"u\xc2\x9b.txt", "u\\302\\233.txt"},    // C1 CSI written as UTF-8
+      {"latin\xe9.txt", "latin\xe9.txt"},      // a high byte past 159 alone
   };
   for (const Case& c : cases) EXPECT_EQ(shownEscaped(c.name), c.shown) << c.shown;
-  EXPECT_EQ((FileError{"File not found", "opening", "X\x1b]0;t\x07", "No such file or directory"}).message(),
+  EXPECT_EQ((FileError{"File not found", "opening", "X\x1b]0;t\x07", "No such file or directory"})
+                .message(),
             "linesweep: File not found: opening X\\033]0;t\\007 (No such file or directory)");
 }
 

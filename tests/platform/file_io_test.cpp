@@ -1,5 +1,7 @@
 // Opening, the same-file check before the output is emptied, reads, writes, sizes.
 
+#include "platform/file_io.h"
+
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -7,9 +9,8 @@
 #include <functional>
 #include <string>
 
-#include "platform/file_error.h"
-#include "platform/file_io.h"
 #include "other_user.h"
+#include "platform/file_error.h"
 #include "temp_tree.h"
 
 namespace {
@@ -37,7 +38,9 @@ TEST(SameFile, SeesTheInputThroughEveryKindOfName) {
       {"the input's own name", [](const TempTree&) {}, "NAME.TX@", true},
       {"another case", [](const TempTree&) {}, "name.tx@", true},
       {"a hard link",
-       [](const TempTree& t) { ASSERT_EQ(link(t.path("NAME.TX@").c_str(), t.path("OUT.TX@").c_str()), 0); },
+       [](const TempTree& t) {
+         ASSERT_EQ(link(t.path("NAME.TX@").c_str(), t.path("OUT.TX@").c_str()), 0);
+       },
        "OUT.TX@", true},
       {"a symbolic link",
        [](const TempTree& t) { ASSERT_EQ(symlink("NAME.TX@", t.path("OUT.TX@").c_str()), 0); },
@@ -57,26 +60,15 @@ TEST(SameFile, SeesTheInputThroughEveryKindOfName) {
     c.makeOutput(tree);
     WorkingDirectory here(tree.root);
     FileHandle input = openForReading("NAME.TX@");
-    FileHandle output = openForWritingNoTruncate(c.outputName);
+    // Read, not written, where it exists (the DOS look-up finds it in any case): a name
+    // that is the input must not empty it.
+    const bool exists = openFailure([&] { return openForReading(c.outputName); }).empty();
+    FileHandle output = exists ? openForReading(c.outputName) : createForWriting(c.outputName);
     EXPECT_EQ(sameFile(input, output), c.same) << c.label;
-    if (!sameFile(input, output)) truncateFile(output);
     closeFile(output);
     closeFile(input);
     EXPECT_EQ(tree.read("NAME.TX@"), "line one\r\n") << c.label;  // never emptied
   }
-}
-
-TEST(OpenForWriting, EmptiesOnlyWhenTold) {
-  TempTree tree;
-  tree.write("OUT.TX@", "old");
-  FileHandle output = openForWritingNoTruncate(tree.path("OUT.TX@"));
-  EXPECT_EQ(fileSize(output), 3);
-  truncateFile(output);
-  EXPECT_EQ(fileSize(output), 0);
-  EXPECT_EQ(writeBytes(output, "new\r\n", 5), 5u);
-  closeWrittenFile(output);
-  EXPECT_FALSE(output.isOpen());
-  EXPECT_EQ(tree.read("OUT.TX@"), "new\r\n");
 }
 
 TEST(CreateForWriting, ReusesTheExistingNameCaseBlindWithUmaskMode) {
@@ -113,12 +105,15 @@ TEST(OpenErrors, NameTheFailure) {
   const OpenCase cases[] = {
       {"missing file", [&] { return openForReading(root + "\\NONE.TXT"); }, "File not found"},
       {"missing folder", [&] { return openForReading(root + "\\NOPE\\A.TXT"); }, "Path not found"},
-      {"create in a missing folder", [&] { return createForWriting(root + "\\NOPE\\A.TX@"); }, "Path not found"},
-      {"a file used as a folder", [&] { return openForReading(root + "\\A.TXT\\B.TXT"); }, "Path not found"},
+      {"create in a missing folder", [&] { return createForWriting(root + "\\NOPE\\A.TX@"); },
+       "Path not found"},
+      {"a file used as a folder", [&] { return openForReading(root + "\\A.TXT\\B.TXT"); },
+       "Path not found"},
       {"drive prefix", [&] { return openForReading("C:\\A.TXT"); }, "Path not found"},
       {"drive prefix, create", [&] { return createForWriting("C:A.TX@"); }, "Path not found"},
       {"read a folder", [&] { return openForReading(root + "\\DIR"); }, "Path/File access error"},
-      {"write a folder", [&] { return createForWriting(root + "\\dir"); }, "Path/File access error"},
+      {"write a folder", [&] { return createForWriting(root + "\\dir"); },
+       "Path/File access error"},
       {"case-blind open", [&] { return openForReading(root + "\\a.txt"); }, ""},
   };
   for (const OpenCase& c : cases) EXPECT_EQ(openFailure(c.open), c.failure) << c.label;
@@ -131,7 +126,8 @@ TEST(OpenErrors, KeepTheNameAsGivenAndTheSystemText) {
     openForReading("REPORT.TXT");
     FAIL() << "opened a missing file";
   } catch (const FileError& error) {
-    EXPECT_EQ(error.message(), "linesweep: File not found: opening REPORT.TXT (No such file or directory)");
+    EXPECT_EQ(error.message(),
+              "linesweep: File not found: opening REPORT.TXT (No such file or directory)");
   }
 }
 
@@ -144,14 +140,15 @@ TEST(OpenErrors, PermissionDeniedForAnUnreadableInputAndALockedFolder) {
   ASSERT_EQ(chmod(tree.root.c_str(), 0755), 0);
   int failures = runAsOtherUser([&] {
     int failed = 0;
-    if (openFailure([&] { return openForReading(tree.path("SECRET.TXT")); }) != "Permission denied") failed |= 1;
-    if (openFailure([&] { return createForWriting(tree.path("RO/OUT.TX@")); }) != "Permission denied") failed |= 2;
-    if (openFailure([&] { return openForWritingNoTruncate(tree.path("RO/OUT.TX@")); }) != "Permission denied")
-      failed |= 4;
+    if (openFailure([&] { return openForReading(tree.path("SECRET.TXT")); }) != "Permission denied")
+      failed |= 1;
+    if (openFailure([&] { return createForWriting(tree.path("RO/OUT.TX@")); }) !=
+        "Permission denied")
+      failed |= 2;
     return failed;
   });
   if (failures == OtherUserUnavailable) GTEST_SKIP() << "cannot become nobody here";
-  EXPECT_EQ(failures, 0) << "failed checks, as bits: 1 unreadable input, 2/4 read-only folder";
+  EXPECT_EQ(failures, 0) << "failed checks, as bits: 1 unreadable input, 2 read-only folder";
 }
 
 TEST(ReadBytes, ReadsToTheEndThenGivesZero) {
@@ -172,14 +169,14 @@ TEST(ReadBytes, ReadsToTheEndThenGivesZero) {
 TEST(OpenErrors, AFifoWithNoReaderFailsInsteadOfBlocking) {
   TempTree tree;
   ASSERT_EQ(mkfifo(tree.path("PIPE.TX@").c_str(), 0644), 0);
-  EXPECT_EQ(openFailure([&] { return createForWriting(tree.path("PIPE.TX@")); }), "Device I/O error");
-  EXPECT_EQ(openFailure([&] { return openForWritingNoTruncate(tree.path("pipe.tx@")); }), "Device I/O error");
+  EXPECT_EQ(openFailure([&] { return createForWriting(tree.path("PIPE.TX@")); }),
+            "Device I/O error");
 }
 
 TEST(WriteBytes, AFullDiskGivesAShortCount) {
   struct stat info;
   if (stat("/dev/full", &info) != 0) GTEST_SKIP() << "no /dev/full here";
-  FileHandle output = openForWritingNoTruncate("/dev/full");
+  FileHandle output = createForWriting("/dev/full");
   EXPECT_EQ(writeBytes(output, "line\r\n", 6), 0u);
   closeFile(output);
 }

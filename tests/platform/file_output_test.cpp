@@ -2,6 +2,8 @@
 // at the output name, what a failed run leaves, a name taken meanwhile, the same-file
 // guard, and the copies that killed runs left.
 
+#include "platform/file_output.h"
+
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/file.h>
@@ -15,14 +17,13 @@
 #include <string>
 #include <vector>
 
+#include "other_user.h"
+#include "platform/aside_leftovers.h"
 #include "platform/dos_lookup.h"
 #include "platform/dos_search.h"
 #include "platform/file_error.h"
 #include "platform/file_io.h"
-#include "platform/aside_leftovers.h"
-#include "platform/file_output.h"
 #include "platform/kept_attributes.h"
-#include "other_user.h"
 #include "temp_tree.h"
 
 namespace {
@@ -148,7 +149,8 @@ TEST_F(OutputAsideTest, LinksAtTheOutputNameAreReplacedNeverWrittenThrough) {
     std::filesystem::remove(tree.path("OUT.TX@"));
     ASSERT_EQ(symlink(tree.path(c.target).c_str(), tree.path("OUT.TX@").c_str()), 0);
     OutputAside aside;
-    FileHandle out = createOutputAside(tree.path("OUT.TX@"), input, aside, OutputPlacement::Replace);
+    FileHandle out =
+        createOutputAside(tree.path("OUT.TX@"), input, aside, OutputPlacement::Replace);
     EXPECT_TRUE(aside.replaces) << c.label;
     writeAll(out, "new\r\n");
     closeWrittenFile(out);
@@ -240,16 +242,16 @@ TEST_F(OutputAsideTest, AFolderGoneAfterItsFirstOutputIsPathNotFound) {
     const std::string folder = becomesFile ? "LATER.FIL" : "LATER.DIR";
     tree.makeDirectory(folder);
     OutputAside first;
-    FileHandle out = createOutputAside(tree.path(folder + "/ONE.TX@"), input, first,
-                                       OutputPlacement::New);
+    FileHandle out =
+        createOutputAside(tree.path(folder + "/ONE.TX@"), input, first, OutputPlacement::New);
     closeWrittenFile(out);
     EXPECT_EQ(settleOutput(first), SettleResult::Placed);
     std::filesystem::remove_all(tree.path(folder));
     if (becomesFile) tree.write(folder, "");
     OutputAside second;
     try {
-      FileHandle again = createOutputAside(tree.path(folder + "/TWO.TX@"), input, second,
-                                           OutputPlacement::New);
+      FileHandle again =
+          createOutputAside(tree.path(folder + "/TWO.TX@"), input, second, OutputPlacement::New);
       closeFile(again);
       ADD_FAILURE() << folder << ": the output was created";
     } catch (const FileError& error) {
@@ -265,7 +267,8 @@ std::string accessAcl(uint32_t deniedUser) {
   struct Entry {
     uint16_t tag, permissions;
     uint32_t id;
-  } entries[] = {{0x01, 6, ~0u}, {0x02, 0, deniedUser}, {0x04, 4, ~0u}, {0x10, 4, ~0u}, {0x20, 0, ~0u}};
+  } entries[] = {
+      {0x01, 6, ~0u}, {0x02, 0, deniedUser}, {0x04, 4, ~0u}, {0x10, 4, ~0u}, {0x20, 0, ~0u}};
   std::string bytes(4, '\0');
   bytes[0] = 2;
   for (const Entry& e : entries) bytes.append(reinterpret_cast<const char*>(&e), sizeof e);
@@ -310,7 +313,9 @@ TEST_F(OutputAsideTest, AReplacedOutputGainsNoAclFromItsFolder) {
   // The folder gives every new file an ACL; the output it replaces had none.
   tree.makeDirectory("shared");
   const std::string acl = accessAcl(1234);
-  ASSERT_EQ(lsetxattr(tree.path("shared").c_str(), "system.posix_acl_default", acl.data(), acl.size(), 0), 0);
+  ASSERT_EQ(
+      lsetxattr(tree.path("shared").c_str(), "system.posix_acl_default", acl.data(), acl.size(), 0),
+      0);
   const std::string old = tree.path("shared/OUT.TX@");
   {
     std::ofstream out(old);  // made before the folder's ACL applies to it
@@ -393,10 +398,9 @@ TEST(AsideLeftoversTest, OnlyCopiesNoProcessHoldsAreRemoved) {
       bool held;     // a running process holds its lock
       bool removed;  // what the sweep does with it
     } cases[] = {
-        {".linesweep-0a1b2c3d", false, true},
-        {".linesweep-zzzzzzzz", true, false},
-        {".linesweep-short", false, false},      // not a name the program makes
-        {".linesweep-ABCDEFGH", false, false},   // nor this
+        {".linesweep-0a1b2c3d", false, true},  {".linesweep-zzzzzzzz", true, false},
+        {".linesweep-short", false, false},     // not a name the program makes
+        {".linesweep-ABCDEFGH", false, false},  // nor this
         {"linesweep-0a1b2c3d", false, false},
     };
     std::vector<int> locks;
@@ -408,7 +412,9 @@ TEST(AsideLeftoversTest, OnlyCopiesNoProcessHoldsAreRemoved) {
       locks.push_back(fd);
     }
     // A link is never followed, nor taken for a copy.
-    ASSERT_EQ(symlink(tree.path("linesweep-0a1b2c3d").c_str(), tree.path(".linesweep-11111111").c_str()), 0);
+    ASSERT_EQ(
+        symlink(tree.path("linesweep-0a1b2c3d").c_str(), tree.path(".linesweep-11111111").c_str()),
+        0);
     EXPECT_EQ(sweep(), 1) << fromListing;
     for (const Case& c : cases)
       EXPECT_EQ(std::filesystem::exists(tree.path(c.name)), !c.removed) << c.name;

@@ -14,7 +14,8 @@ constexpr int OtherUserUnavailable = 100;
 // Returns the check's result (0 for success), or OtherUserUnavailable when the
 // child could not drop root. As root, the child belongs to `groups` only (none of
 // root's). The check must not use gtest assertions.
-inline int runAsOtherUser(const std::function<int()>& check, const std::vector<gid_t>& groups = {}) {
+inline int runAsOtherUser(const std::function<int()>& check,
+                          const std::vector<gid_t>& groups = {}) {
   pid_t child = fork();
   if (child < 0) return OtherUserUnavailable;
   if (child == 0) {

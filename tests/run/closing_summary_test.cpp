@@ -1,3 +1,5 @@
+#include "run/closing_summary.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -5,7 +7,6 @@
 #include <string>
 
 #include "platform/memory_console.h"
-#include "run/closing_summary.h"
 #include "toolkit/screen_text.h"
 
 namespace {
@@ -53,8 +54,8 @@ class ClosingSummary : public ::testing::Test {
 TEST_F(ClosingSummary, DrawsTheBoxDividersBarAndCursor) {
   figures.FileSpec = "REPORT.TXT";
   figures.OutputName = "REPORT.TX@";
-  figures.LinesRead = 12;
-  figures.LinesWritten = 9;
+  figures.linesRead = 12;
+  figures.linesWritten = 9;
   figures.InputBytes = 1000;
   figures.OutputBytes = 900;
   EXPECT_EQ(showClosingSummary(tk, figures), 0);
@@ -65,9 +66,7 @@ TEST_F(ClosingSummary, DrawsTheBoxDividersBarAndCursor) {
   EXPECT_EQ(inside(7), "Lines Of Text Input = 12     Lines Of Text Output = 9");
   EXPECT_EQ(inside(9), "Input Bytes = 1000   Output Bytes = 900   Difference = 100");
   // Each row centred, in its own attribute.
-  const struct {
-    int row, attribute;
-  } rows[] = {{5, 15}, {7, 14}, {9, 14}};
+  const struct { int row, attribute; } rows[] = {{5, 15}, {7, 14}, {9, 14}};
   for (const auto& r : rows) {
     SCOPED_TRACE(r.row);
     const int column = centredColumn(static_cast<int>(inside(r.row).size()));
@@ -132,8 +131,7 @@ TEST_F(ClosingSummary, HugeSizesKeepTheFrameWhole) {
        "Input Bytes = 1000000000000000000   Output Bytes = 999999999999999000",
        "Difference = 1000"},
       {std::numeric_limits<int64_t>::max(), std::numeric_limits<int64_t>::max() - 7,
-       "Input Bytes = 9223372036854775807   Output Bytes = 9223372036854775800",
-       "Difference = 7"},
+       "Input Bytes = 9223372036854775807   Output Bytes = 9223372036854775800", "Difference = 7"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.row9);

@@ -1,9 +1,9 @@
+#include "run/command_line.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
-
-#include "run/command_line.h"
 
 namespace {
 
@@ -19,10 +19,10 @@ struct CommandLineCase {
 TEST(ParseCommandLine, TakesTheNameAndTheSwitchesOfOneWord) {
   const CommandLineCase cases[] = {
       {"NAME.TXT/E/H", "NAME.TXT", true, true, false, false},
-      {"name.txt/e/h", "NAME.TXT", true, true, false, false},  // upper-cased
+      {"name.txt/e/h", "NAME.TXT", true, true, false, false},     // upper-cased
       {"   NAME.TXT/J/L", "NAME.TXT", false, false, true, true},  // leading spaces skipped
-      {"NAME.TXT /E", "", true, false, false, false},  // the name before a blank goes
-      {"NAME.TXT ", "", false, false, false, false},   // a trailing blank keeps nothing
+      {"NAME.TXT /E", "", true, false, false, false},             // the name before a blank goes
+      {"NAME.TXT ", "", false, false, false, false},              // a trailing blank keeps nothing
       {"A B.TXT/L", "B.TXT", false, false, false, true},
       {"/H", "", false, true, false, false},
       {"", "", false, false, false, false},
@@ -36,8 +36,7 @@ TEST(ParseCommandLine, TakesTheNameAndTheSwitchesOfOneWord) {
   for (const CommandLineCase& c : cases) {
     SCOPED_TRACE(std::string("tail: \"") + c.tail + "\"");
     RunSettings settings;
-    parseCommandLine(c.tail, settings);
-    EXPECT_EQ(settings.FileSpec, c.fileSpec);
+    EXPECT_EQ(parseCommandLine(c.tail, settings), c.fileSpec);
     EXPECT_EQ(settings.StripControls, c.strip);
     EXPECT_EQ(settings.ClearHighBit, c.highBit);
     EXPECT_EQ(settings.Unjustify, c.unjustify);
@@ -45,20 +44,7 @@ TEST(ParseCommandLine, TakesTheNameAndTheSwitchesOfOneWord) {
     EXPECT_FALSE(settings.InsertOffset);
     EXPECT_FALSE(settings.RemoveOffset);
     EXPECT_EQ(settings.OffsetAmount, 0);
-    EXPECT_EQ(settings.OutputName, "");
   }
-}
-
-TEST(JoinCommandTail, JoinsTheArgumentsWithSingleBlanks) {
-  EXPECT_EQ(joinCommandTail({}), "");
-  EXPECT_EQ(joinCommandTail({"REPORT.TXT/E"}), "REPORT.TXT/E");
-  EXPECT_EQ(joinCommandTail({"A", "B.TXT/L"}), "A B.TXT/L");
-  EXPECT_EQ(joinCommandTail({"", "X"}), " X");
-
-  RunSettings settings;
-  parseCommandLine(joinCommandTail({"A", "B.TXT/L"}), settings);
-  EXPECT_EQ(settings.FileSpec, "B.TXT");
-  EXPECT_TRUE(settings.LimitBlankLines);
 }
 
 }  // namespace
@@ -84,11 +70,12 @@ TEST(ParseCommandWords, SeveralArgumentsAreWordsOfTheirOwn) {
       {V{"-/E/H"}, V{"-"}, true, true, false, false, false, false, 0},
       // Several: names in the order given, every word's switches for the whole run.
       {V{"NAME.TXT", "/E"}, V{"NAME.TXT"}, true, false, false, false, false, false, 0},
-      {V{"b.txt/j", "a.txt", "/L/H"}, V{"B.TXT", "A.TXT"}, false, true, true, true, false, false, 0},
+      {V{"b.txt/j", "a.txt", "/L/H"}, V{"B.TXT", "A.TXT"}, false, true, true, true, false, false,
+       0},
       {V{"/E", "/H"}, V{}, true, true, false, false, false, false, 0},
       {V{"-", "/L", "/I5"}, V{"-"}, false, false, false, true, true, false, 5},
-      {V{" A.TXT ", "", "meeting-notes.txt"}, V{"A.TXT", "MEETING-NOTES.TXT"}, false, false,
-       false, false, false, false, 0},
+      {V{" A.TXT ", "", "meeting-notes.txt"}, V{"A.TXT", "MEETING-NOTES.TXT"}, false, false, false,
+       false, false, false, 0},
       {V{"my notes.txt", "/e"}, V{"MY NOTES.TXT"}, true, false, false, false, false, false, 0},
   };
   for (const WordsCase& c : cases) {
@@ -120,9 +107,8 @@ TEST(SetSwitches, OffsetsTakeADigitAndTheLastOneGivesTheAmount) {
     bool insert, remove;
     int amount;
   } cases[] = {
-      {"A.TXT/I3", true, false, 3}, {"A.TXT/R9", false, true, 9},
-      {"/I", true, false, 0},       {"/RX", false, true, 0},
-      {"/I5/R2", true, true, 2},    {"/R2/I5", true, true, 5},
+      {"A.TXT/I3", true, false, 3}, {"A.TXT/R9", false, true, 9}, {"/I", true, false, 0},
+      {"/RX", false, true, 0},      {"/I5/R2", true, true, 2},    {"/R2/I5", true, true, 5},
       {"/E/H", false, false, 0},    {"A.TXT/I", true, false, 0},
   };
   for (const auto& c : cases) {
@@ -134,8 +120,7 @@ TEST(SetSwitches, OffsetsTakeADigitAndTheLastOneGivesTheAmount) {
     EXPECT_EQ(settings.OffsetAmount, c.amount);
   }
   RunSettings settings;
-  parseCommandLine("report.txt/i4/e", settings);
-  EXPECT_EQ(settings.FileSpec, "REPORT.TXT");
+  EXPECT_EQ(parseCommandLine("report.txt/i4/e", settings), "REPORT.TXT");
   EXPECT_TRUE(settings.InsertOffset);
   EXPECT_EQ(settings.OffsetAmount, 4);
   EXPECT_TRUE(settings.StripControls);
@@ -147,8 +132,8 @@ namespace {
 
 // The files of these tables, as the shell would name them.
 bool someFiles(const std::string& path) {
-  for (const char* file : {"docs/IN.TXT", "/home/u/a.txt", "my file.txt", "./a.txt", "A.TX@",
-                           "x/E", "odd\\name.txt"})
+  for (const char* file :
+       {"docs/IN.TXT", "/home/u/a.txt", "my file.txt", "./a.txt", "A.TX@", "x/E", "odd\\name.txt"})
     if (path == file) return true;
   return false;
 }
@@ -169,7 +154,9 @@ TEST(ParseCommandWords, AWordThatNamesAFileIsThatFile) {
       // A file's name holds no switches, even where it looks like it holds one.
       {V{"x/E"}, {{"x/E", true}}, false},
       {V{"./a.txt", "/E"}, {{"./a.txt", true}}, true},
-      {V{"/E", "./a.txt", "B.TXT", "A.TX@"}, {{"./a.txt", true}, {"B.TXT", false}, {"A.TX@", true}}, true},
+      {V{"/E", "./a.txt", "B.TXT", "A.TX@"},
+       {{"./a.txt", true}, {"B.TXT", false}, {"A.TX@", true}},
+       true},
       // Names no file: the rules of before.
       {V{"docs/NOPE.TXT"}, {{"DOCS", false}}, false},
       {V{"my nope.txt"}, {{"NOPE.TXT", false}}, false},
@@ -197,13 +184,15 @@ TEST(ParseCommandWords, SwitchesThatDoNotExistAreErrorsAmongSeveralWords) {
   } cases[] = {
       {V{"A.TXT", "/X"}, "linesweep: no switch /X; try 'linesweep --help'"},
       {V{"A.TXT", "/I12"}, "linesweep: no switch /I12; try 'linesweep --help'"},
-      {V{"A.TXT/E/Z", "B.TXT"}, "linesweep: no switch /Z (and no file A.TXT/E/Z); try 'linesweep --help'"},
+      {V{"A.TXT/E/Z", "B.TXT"},
+       "linesweep: no switch /Z (and no file A.TXT/E/Z); try 'linesweep --help'"},
       {V{"/EH", "B.TXT"}, "linesweep: no switch /EH; try 'linesweep --help'"},
       {V{"B.TXT", "/"}, "linesweep: no switch /; try 'linesweep --help'"},
       {V{"docs/NOPE.TXT", "B.TXT"},
        "linesweep: no switch /NOPE.TXT (and no file docs/NOPE.TXT); try 'linesweep --help'"},
       {V{"/?", "A.TXT"}, "linesweep: no switch /?; try 'linesweep --help'"},
-      {V{"--help", "A.TXT"}, "linesweep: --help must be the whole command line; try 'linesweep --help'"},
+      {V{"--help", "A.TXT"},
+       "linesweep: --help must be the whole command line; try 'linesweep --help'"},
       {V{"A.TXT", "-V"}, "linesweep: -V must be the whole command line; try 'linesweep --help'"},
       {V{"A.TXT", "--verbose"}, "linesweep: --verbose is no option; try 'linesweep --help'"},
       {V{"/X", "/Y"}, "linesweep: no switch /X; try 'linesweep --help'"},  // the first one
@@ -246,11 +235,11 @@ TEST(ParseCommandWords, TheLinuxSwitchesInEveryForm) {
     RunSettings settings;
     CommandWords words = parseCommandWords(c.arguments, settings, noFiles);
     EXPECT_EQ(words.error, "");
-    EXPECT_EQ(settings.UnixLines, c.unix);
-    EXPECT_EQ(settings.Utf8Output, c.utf8);
-    EXPECT_EQ(words.options.KeepDate, c.keep);
-    EXPECT_EQ(words.options.Verbose, c.verbose);
-    EXPECT_EQ(words.options.Quiet, c.quiet);
+    EXPECT_EQ(settings.unixLines, c.unix);
+    EXPECT_EQ(settings.utf8Output, c.utf8);
+    EXPECT_EQ(words.options.keepDate, c.keep);
+    EXPECT_EQ(words.options.verbose, c.verbose);
+    EXPECT_EQ(words.options.quiet, c.quiet);
   }
 }
 

@@ -1,9 +1,10 @@
-// The file set tells why it ended; the last search result stays in LastKey.
+// The file set tells why it ended.
+#include "run/file_set.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "run/file_set.h"
 #include "run_fixture.h"
 #include "toolkit/screen_text.h"
 
@@ -13,15 +14,16 @@ using FileSet = RunFixture;
 
 TEST_F(FileSet, NothingMatchedAfterThePopupWithBothNamesEmptied) {
   RunState run;
-  run.settings.FileSpec = "NOPE.TXT";
-  run.settings.OutputName = "NOPE.TX@";
+  run.FileSpec = "NOPE.TXT";
+  run.OutputName = "NOPE.TX@";
   console.pushText("N");  // answers the popup
   EXPECT_EQ(convertFileSet(tk, run), FileSetEnd::NothingMatched);
   ASSERT_EQ(console.screensAtKeys.size(), 1u);
-  EXPECT_NE(rowText(console.screensAtKeys[0], 22).find(" UNABLE TO LOCATE \"NOPE.TXT\" INPUT FILE: "),
-            std::string::npos);
-  EXPECT_EQ(run.settings.FileSpec, "");
-  EXPECT_EQ(run.settings.OutputName, "");
+  EXPECT_NE(
+      rowText(console.screensAtKeys[0], 22).find(" UNABLE TO LOCATE \"NOPE.TXT\" INPUT FILE: "),
+      std::string::npos);
+  EXPECT_EQ(run.FileSpec, "");
+  EXPECT_EQ(run.OutputName, "");
   EXPECT_FALSE(run.pair.isOpen());
   EXPECT_EQ(console.keysLeft(), 0u);
 }
@@ -30,11 +32,10 @@ TEST_F(FileSet, NoMoreFilesAfterTheLastOneWithItsPairOpen) {
   writeFile("A.TXT", "a  \r\n");
   writeFile("B.TXT", "b\r\nbb\r\n");
   RunState run;
-  run.settings.FileSpec = "*.TXT";
+  run.FileSpec = "*.TXT";
   EXPECT_EQ(convertFileSet(tk, run), FileSetEnd::NoMoreFiles);
-  EXPECT_EQ(tk.LastKey, 18);  // the search's own code for no further file
   EXPECT_EQ(run.FoundName, "B.TXT");
-  EXPECT_EQ(run.settings.OutputName, "B.TX@");
+  EXPECT_EQ(run.OutputName, "B.TX@");
   EXPECT_EQ(run.pipeline.LineCount, 2);
   EXPECT_TRUE(run.pair.isOpen());
   EXPECT_EQ(readFile("A.TX@"), "a\r\n");

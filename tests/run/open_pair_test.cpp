@@ -64,10 +64,11 @@ TEST_F(OpenPairTest, ANameTakenMeanwhileIsReplacedOnlyOnAYes) {
 TEST_F(OpenPairTest, AFreeNameAsksNothing) {
   OpenPair pair;
   convertNew(pair);
-  EXPECT_EQ(finishOutput(pair, [] {
-              ADD_FAILURE() << "asked about a free name";
-              return false;
-            }),
+  EXPECT_EQ(finishOutput(pair,
+                         [] {
+                           ADD_FAILURE() << "asked about a free name";
+                           return false;
+                         }),
             OutputEnd::Placed);
   EXPECT_EQ(readFile("A.TX@"), "text\r\n");
 }

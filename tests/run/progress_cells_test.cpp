@@ -1,12 +1,13 @@
 // The running line number in the per-file screen's cells, as the run control draws the
 // counts the engine tells it, up to the line where a run stops.
+#include "run/progress_cells.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "platform/file_error.h"
 #include "platform/file_io.h"
-#include "run/progress_cells.h"
 #include "run/run_control.h"
 #include "run_fixture.h"
 #include "text/line_pipeline.h"
@@ -23,9 +24,12 @@ class ProgressCells : public RunFixture {
     std::string input;
     for (int line = 0; line < lineCount; ++line) {
       const int kind = line % 7;
-      if (kind == 3) input += "\r\n";
-      else if (kind == 5) input += std::string(1 + line % 90, 'w') + "  \r\n";
-      else input += std::string(1 + kind, 'a' + kind) + "\r\n";
+      if (kind == 3)
+        input += "\r\n";
+      else if (kind == 5)
+        input += std::string(1 + line % 90, 'w') + "  \r\n";
+      else
+        input += std::string(1 + kind, 'a' + kind) + "\r\n";
     }
     input += std::string(MaxLineLength + 1, 'x') + "\r\n";
     writeFile("IN.TXT", input);
@@ -37,7 +41,8 @@ class ProgressCells : public RunFixture {
     PipelineState state;
     LineReader reader(openForReading("IN.TXT"));
     LineWriter writer(createForWriting("IN.TX@"));
-    EXPECT_THROW(convertLines(reader, writer, settings, state, progressHookFor(display)), FileError);
+    EXPECT_THROW(convertLines(reader, writer, settings, state, progressHookFor(display)),
+                 FileError);
     return tk.model;
   }
 };
@@ -48,14 +53,15 @@ TEST_F(ProgressCells, HoldTheCountOfEveryLineAndNothingElseChanges) {
   every.StripControls = every.LimitBlankLines = every.Unjustify = true;
   every.InsertOffset = true;
   every.OffsetAmount = 3;
-  const int counts[] = {1, 2, 9, 10, 11, 99, 100, 101, 999, 1000, 1001, 1023, 1024, 1025, 3001,
-                        9999, 10000, 10001, 54321, 99999, 100000};
+  const int counts[] = {1,    2,    9,    10,   11,   99,    100,   101,   999,   1000,  1001,
+                        1023, 1024, 1025, 3001, 9999, 10000, 10001, 54321, 99999, 100000};
   for (const RunSettings* settings : {&off, &every}) {
     for (int count : counts) {
-      SCOPED_TRACE("count " + std::to_string(count) + (settings == &off ? ", options off" : ", /E/J/L/I"));
+      SCOPED_TRACE("count " + std::to_string(count) +
+                   (settings == &off ? ", options off" : ", /E/J/L/I"));
       // What the screen held before: a label, and marks past where the count goes.
-      printAt(tk, "Working On Line Number:", 12, 20, 14, 0);
-      printAt(tk, std::string(30, '#'), 12, 51, 9, 0);
+      printAt(tk, "Working On Line Number:", 12, 20, 14);
+      printAt(tk, std::string(30, '#'), 12, 51, 9);
       ScreenModel expected = tk.model;
       writeInput(count);
       const ScreenModel seen = convertUntilStopped(*settings);

@@ -1,3 +1,5 @@
+#include "run/run_control.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -9,9 +11,7 @@
 #include "run/closing_summary.h"
 #include "run/file_set.h"
 #include "run/progress_cells.h"
-#include "run/run_control.h"
 #include "run_fixture.h"
-#include "text/text_ops.h"
 #include "toolkit/keys.h"
 
 namespace {
@@ -25,7 +25,7 @@ class RunControl : public RunFixture {
     return text.substr(std::min(text.size(), text.find_first_not_of(' ')));
   }
   int run(const std::string& tail) {
-    int code = runLineSweep(tk, tail);
+    int code = runLineSweep(tk, std::vector<std::string>{tail});
     EXPECT_TRUE(console.finalScreen.has_value());
     EXPECT_EQ(console.keysLeft(), 0u) << "the run did not ask as often as scripted";
     return code;
@@ -53,48 +53,27 @@ TEST_F(RunControl, ConvertsOneFileAndShowsTheSummary) {
   EXPECT_TRUE(console.screensAtKeys.empty());  // nothing was asked
 }
 
-TEST_F(RunControl, HighBitSwitchBuildsTheTable) {
+TEST_F(RunControl, HighBitSwitchClearsBitSeven) {
   writeFile("WS.TXT", std::string("A\xE2\x63 ") + "\r\n");
   run("WS.TXT/H");
   EXPECT_EQ(readFile("WS.TX@"), "Abc\r\n");
 }
 
-// HighBitTable is built in one place, from ClearHighBit as the run's settings end up:
-// afresh over whatever it held, and left alone when the option is off.
-TEST(PreparePipeline, BuildsTheHighBitTableAfreshFromClearHighBit) {
-  std::string expected;
-  buildHighBitTable(expected);
-  RunSettings settings;
-  settings.ClearHighBit = true;
-  PipelineState state;
-  state.HighBitTable = "stale";
-  preparePipeline(settings, state);
-  ASSERT_EQ(state.HighBitTable.size(), 256u);
-  EXPECT_EQ(state.HighBitTable, expected);
-  EXPECT_EQ(static_cast<unsigned char>(state.HighBitTable[0xC1]), 0x41u);
-
-  settings.ClearHighBit = false;
-  PipelineState off;
-  preparePipeline(settings, off);
-  EXPECT_EQ(off.HighBitTable, "");
-  preparePipeline(settings, state);
-  EXPECT_EQ(state.HighBitTable, expected);
-}
-
 // From the command line or from the dialogue's answers (which replace any switch), the
-// table is there for the conversion exactly when the WordStar conversion is on.
-TEST_F(RunControl, TheHighBitTableIsBuiltWhicheverWayTheSettingsCame) {
+// WordStar conversion is on exactly when it was asked for last.
+TEST_F(RunControl, TheWordStarConversionIsOnWhicheverWayTheSettingsCame) {
   // The dialogue: the introduction, the name, its confirmation, then the six fields
   // (no offsets, no blank-line limit, WordStar as given, no un-justify or escapes)
   // and the form's confirmation.
   auto dialogue = [](const char* name, const char* wordStar) {
-    return std::vector<std::string>{"x", std::string(name) + "\r", "\r", "n", "n", "n", wordStar, "n", "n", "y"};
+    return std::vector<std::string>{
+        "x", std::string(name) + "\r", "\r", "n", "n", "n", wordStar, "n", "n", "y"};
   };
   const struct {
     const char* file;
     std::vector<std::string> arguments;
     std::vector<std::string> keys;
-    bool built;
+    bool wordStar;
   } cases[] = {
       {"H1.TXT", {"H1.TXT/H"}, {}, true},
       {"H2.TXT", {"H2.TXT"}, {}, false},
@@ -111,11 +90,10 @@ TEST_F(RunControl, TheHighBitTableIsBuiltWhicheverWayTheSettingsCame) {
     RunState run;
     EXPECT_EQ(runLineSweep(freshTk, c.arguments, run), ExitSuccess);
     EXPECT_EQ(fresh.keysLeft(), 0u);
-    EXPECT_EQ(run.settings.ClearHighBit, c.built);
-    EXPECT_EQ(run.pipeline.HighBitTable.size(), c.built ? 256u : 0u);
+    EXPECT_EQ(run.settings.ClearHighBit, c.wordStar);
     std::string output = c.file;
     output.back() = '@';
-    EXPECT_EQ(readFile(output), c.built ? "Abc\r\n" : "A\xE2\x63\r\n");
+    EXPECT_EQ(readFile(output), c.wordStar ? "Abc\r\n" : "A\xE2\x63\r\n");
   }
 }
 
@@ -226,7 +204,8 @@ TEST_F(RunControl, NamesThatShareAnOutputAskBeforeTheSecondReplacesIt) {
   writeFile("REPORT.TXT", "first\r\n");
   writeFile("REPORT.TXX", "second\r\n");
   console.pushText("Y");
-  run("REPORT.T*X");  // the "*" stands for the rest of the extension, the X after it is not looked at
+  run("REPORT.T*X");  // the "*" stands for the rest of the extension, the X after it is not looked
+                      // at
   EXPECT_EQ(readFile("REPORT.TX@"), "second\r\n");
   ASSERT_EQ(console.screensAtKeys.size(), 1u);
   EXPECT_NE(rowText(console.screensAtKeys[0], 8).find("READING: \"REPORT.TXX\""),
@@ -266,9 +245,9 @@ TEST_F(RunControl, NoMatchingFileShowsThePopupAndNoFile) {
   console.pushText("N");
   run("NOSUCH.TXT/E");
   ASSERT_FALSE(console.screensAtKeys.empty());
-  EXPECT_NE(rowText(console.screensAtKeys[0], 22).find(
-                " UNABLE TO LOCATE \"NOSUCH.TXT\" INPUT FILE: "),
-            std::string::npos);
+  EXPECT_NE(
+      rowText(console.screensAtKeys[0], 22).find(" UNABLE TO LOCATE \"NOSUCH.TXT\" INPUT FILE: "),
+      std::string::npos);
   EXPECT_EQ(summaryRow(5), "Converted  \"NO FILE\"  To  \"NO FILE\"");
   EXPECT_EQ(summaryRow(7), "Lines Of Text Input = 0     Lines Of Text Output = 0");
   EXPECT_EQ(summaryRow(9), "");
@@ -282,8 +261,9 @@ TEST_F(RunControl, LongUnmatchedNameKeepsThePopupOnTheScreen) {
   const ScreenModel& screen = console.screensAtKeys[0];
   const std::string row = rowText(screen, 22);
   // Shortened in the middle: the start and the file's own end stay.
-  EXPECT_NE(row.find(" UNABLE TO LOCATE \"SOME\\VERY\\LONG\\DIRECT...RE\\MISSING.TXT\" INPUT FILE: "),
-            std::string::npos)
+  EXPECT_NE(
+      row.find(" UNABLE TO LOCATE \"SOME\\VERY\\LONG\\DIRECT...RE\\MISSING.TXT\" INPUT FILE: "),
+      std::string::npos)
       << row;
   // The longest prompt that fits: the frame spans columns 1 to 79.
   EXPECT_EQ(screen.at(22, 1).code, 186);
@@ -331,7 +311,7 @@ TEST_F(RunControl, NamesOfEveryLengthStayInsideTheirFrames) {
       EXPECT_EQ(reading, "READING: \"" + name + "\"");
     } else {
       EXPECT_EQ(reading.substr(0, 10 + 24), "READING: \"" + name.substr(0, 24));
-      EXPECT_NE(reading.find("...") , std::string::npos);
+      EXPECT_NE(reading.find("..."), std::string::npos);
       EXPECT_EQ(reading.substr(reading.size() - 5), ".txt\"");
     }
     if (length <= 45) {
@@ -409,7 +389,7 @@ TEST_F(RunControl, RejectedNamesEndInTheSummaryWithNoOutput) {
     bool badWildcard;
     const char* shown;
   } cases[] = {
-      {"*.*", true, "*.*"},          {"NAME.*", true, "NAME.*"},
+      {"*.*", true, "*.*"},           {"NAME.*", true, "NAME.*"},
       {"name.???", true, "NAME.???"}, {"PROG.EXE", false, "PROG.EXE"},
       {"*.com/e", false, "*.COM"},
   };
@@ -418,7 +398,7 @@ TEST_F(RunControl, RejectedNamesEndInTheSummaryWithNoOutput) {
     MemoryConsole fresh;
     Toolkit freshTk{fresh};
     fresh.pushText("n");
-    EXPECT_EQ(runLineSweep(freshTk, c.tail), ExitNameMissed);
+    EXPECT_EQ(runLineSweep(freshTk, std::vector<std::string>{c.tail}), ExitNameMissed);
     ASSERT_EQ(fresh.screensAtKeys.size(), 1u);
     const ScreenModel& notice = fresh.screensAtKeys[0];
     if (c.badWildcard) {
@@ -462,9 +442,19 @@ TEST_F(RunControl, OnlyTheLastCharacterMakesABadWildcard) {
     writeFile(c.input, "text \r\n");
     MemoryConsole fresh;
     Toolkit freshTk{fresh};
-    runLineSweep(freshTk, c.tail);
+    runLineSweep(freshTk, std::vector<std::string>{c.tail});
     EXPECT_EQ(readFile(c.output), "text\r\n");
   }
+}
+
+TEST_F(RunControl, EscapeOnTheOptionsFormNamesNoOutputDespiteThePreview) {
+  console.pushText("x");        // the introduction
+  console.pushText("a.txt\r");  // the file name, previewed as A.TX@
+  console.pushText("y");        // the entries are correct
+  console.pushText("\x1b");     // ESC on the first field of the options form
+  EXPECT_EQ(runWords({}), ExitSuccess);
+  EXPECT_EQ(summaryRow(5), "Converted  \"A.TXT\"  To  \"NO FILE\"");
+  EXPECT_EQ(summaryRow(9), "");
 }
 
 TEST_F(RunControl, EmptyFileSpecStartsTheDialogue) {
@@ -474,7 +464,7 @@ TEST_F(RunControl, EmptyFileSpecStartsTheDialogue) {
     Toolkit freshTk{fresh};
     fresh.pushText("x");     // the introduction waits for any key
     fresh.pushText("\x1b");  // ESC in the file-name field leaves the dialogue
-    EXPECT_EQ(runLineSweep(freshTk, tail), 0);
+    EXPECT_EQ(runLineSweep(freshTk, std::vector<std::string>{tail}), 0);
     ASSERT_EQ(fresh.screensAtKeys.size(), 2u);
     EXPECT_EQ(fresh.screensAtKeys[0].background, 1);  // a dialogue screen, not a notice
     console.finalScreen = fresh.finalScreen;
@@ -504,7 +494,7 @@ TEST_F(RunControl, OutputThatIsTheInputStopsWithFileAlreadyOpen) {
     Toolkit freshTk{fresh};
     fresh.pushText("Y");
     try {
-      runLineSweep(freshTk, c.tail);
+      runLineSweep(freshTk, std::vector<std::string>{c.tail});
       ADD_FAILURE() << "the run went on";
     } catch (const FileError& error) {
       EXPECT_EQ(error.failure, "File already open");
@@ -518,7 +508,7 @@ TEST_F(RunControl, FileErrorLeavesNoPartialOutput) {
   // A line past 32,767 bytes ends the run; no output is made of the lines before it.
   writeFile("LONG.TXT", "kept \r\n" + std::string(40000, 'x') + "\r\nafter\r\n");
   try {
-    runLineSweep(tk, "LONG.TXT");
+    runLineSweep(tk, std::vector<std::string>{"LONG.TXT"});
     ADD_FAILURE() << "the run went on";
   } catch (const FileError& error) {
     EXPECT_EQ(error.failure, "Illegal function call");
@@ -533,17 +523,17 @@ TEST_F(RunControl, SummaryFiguresReadTheOpenPairThenCloseIt) {
   for (bool named : {true, false}) {
     SCOPED_TRACE(named ? "output named" : "output forgotten");
     RunState run;
-    run.settings.FileSpec = "A.TXT";
+    run.FileSpec = "A.TXT";
     run.settings.LimitBlankLines = true;
     if (!named) console.pushText("Y");  // the output of the first pass is replaced
     ASSERT_EQ(convertFileSet(tk, run), FileSetEnd::NoMoreFiles);
     ASSERT_TRUE(run.pair.isOpen());
-    if (!named) run.settings.OutputName.clear();
+    if (!named) run.OutputName.clear();
     const SummaryFigures figures = gatherSummaryFigures(run);
     EXPECT_EQ(figures.FileSpec, "A.TXT");
     EXPECT_EQ(figures.OutputName, named ? "A.TX@" : "");
-    EXPECT_EQ(figures.LinesRead, 5);
-    EXPECT_EQ(figures.LinesWritten, 4);
+    EXPECT_EQ(figures.linesRead, 5);
+    EXPECT_EQ(figures.linesWritten, 4);
     EXPECT_EQ(figures.InputBytes, named ? 14 : 0);
     EXPECT_EQ(figures.OutputBytes, named ? 10 : 0);
     EXPECT_FALSE(run.pair.input.has_value());
@@ -555,7 +545,6 @@ TEST_F(RunControl, SummaryFiguresReadTheOpenPairThenCloseIt) {
 TEST_F(RunControl, ProgressGoesOnTheFileScreenAtColumn51) {
   ProgressDisplay display{tk};
   const ProgressHook hook = progressHookFor(display);
-  EXPECT_EQ(hook.show, nullptr);  // the engine tells the latest count only
   hook.showLatest(hook.context, 1);
   EXPECT_EQ(textAt(tk.model, 12, 51, 2), " 1");
   EXPECT_EQ(console.presents, 1);  // the first line is shown at once, in full
@@ -581,8 +570,9 @@ TEST_F(RunControl, SeveralNamesAreOneRunInTheOrderGiven) {
   EXPECT_EQ(readFile("B.TX@"), "b\r\n");
   EXPECT_EQ(readFile("a.tx@"), "a1\r\na2\r\n");
   ASSERT_EQ(console.screensAtKeys.size(), 1u);
-  EXPECT_NE(rowText(console.screensAtKeys[0], 22).find(" UNABLE TO LOCATE \"NOPE.TXT\" INPUT FILE: "),
-            std::string::npos);
+  EXPECT_NE(
+      rowText(console.screensAtKeys[0], 22).find(" UNABLE TO LOCATE \"NOPE.TXT\" INPUT FILE: "),
+      std::string::npos);
   EXPECT_EQ(missed, std::vector<std::string>{"linesweep: no file matches NOPE.TXT"});
   EXPECT_EQ(summaryRow(5), "Converted  \"a.txt\"  To  \"a.tx@\"");  // a file's name as given
   EXPECT_EQ(summaryRow(7), "Lines Of Text Input = 2     Lines Of Text Output = 2");
@@ -718,9 +708,9 @@ TEST_F(BadFile, FailsAloneWherever) {
     EXPECT_EQ(trimmed(textAt(*fresh.finalScreen, 5, 3, 75)), c.summary);
     // The notice, in the style of "UNABLE TO LOCATE", on the screen of the bad file.
     ASSERT_EQ(fresh.screensAtKeys.size(), 2u);
-    EXPECT_NE(rowText(fresh.screensAtKeys[1], 22).find(
-                  " ILLEGAL FUNCTION CALL: \"LONG.TXT\" SKIPPED: "),
-              std::string::npos);
+    EXPECT_NE(
+        rowText(fresh.screensAtKeys[1], 22).find(" ILLEGAL FUNCTION CALL: \"LONG.TXT\" SKIPPED: "),
+        std::string::npos);
     EXPECT_NE(rowText(fresh.screensAtKeys[1], 8).find("READING: \"LONG.TXT\""), std::string::npos);
   }
 }
@@ -794,13 +784,15 @@ TEST_F(BadFile, SwitchWordsOutsideTheFormOutliveTheDialogue) {
   RunState run;
   MemoryConsole fresh;
   Toolkit freshTk{fresh};
-  for (const char* key : {"\r", "A.TXT\r", "y", "n", "n", "n", "n", "n", "n", "y"}) fresh.pushText(key);
-  EXPECT_EQ(runLineSweep(freshTk, std::vector<std::string>{"/U", "/V", "/K", "/E"}, run), ExitSuccess);
+  for (const char* key : {"\r", "A.TXT\r", "y", "n", "n", "n", "n", "n", "n", "y"})
+    fresh.pushText(key);
+  EXPECT_EQ(runLineSweep(freshTk, std::vector<std::string>{"/U", "/V", "/K", "/E"}, run),
+            ExitSuccess);
   EXPECT_EQ(fresh.keysLeft(), 0u);
-  EXPECT_TRUE(run.settings.UnixLines);
+  EXPECT_TRUE(run.settings.unixLines);
   EXPECT_FALSE(run.settings.StripControls);  // the form's answer
-  EXPECT_TRUE(run.options.Verbose);
-  EXPECT_TRUE(run.options.KeepDate);
+  EXPECT_TRUE(run.options.verbose);
+  EXPECT_TRUE(run.options.keepDate);
   EXPECT_EQ(readFile("A.TX@"), "a\n");  // /U: lines written with LF
 }
 

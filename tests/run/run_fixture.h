@@ -17,8 +17,8 @@ class RunFixture : public ::testing::Test {
  protected:
   void SetUp() override {
     std::random_device seed;
-    const std::string name = "linesweep-run-" + std::to_string(seed()) + "-" +
-                             std::to_string(seed());
+    const std::string name =
+        "linesweep-run-" + std::to_string(seed()) + "-" + std::to_string(seed());
     dir = std::filesystem::temp_directory_path() / name;
     std::filesystem::create_directories(dir);
     previous = std::filesystem::current_path();

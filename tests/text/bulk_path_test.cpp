@@ -16,6 +16,7 @@
 #include "text/kernel_avx2.h"
 #include "text/kernel_scalar.h"
 #include "text/kernel_sse2.h"
+#include "text/level_routines.h"
 #include "text/line_loop.h"
 #include "text/unjustify.h"
 #include "text_files.h"
@@ -30,11 +31,13 @@ LINESWEEP_AT_EVERY_LEVEL(BulkPath);
 // limit.
 std::string mixedText(std::mt19937& random, size_t size, unsigned rare) {
   static const std::vector<std::string> common = {
-      "word", "Mr.", "end.", "yes!", "why?", " ", "  ", "   ", "    ", "\t", "\r\n", "\r\n",
-      "  \r\n", "\r\n\r\n\r\n", " \t \r\n", "\x0c\r\n", "\xe1\xa0", "\xa0\xa0", "x"};
+      "word",     "Mr.",      "end.",     "yes!",     "why?", " ",      "  ",
+      "   ",      "    ",     "\t",       "\r\n",     "\r\n", "  \r\n", "\r\n\r\n\r\n",
+      " \t \r\n", "\x0c\r\n", "\xe1\xa0", "\xa0\xa0", "x"};
   static const std::vector<std::string> special = {
-      "\r", "\n", "\n\r", "\r\r\n", std::string(1, '\0'), "\r\0\n", "\x8a", "\x1a", "\n\n",
-      "\x8d", "\x8d\n", "\n\x8d", "\n\x8a", "\x8d\x8a"};
+      "\r",     "\n",     "\n\r",   "\r\r\n",  std::string(1, '\0'),
+      "\r\0\n", "\x8a",   "\x1a",   "\n\n",    "\x8d",
+      "\x8d\n", "\n\x8d", "\n\x8a", "\x8d\x8a"};
   std::string text;
   while (text.size() < size) {
     if (random() % rare == 0) {
@@ -69,13 +72,13 @@ PathResult convertThrough(const TextTempDir& dir, const std::string& input,
   }
   result.lines = state.LineCount;
   result.dropped = state.DroppedCount;
-  result.history = state.History;
+  result.history = state.history;
   return result;
 }
 
-const char* const SwitchTable[] = {"",    "E",     "H",   "J",   "L",   "EHJL", "EHL",  "HJ",  "I3",
-                                   "R2",  "I4R4",  "EI9", "JR1", "U",   "C",    "HU",   "EHJLU", "UC",
-                                   "UJ",  "UI3",   "HJU", "HI2", "CJ", "EHJLC", "LU",   "EU"};
+const char* const SwitchTable[] = {"",   "E",    "H",   "J",   "L",  "EHJL",  "EHL", "HJ",    "I3",
+                                   "R2", "I4R4", "EI9", "JR1", "U",  "C",     "HU",  "EHJLU", "UC",
+                                   "UJ", "UI3",  "HJU", "HI2", "CJ", "EHJLC", "LU",  "EU"};
 
 // Text whose lines end in LF alone, now and then, as Unix text does.
 std::string withLFLines(std::string text) {
@@ -93,7 +96,8 @@ TEST_P(BulkPath, AgreesWithTheCarefulPath) {
   std::mt19937 random(2024);
   for (unsigned rare : {3u, 40u, 5000u, 0u}) {
     // The last: LF lines among rare careful bytes.
-    const std::string input = rare == 0 ? withLFLines(mixedText(random, 150000, 5000)) : mixedText(random, 150000, rare);
+    const std::string input =
+        rare == 0 ? withLFLines(mixedText(random, 150000, 5000)) : mixedText(random, 150000, rare);
     for (const char* switches : SwitchTable) {
       PathResult bulk = convertThrough(dir, input, switches, DefaultBlockSize);
       PathResult careful = convertThrough(dir, input, switches, 1);
@@ -144,8 +148,10 @@ TEST_P(BulkPath, LineEndsAtEveryPlaceOfAChunk) {
 TEST_P(BulkPath, UnjustifyRunsAtEveryPlaceOfAChunk) {
   TextTempDir dir;
   const std::vector<std::string> pieces = {
-      "word.", "  ", "   ", "    ", std::string(70, ' '), "x", "?", " \xa0", "\xa0\xa0",
-      "\xa0 ", "\t", "  \t", "\x0c", "\r\n", "   \r\n", "\r\n  \r\n", "\r", "end!"};
+      "word.",      "  ",   "   ",   "    ",     std::string(70, ' '),
+      "x",          "?",    " \xa0", "\xa0\xa0", "\xa0 ",
+      "\t",         "  \t", "\x0c",  "\r\n",     "   \r\n",
+      "\r\n  \r\n", "\r",   "end!"};
   std::mt19937 random(7);
   for (size_t lead = 0; lead < 70; ++lead) {
     std::string input(lead, 'a');
@@ -170,20 +176,32 @@ TEST_P(BulkPath, UnjustifyHandsOverTheLinesItCannotPack) {
   TextTempDir dir;
   const std::string ordinary = "some  words.  and   more    of them  \r\n";
   const std::vector<std::string> odd = {
-      "a CR alone  here\r",  std::string("a  NUL") + '\0' + "  inside  \r\n", "a lone\nLF  \r\n", std::string(5000, 'w') + "  x  \r\n",
-      std::string(3000, 'v') + "  y   " + std::string(3000, 'z') + "\r\n", std::string(100, ' ') + "deep  indent\r\n",
-      "x" + std::string(200, ' ') + "\r\n", "cut \xa0\xa0  \r\n", "cut.\xa0\xa0\xa0 \t\r\n", "\xa0\xa0  \r\n",
-      "\r\n\r\n\r\n   \r\n\r\n", std::string(90, ' ') + "\r\n", "soft  \x8d\nwrapped\xa0\xa0 \x8d\n",
-      "lf  lines  \n\n\n\nhere\n", "wordstar\x8a  pair\r\n"};
+      "a CR alone  here\r",
+      std::string("a  NUL") + '\0' + "  inside  \r\n",
+      "a lone\nLF  \r\n",
+      std::string(5000, 'w') + "  x  \r\n",
+      std::string(3000, 'v') + "  y   " + std::string(3000, 'z') + "\r\n",
+      std::string(100, ' ') + "deep  indent\r\n",
+      "x" + std::string(200, ' ') + "\r\n",
+      "cut \xa0\xa0  \r\n",
+      "cut.\xa0\xa0\xa0 \t\r\n",
+      "\xa0\xa0  \r\n",
+      "\r\n\r\n\r\n   \r\n\r\n",
+      std::string(90, ' ') + "\r\n",
+      "soft  \x8d\nwrapped\xa0\xa0 \x8d\n",
+      "lf  lines  \n\n\n\nhere\n",
+      "wordstar\x8a  pair\r\n"};
   for (const std::string& line : odd) {
     for (size_t lead = 0; lead < 130; lead += 13) {
       std::string input;
-      for (size_t n = 0; n < 150; ++n) input += n % 50 == 7 ? line : ordinary.substr(0, (n * 7 + lead) % ordinary.size()) + "\r\n";
+      for (size_t n = 0; n < 150; ++n)
+        input += n % 50 == 7 ? line : ordinary.substr(0, (n * 7 + lead) % ordinary.size()) + "\r\n";
       for (const char* switches : {"J", "HJ", "EJ", "EHJL", "JL", "JU", "HJLU"}) {
         PathResult bulk = convertThrough(dir, input, switches, DefaultBlockSize);
         PathResult careful = convertThrough(dir, input, switches, 64);
         ASSERT_EQ(bulk.error, careful.error) << switches << " " << shown(line);
-        ASSERT_TRUE(bulk.output == careful.output) << switches << " lead " << lead << " " << shown(line);
+        ASSERT_TRUE(bulk.output == careful.output)
+            << switches << " lead " << lead << " " << shown(line);
         ASSERT_EQ(bulk.lines, careful.lines) << switches << " " << shown(line);
         ASSERT_EQ(bulk.dropped, careful.dropped) << switches << " " << shown(line);
       }
@@ -245,15 +263,14 @@ struct ProgressLog {
   }
 };
 
-// The latest-only hook hears the count at least every LatestEvery lines or so (a
-// chunk's lines are counted together) and the final count last; the every-line hook
-// hears every line even when the lines were cut in bulk.
-TEST_P(BulkPath, ProgressInBothForms) {
+// The hook hears the count at least every LatestEvery lines or so (a chunk's lines are
+// counted together) and the final count last.
+TEST_P(BulkPath, ProgressHearsTheLatestCount) {
   TextTempDir dir;
   std::string input;
   for (int i = 0; i < 5000; ++i) input += "line " + std::to_string(i) + "  \r\n";
   ProgressLog latest;
-  convertThrough(dir, input, "", DefaultBlockSize, ProgressHook{&latest, nullptr, ProgressLog::record});
+  convertThrough(dir, input, "", DefaultBlockSize, ProgressHook{&latest, ProgressLog::record});
   ASSERT_FALSE(latest.texts.empty());
   EXPECT_EQ(latest.texts.back(), " 5000");
   int64_t before = 0;
@@ -263,10 +280,6 @@ TEST_P(BulkPath, ProgressInBothForms) {
     EXPECT_LE(count - before, ProgressHook::LatestEvery + 64);
     before = count;
   }
-  ProgressLog every;
-  convertThrough(dir, input, "", DefaultBlockSize, ProgressHook{&every, ProgressLog::record});
-  ASSERT_EQ(every.texts.size(), 5000u);
-  EXPECT_EQ(every.texts[1233], " 1234");
 }
 
 // The kernel of a level, called from code built for it.
@@ -282,7 +295,8 @@ struct LevelMasks {
 };
 
 template <class Kernel>
-void masksWith(const char* at, unsigned char mark, unsigned char keepBits, uint64_t keep, LevelMasks& masks) {
+void masksWith(const char* at, unsigned char mark, unsigned char keepBits, uint64_t keep,
+               LevelMasks& masks) {
   masks.justify = Kernel::template justifyMasks<true>(at, mark, keepBits);
   masks.packedCount = Kernel::compact(masks.packed, at, keep, keepBits);
   masks.lines = Kernel::template lineMasks<false>(at, mark, keepBits);
@@ -325,9 +339,24 @@ void expectSameMasks(const ChunkMasks& a, const ChunkMasks& b, size_t at) {
 // masked.
 TEST_P(BulkPath, ChunkKernelAgreesWithPlainLoops) {
   std::mt19937 random(5);
-  const char alphabet[] = {'a', ' ', '\r', '\n', '\0', 26, static_cast<char>(138), '\t', 31, 33,
-                           static_cast<char>(160), static_cast<char>(255), static_cast<char>(128),
-                           '.',  '!', '?', static_cast<char>(0xAE), static_cast<char>(141),
+  const char alphabet[] = {'a',
+                           ' ',
+                           '\r',
+                           '\n',
+                           '\0',
+                           26,
+                           static_cast<char>(138),
+                           '\t',
+                           31,
+                           33,
+                           static_cast<char>(160),
+                           static_cast<char>(255),
+                           static_cast<char>(128),
+                           '.',
+                           '!',
+                           '?',
+                           static_cast<char>(0xAE),
+                           static_cast<char>(141),
                            static_cast<char>(138)};
   std::string bytes(4096, 'a');
   for (char& c : bytes) c = alphabet[random() % sizeof alphabet];
@@ -335,7 +364,9 @@ TEST_P(BulkPath, ChunkKernelAgreesWithPlainLoops) {
     for (unsigned char mark : {138, 0}) {
       for (unsigned char keepBits : {0xFF, 0x7F}) {
         // Kept bytes as a word of random bits, or all, or none.
-        const uint64_t keep = at % 5 == 0 ? ~uint64_t{0} : at % 7 == 0 ? 0 : (uint64_t{random()} << 32) | random();
+        const uint64_t keep = at % 5 == 0   ? ~uint64_t{0}
+                              : at % 7 == 0 ? 0
+                                            : (uint64_t{random()} << 32) | random();
         const LevelMasks masks = masksAt(GetParam(), bytes.data() + at, mark, keepBits, keep);
         ChunkMasks lines, blankLines;
         SpaceMasks spaces;
@@ -388,7 +419,7 @@ TEST_P(BulkPath, UnjustifyOverMasksAgrees) {
     unjustify(expected);
     std::string room = line + std::string(BlockSlack, 'x');
     std::string to(line.size() + BlockSlack, 'y');
-    size_t length = unjustifyCopy(to.data(), room.data(), line.size(), false);
+    size_t length = levelRoutines().unjustifyCopy(to.data(), room.data(), line.size(), 0xFF);
     ASSERT_EQ(to.substr(0, length), expected) << shown(line);
   }
 }
@@ -398,9 +429,22 @@ TEST_P(BulkPath, UnjustifyOverMasksAgrees) {
 // of spaces long enough to cross a 64-byte step, and slack after both ends.
 TEST_P(BulkPath, UnjustifyCopyAgrees) {
   std::mt19937 random(23);
-  const char alphabet[] = {' ', ' ', ' ', ' ', 'a', '.', '!', '?', '\t', ':',
-                           static_cast<char>(160), static_cast<char>(174), static_cast<char>(161),
-                           static_cast<char>(191), static_cast<char>(137), static_cast<char>(225)};
+  const char alphabet[] = {' ',
+                           ' ',
+                           ' ',
+                           ' ',
+                           'a',
+                           '.',
+                           '!',
+                           '?',
+                           '\t',
+                           ':',
+                           static_cast<char>(160),
+                           static_cast<char>(174),
+                           static_cast<char>(161),
+                           static_cast<char>(191),
+                           static_cast<char>(137),
+                           static_cast<char>(225)};
   for (bool clearHighBit : {false, true}) {
     for (int round = 0; round < 20000; ++round) {
       std::string line(random() % 300, ' ');
@@ -413,7 +457,8 @@ TEST_P(BulkPath, UnjustifyCopyAgrees) {
       unjustify(expected);
       std::string from = line + std::string(BlockSlack, 'x');
       std::string to(line.size() + BlockSlack, 'y');
-      size_t length = unjustifyCopy(to.data(), from.data(), line.size(), clearHighBit);
+      size_t length = levelRoutines().unjustifyCopy(to.data(), from.data(), line.size(),
+                                                    clearHighBit ? 0x7F : 0xFF);
       ASSERT_EQ(to.substr(0, length), expected) << clearHighBit << shown(line);
     }
   }
@@ -426,7 +471,8 @@ TEST_P(BulkPath, AFileCutShortWhileReadGivesLinesOfTheFileAsItWas) {
   std::string input;
   int rows = 0;
   // Larger than the blocks a large file is read ahead by, so that the cut is met.
-  for (; input.size() < 12 * DefaultBlockSize; ++rows) input += "row " + std::to_string(rows) + "\r\n";
+  for (; input.size() < 12 * DefaultBlockSize; ++rows)
+    input += "row " + std::to_string(rows) + "\r\n";
   dir.write("in.txt", input);
   LineReader reader(openForReading(dir.path("in.txt")));
   ASSERT_FALSE(reader.atEnd());

@@ -1,10 +1,11 @@
+#include "text/byte_scan.h"
+
 #include <gtest/gtest.h>
 
 #include <random>
 #include <string>
 
 #include "simd_levels.h"
-#include "text/byte_scan.h"
 #include "text/level_routines.h"
 
 namespace {
@@ -18,8 +19,10 @@ TEST_P(ByteScan, FindsEachLineByte) {
     for (int b = 0; b < 256; ++b) {
       std::string text(40, 'x');
       text[21] = static_cast<char>(b);
-      const char* found = findLineByte(text.data(), text.data() + text.size(), lineMarksFor(highBitLines));
-      bool special = b == 0 || b == 10 || b == 13 || b == 26 || (highBitLines && (b == 138 || b == 141));
+      const char* found =
+          findLineByte(text.data(), text.data() + text.size(), lineMarksFor(highBitLines));
+      bool special =
+          b == 0 || b == 10 || b == 13 || b == 26 || (highBitLines && (b == 138 || b == 141));
       EXPECT_EQ(found - text.data(), special ? 21 : 40) << b;
     }
   }
@@ -32,7 +35,13 @@ TEST_P(ByteScan, AgreesWithTheBytewiseScan) {
     std::string text(300, 'a');
     for (char& c : text) {
       unsigned pick = random() % density;
-      const char specials[] = {0, 10, 13, 26, static_cast<char>(138), ' ', static_cast<char>(139),
+      const char specials[] = {0,
+                               10,
+                               13,
+                               26,
+                               static_cast<char>(138),
+                               ' ',
+                               static_cast<char>(139),
                                static_cast<char>(141)};
       if (pick < 8) c = specials[pick];
     }
@@ -42,7 +51,8 @@ TEST_P(ByteScan, AgreesWithTheBytewiseScan) {
         const char* e = text.data() + end;
         for (bool highBitLines : {false, true}) {
           const LineMarks marks = lineMarksFor(highBitLines);
-          ASSERT_EQ(findLineByte(b, e, marks), findLineByteBytewise(b, e, marks)) << start << " " << end;
+          ASSERT_EQ(findLineByte(b, e, marks), findLineByteBytewise(b, e, marks))
+              << start << " " << end;
         }
       }
     }
@@ -53,8 +63,18 @@ TEST_P(ByteScan, AgreesWithTheBytewiseScan) {
 // bytes and letters at every length, bit 7 kept and masked.
 TEST_P(ByteScan, TrimAgreesWithPlainLoops) {
   std::mt19937 random(11);
-  const char alphabet[] = {' ', ' ', ' ', '\t', '\0', 'a', '!', static_cast<char>(160),
-                           static_cast<char>(255), 32 + 1, 31, static_cast<char>(141)};
+  const char alphabet[] = {' ',
+                           ' ',
+                           ' ',
+                           '\t',
+                           '\0',
+                           'a',
+                           '!',
+                           static_cast<char>(160),
+                           static_cast<char>(255),
+                           32 + 1,
+                           31,
+                           static_cast<char>(141)};
   for (int round = 0; round < 5000; ++round) {
     std::string line(random() % 40, ' ');
     for (char& c : line) c = alphabet[random() % sizeof alphabet];

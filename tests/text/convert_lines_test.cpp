@@ -1,8 +1,7 @@
-#include "text_files.h"
-
-#include "platform/file_error.h"
 #include "platform/cp437_glyphs.h"
+#include "platform/file_error.h"
 #include "simd_levels.h"
+#include "text_files.h"
 
 namespace {
 
@@ -51,7 +50,10 @@ TEST_P(ConvertLines, TrailingTrim) {
       {"", "   \r\n"s, "\r\n"s, 1, 0},
       {"", "  lead kept\r\n"s, "  lead kept\r\n"s, 1, 0},
       {"", "a\r\0\nb\r\n"s, "a\r\n\nb\r\n"s, 2, 0},
-      {"", "abc\x1a" "def  \r\n"s, "abc\r\n"s, 1, 0},
+      {"",
+       "abc\x1a"
+       "def  \r\n"s,
+       "abc\r\n"s, 1, 0},
       {"", "abc\r\n\0\0"s, "abc\r\n\r\n"s, 2, 0},
       {"", std::string(300, 'w') + "\r\n", std::string(300, 'w') + "\r\n", 1, 0},
   });
@@ -77,12 +79,11 @@ TEST_P(ConvertLines, BlankLineLimiterAcrossFiles) {
   EXPECT_EQ(convertText(dir, "a\r\n\r\n\r\n", settings, state, DefaultBlockSize, "one.txt"),
             "a\r\n\r\n\r\n");
   EXPECT_EQ(state.DroppedCount, 0);
-  EXPECT_EQ(convertText(dir, "\r\nb\r\n", settings, state, DefaultBlockSize, "two.txt"),
-            "b\r\n");
+  EXPECT_EQ(convertText(dir, "\r\nb\r\n", settings, state, DefaultBlockSize, "two.txt"), "b\r\n");
   EXPECT_EQ(state.LineCount, 2);
   EXPECT_EQ(state.DroppedCount, 1);
-  EXPECT_TRUE(state.History.olderEmpty);
-  EXPECT_FALSE(state.History.newerEmpty);
+  EXPECT_TRUE(state.history.olderEmpty);
+  EXPECT_FALSE(state.history.newerEmpty);
 }
 
 // With the high bit cleared (WordStar text) 141 is read as CR and 138 as CR LF, so a
@@ -92,22 +93,41 @@ TEST_P(ConvertLines, WordStarLinesWithHighBitCleared) {
   expectCases({
       {"HI4", "one \x8d\ntwo  \x8d\nend\r\n"s, "    one\r\n    two\r\n    end\r\n"s, 3, 0},
       {"H", "one\x8atwo"s, "one\r\ntwo\r\n"s, 2, 0},
-      {"H", "a\x8a" "b\x8a" "c\r\nd"s, "a\r\nb\r\nc\r\nd\r\n"s, 4, 0},
+      {"H",
+       "a\x8a"
+       "b\x8a"
+       "c\r\nd"s,
+       "a\r\nb\r\nc\r\nd\r\n"s, 4, 0},
       {"H", "one\x8a"s, "one\r\n"s, 1, 0},
       {"H", "\x8a"s, "\r\n"s, 1, 0},
-      {"I3H", "\x8a" "ab"s, "\r\n   ab\r\n"s, 2, 0},
+      {"I3H",
+       "\x8a"
+       "ab"s,
+       "\r\n   ab\r\n"s, 2, 0},
       {"H", "one\x8d"s, "one\r\n"s, 1, 0},
       {"H", "one\x8d\n"s, "one\r\n"s, 1, 0},
       {"H", "one\x8d\x8dtwo"s, "one\r\n\r\ntwo\r\n"s, 3, 0},
       {"H", "one\x8d\r\n"s, "one\r\n\r\n"s, 2, 0},
       // 138 at a line end is a line end of its own; 141 LF is one line end.
       {"H", "one\x8a\r\ntwo"s, "one\r\n\r\ntwo\r\n"s, 3, 0},
-      {"H", "one\x8d\x8a" "two"s, "one\r\n\r\ntwo\r\n"s, 3, 0},
+      {"H",
+       "one\x8d\x8a"
+       "two"s,
+       "one\r\n\r\ntwo\r\n"s, 3, 0},
       // After an LF of the line (LF is data here) a CR is data, and so is a 141;
       // a 138 there is the pair CR LF as data.
-      {"H", "a\n\x8d" "b\r\n"s, "a\n\rb\r\n"s, 1, 0},
-      {"H", "a\n\x8a" "b\r\n"s, "a\n\r\nb\r\n"s, 1, 0},
-      {"H", "a\r\0\x8a" "b"s, "a\r\n\r\nb\r\n"s, 3, 0},
+      {"H",
+       "a\n\x8d"
+       "b\r\n"s,
+       "a\n\rb\r\n"s, 1, 0},
+      {"H",
+       "a\n\x8a"
+       "b\r\n"s,
+       "a\n\r\nb\r\n"s, 1, 0},
+      {"H",
+       "a\r\0\x8a"
+       "b"s,
+       "a\r\n\r\nb\r\n"s, 3, 0},
       {"H", "x\x8ay\xe5"s, "x\r\nye\r\n"s, 2, 0},
       {"LEH", "\r\n\r\n\x8a\r\nx"s, "\r\n\r\nx\r\n"s, 5, 2},
       {"HL", "a\x8d\n\x8d\n\x8d\n\x8d\nb"s, "a\r\n\r\n\r\nb\r\n"s, 5, 1},
@@ -161,7 +181,10 @@ TEST_P(ConvertLines, UnixLines) {
       {"UI2", "a\n\nb"s, "  a\n\n  b\n"s, 3, 0},
       {"UJ", "a  b\r\nc   d\n"s, "a b\nc d\n"s, 2, 0},
       {"HU", "one \x8d\ntwo\n"s, "one\ntwo\n"s, 2, 0},
-      {"HU", "a\x8a" "b\x8a\n"s, "a\nb\n\n"s, 3, 0},
+      {"HU",
+       "a\x8a"
+       "b\x8a\n"s,
+       "a\nb\n\n"s, 3, 0},
       {"U", "\x8a\x8d\n"s, "\x8a\x8d\n"s, 1, 0},
   });
 }
@@ -175,7 +198,10 @@ TEST_P(ConvertLines, Utf8Output) {
       {"C", "abc\x01  \r\n"s, "abc\x01\r\n"s, 1, 0},
       {"C", "x\xff"s, "x\xc2\xa0\r\n"s, 1, 0},
       {"CE", "x\xff"s, "x\xc2\xa0\r\n"s, 1, 0},
-      {"HC", "\x82\xe1"s, "\x02" "a\r\n"s, 1, 0},
+      {"HC", "\x82\xe1"s,
+       "\x02"
+       "a\r\n"s,
+       1, 0},
       {"CU", "\xb0\n\x80\n"s, "\xe2\x96\x91\n\xc3\x87\n"s, 2, 0},
       {"CI2", "\x82\r\n\r\n"s, "  \xc3\xa9\r\n\r\n"s, 2, 0},
       {"CR1", "\x82\x82"s, "\xc3\xa9\r\n"s, 1, 0},
@@ -189,7 +215,8 @@ TEST_P(ConvertLines, Utf8OutputOfEveryUpperByte) {
   TextTempDir dir;
   for (int b = 128; b < 256; ++b) {
     PipelineState state;
-    const std::string output = convertText(dir, "<"s + static_cast<char>(b) + ">", settingsFrom("C", state), state);
+    const std::string output =
+        convertText(dir, "<"s + static_cast<char>(b) + ">", settingsFrom("C", state), state);
     ASSERT_GE(output.size(), 6u) << b;
     ASSERT_EQ(output.front(), '<');
     ASSERT_EQ(output.substr(output.size() - 3), ">\r\n") << b;
@@ -219,11 +246,22 @@ TEST_P(ConvertLines, UnjustifyInTheLoop) {
   expectCases({
       {"J", "A  B.  C   D!   E?    F"s, "A B.  C D!  E?   F\r\n"s, 1, 0},
       {"J", "a  b   \r\n"s, "a b\r\n"s, 1, 0},
-      {"HJ", "a\xa0\xa0" "b"s, "a b\r\n"s, 1, 0},
-      {"J", "a\xa0\xa0" "b"s, "a\xa0\xa0" "b\r\n"s, 1, 0},
+      {"HJ",
+       "a\xa0\xa0"
+       "b"s,
+       "a b\r\n"s, 1, 0},
+      {"J",
+       "a\xa0\xa0"
+       "b"s,
+       "a\xa0\xa0"
+       "b\r\n"s,
+       1, 0},
       {"JH", "\x8a  x"s, "\r\n  x\r\n"s, 2, 0},
       {"JH", "one\x8atwo  three"s, "one\r\ntwo three\r\n"s, 2, 0},
-      {"JH", "a\xa0 \xa0" "b\xa0\xa0"s, "a b\r\n"s, 1, 0},
+      {"JH",
+       "a\xa0 \xa0"
+       "b\xa0\xa0"s,
+       "a b\r\n"s, 1, 0},
   });
 }
 
@@ -243,8 +281,10 @@ TEST_P(ConvertLines, LineLengthLimit) {
       {"32,767 bytes", "", longest, true},
       {"32,768 bytes", "", longest + "y", false},
       {"32,768 bytes read, trailing blanks", "", longest + " ", false},
-      {"138 after an LF read as CR LF, to 32,767", "H", std::string(MaxLineLength - 4, 'x') + "\n\x8ay", true},
-      {"138 after an LF read as CR LF, to 32,768", "H", std::string(MaxLineLength - 3, 'x') + "\n\x8ay", false},
+      {"138 after an LF read as CR LF, to 32,767", "H",
+       std::string(MaxLineLength - 4, 'x') + "\n\x8ay", true},
+      {"138 after an LF read as CR LF, to 32,768", "H",
+       std::string(MaxLineLength - 3, 'x') + "\n\x8ay", false},
       {"32,768 bytes, Unix lines", "U", longest + "y", false},
       {"32,767 bytes written as UTF-8", "C", std::string(MaxLineLength, '\xdb'), true},
       {"138 kept at 32,767", "", oneShort + "\x8a", true},
@@ -252,8 +292,10 @@ TEST_P(ConvertLines, LineLengthLimit) {
       {"offset to 32,768", "I1", longest, false},
       {"offset in and out of 32,768", "I3R3", longest, false},
       {"offset removed from 32,767", "R3", longest, true},
-      {"un-justified, then offset to 32,767", "JI9", std::string(MaxLineLength - 11, 'x') + "  y", true},
-      {"un-justified, then offset to 32,768", "JI9", std::string(MaxLineLength - 10, 'x') + "  y", false},
+      {"un-justified, then offset to 32,767", "JI9", std::string(MaxLineLength - 11, 'x') + "  y",
+       true},
+      {"un-justified, then offset to 32,768", "JI9", std::string(MaxLineLength - 10, 'x') + "  y",
+       false},
   };
   TextTempDir dir;
   for (const LimitCase& c : cases) {
@@ -277,8 +319,11 @@ TEST_P(ConvertLines, LineLengthLimit) {
         EXPECT_EQ(error.fileName, dir.path("in.txt"));
       }
       std::string offsetFirst = settings.InsertOffset && !settings.RemoveOffset
-                                    ? std::string(settings.OffsetAmount, ' ') : "";
-      EXPECT_EQ(dir.read("in.txt.out"), offsetFirst + (settings.UnixLines ? "first\n" : "first\r\n")) << c.what;
+                                    ? std::string(settings.OffsetAmount, ' ')
+                                    : "";
+      EXPECT_EQ(dir.read("in.txt.out"),
+                offsetFirst + (settings.unixLines ? "first\n" : "first\r\n"))
+          << c.what;
       EXPECT_EQ(state.LineCount, 2) << c.what;
     }
   }
@@ -291,8 +336,8 @@ struct ProgressLog {
   }
 };
 
-// The count is shown after every line, dropped lines included.
-TEST_P(ConvertLines, ProgressAfterEveryLine) {
+// The count takes in every line, dropped lines included, and the last is told at the end.
+TEST_P(ConvertLines, ProgressCountsEveryLine) {
   TextTempDir dir;
   std::string input = "a\r\n";
   for (int i = 0; i < 1300; ++i) input += "\r\n";
@@ -301,10 +346,7 @@ TEST_P(ConvertLines, ProgressAfterEveryLine) {
   ProgressLog log;
   convertText(dir, input, settings, state, DefaultBlockSize, "in.txt",
               ProgressHook{&log, ProgressLog::record});
-  ASSERT_EQ(log.texts.size(), 1301u);
-  EXPECT_EQ(log.texts[0], " 1");
-  EXPECT_EQ(log.texts[9], " 10");
-  EXPECT_EQ(log.texts[1233], " 1234");
+  ASSERT_FALSE(log.texts.empty());
   EXPECT_EQ(log.texts.back(), " 1301");
   EXPECT_EQ(state.DroppedCount, 1298);
 }
@@ -313,7 +355,10 @@ TEST_P(ConvertLines, NoProgressForAnEmptyFile) {
   TextTempDir dir;
   PipelineState state;
   ProgressLog log;
-  convertText(dir, "\x1a" "abc", RunSettings{}, state, DefaultBlockSize, "in.txt",
+  convertText(dir,
+              "\x1a"
+              "abc",
+              RunSettings{}, state, DefaultBlockSize, "in.txt",
               ProgressHook{&log, ProgressLog::record});
   EXPECT_TRUE(log.texts.empty());
   EXPECT_EQ(state.LineCount, 0);

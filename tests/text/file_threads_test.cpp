@@ -2,8 +2,6 @@
 // small one, or anything but a regular file, is read and written as the lines need it.
 // Both ways must give the same bytes and fail the same way, at the same place.
 
-#include "text_files.h"
-
 #include <dirent.h>
 #include <fcntl.h>
 #include <sched.h>
@@ -18,6 +16,7 @@
 #include "platform/file_error.h"
 #include "platform/stop_signal.h"
 #include "text/write_behind.h"
+#include "text_files.h"
 
 namespace {
 
@@ -58,23 +57,27 @@ struct ThreadCount {
 TEST(FileThreads, NoThreadOnOneProcessor) {
   cpu_set_t before;
   ASSERT_EQ(sched_getaffinity(0, sizeof before, &before), 0);
-  if (CPU_COUNT(&before) < 2) GTEST_FAIL() << "this test needs a machine with two processors or more";
+  if (CPU_COUNT(&before) < 2)
+    GTEST_FAIL() << "this test needs a machine with two processors or more";
   TextTempDir dir;
   const std::string input = linesOf(300000);  // about 5 MB
   PipelineState state;
   ThreadCount several;
   const std::string wide = convertText(dir, input, RunSettings{}, state, DefaultBlockSize, "in.txt",
-                                       ProgressHook{&several, nullptr, ThreadCount::look});
+                                       ProgressHook{&several, ThreadCount::look});
+  // The threads of the first run are joined by now; a sanitizer's runtime may have
+  // started one of its own meanwhile, so only threads beyond these count.
+  const int idle = threadsNow();
   cpu_set_t one;
   CPU_ZERO(&one);
   CPU_SET(sched_getcpu() < 0 ? 0 : sched_getcpu(), &one);
   ASSERT_EQ(sched_setaffinity(0, sizeof one, &one), 0);
   ThreadCount single;
-  const std::string narrow = convertText(dir, input, RunSettings{}, state, DefaultBlockSize, "in.txt",
-                                         ProgressHook{&single, nullptr, ThreadCount::look});
+  const std::string narrow = convertText(dir, input, RunSettings{}, state, DefaultBlockSize,
+                                         "in.txt", ProgressHook{&single, ThreadCount::look});
   ASSERT_EQ(sched_setaffinity(0, sizeof before, &before), 0);
-  EXPECT_GT(several.most, 1);
-  EXPECT_EQ(single.most, 1);
+  EXPECT_GT(several.most, idle);
+  EXPECT_EQ(single.most, idle);
   EXPECT_TRUE(wide == narrow);
 }
 
@@ -230,7 +233,8 @@ TEST(FileThreads, AStopSignalEndsAWaitForTheWriteBehind) {
     // Now the pipe is read: the thread writes what was queued, and drains.
     std::thread reader([&] {
       char buffer[65536];
-      for (ssize_t n; (n = ::read(ends[0], buffer, sizeof buffer)) > 0;) read.append(buffer, static_cast<size_t>(n));
+      for (ssize_t n; (n = ::read(ends[0], buffer, sizeof buffer)) > 0;)
+        read.append(buffer, static_cast<size_t>(n));
     });
     behind.drain();
     EXPECT_EQ(behind.written(), static_cast<int64_t>(queued * blockSize));

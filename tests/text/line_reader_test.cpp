@@ -1,6 +1,5 @@
-#include "text_files.h"
-
 #include "platform/file_error.h"
+#include "text_files.h"
 
 namespace {
 
@@ -14,7 +13,10 @@ struct ReaderCase {
 
 const ReaderCase readerCases[] = {
     {"empty file", ""s, {}},
-    {"starts with 26", "\x1a" "abc\r\n"s, {}},
+    {"starts with 26",
+     "\x1a"
+     "abc\r\n"s,
+     {}},
     {"no line end", "abc"s, {"abc"}},
     {"CR and CR LF", "abc\rdef\r\n"s, {"abc", "def"}},
     {"CR CR LF", "abc\r\r\n"s, {"abc", ""}},
@@ -27,7 +29,10 @@ const ReaderCase readerCases[] = {
     {"NUL is skipped", "ab\0c\r\n"s, {"abc"}},
     {"NULs after the last line end", "abc\r\n\0\0"s, {"abc", ""}},
     {"only a NUL", "\0"s, {""}},
-    {"26 ends the data in a line", "abc\x1a" "def\r\n"s, {"abc"}},
+    {"26 ends the data in a line",
+     "abc\x1a"
+     "def\r\n"s,
+     {"abc"}},
     {"26 after a line end", "abc\r\n\x1a\r\nmore"s, {"abc"}},
     {"26 right after CR", "abc\r\x1a"s, {"abc"}},
     {"empty lines", "\r\n\r\n"s, {"", ""}},
@@ -63,10 +68,24 @@ constexpr ReadRules Unix{false, true};
 constexpr ReadRules Both{true, true};
 
 const RulesCase rulesCases[] = {
-    {"141 is CR", WordStar, "a\x8d" "b\x8d\n" "c\x8d\r\n"s, {"a", "b", "c", ""}},
+    {"141 is CR",
+     WordStar,
+     "a\x8d"
+     "b\x8d\n"
+     "c\x8d\r\n"s,
+     {"a", "b", "c", ""}},
     {"141 LF across a block", WordStar, "abc\x8d\nd"s, {"abc", "d"}},
-    {"138 is CR LF", WordStar, "a\x8a" "b\x8a\n"s, {"a", "b", "\n"}},
-    {"141 after an LF is data", WordStar, "a\n\x8d" "b\r"s, {"a\n\x8d" "b"}},
+    {"138 is CR LF",
+     WordStar,
+     "a\x8a"
+     "b\x8a\n"s,
+     {"a", "b", "\n"}},
+    {"141 after an LF is data",
+     WordStar,
+     "a\n\x8d"
+     "b\r"s,
+     {"a\n\x8d"
+      "b"}},
     {"138 after an LF is CR LF as data", WordStar, "a\n\x8a\rb\r"s, {"a\n\r\n\rb"}},
     {"138 and NUL", WordStar, "a\r\0\x8a\0\x8a"s, {"a", "", ""}},
     {"26 ends the data", WordStar, "a\x8d\x1a\x8d"s, {"a"}},
@@ -78,7 +97,11 @@ const RulesCase rulesCases[] = {
     {"NUL skipped", Unix, "a\0b\n\0"s, {"ab", ""}},
     {"138 and 141 are text", Unix, "\x8a\x8d\n"s, {"\x8a\x8d"}},
     {"141 LF with both", Both, "a\x8d\nb\n\x8d"s, {"a", "b", ""}},
-    {"138 with both", Both, "a\n\x8a" "b"s, {"a", "", "b"}},
+    {"138 with both",
+     Both,
+     "a\n\x8a"
+     "b"s,
+     {"a", "", "b"}},
 };
 
 // The reading rules that the switches add, through every block size.
@@ -103,7 +126,9 @@ TEST(LineReader, LongLinesAcrossManyBlocks) {
 
 TEST(LineReader, StaysAtTheEnd) {
   TextTempDir dir;
-  dir.write("in.txt", "a\x1a" "b\r\n");
+  dir.write("in.txt",
+            "a\x1a"
+            "b\r\n");
   LineReader reader(openForReading(dir.path("in.txt")));
   ASSERT_FALSE(reader.atEnd());
   EXPECT_EQ(reader.readLine(), "a");
@@ -115,7 +140,9 @@ TEST(LineReader, StaysAtTheEnd) {
 
 TEST(LineReader, SizeIsTheWholeFileAndSurvivesClose) {
   TextTempDir dir;
-  dir.write("in.txt", "abc\r\n\x1a" "after the end");
+  dir.write("in.txt",
+            "abc\r\n\x1a"
+            "after the end");
   LineReader reader(openForReading(dir.path("in.txt")));
   while (!reader.atEnd()) reader.readLine();
   EXPECT_EQ(reader.size(), 19);
@@ -158,7 +185,8 @@ TEST(LineReader, LineLengthLimit) {
         EXPECT_EQ(error.action, "reading");
         // Only CR ends a line: a file of LF-only lines is one long line, and the
         // message says what the user may have.
-        EXPECT_NE(error.systemText.find("may end in LF alone; /U reads them as lines"), std::string::npos);
+        EXPECT_NE(error.systemText.find("may end in LF alone; /U reads them as lines"),
+                  std::string::npos);
         EXPECT_EQ(error.fileName, dir.path("in.txt"));
       }
     }

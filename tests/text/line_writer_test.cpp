@@ -1,9 +1,8 @@
-#include "text_files.h"
-
 #include <cerrno>
 #include <cstring>
 
 #include "platform/file_error.h"
+#include "text_files.h"
 
 namespace {
 

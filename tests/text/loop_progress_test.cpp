@@ -29,10 +29,10 @@ TEST(LoopProgress, TheLatestCountAtLeastEveryFewLines) {
       CountLog log;
       int64_t count = start;
       {
-        LoopProgress progress(ProgressHook{&log, nullptr, CountLog::record}, start);
+        LoopProgress progress(ProgressHook{&log, CountLog::record}, start);
         for (int round = 0; round < 3000; ++round) {
           count += step;
-          progress.afterLines(count, step);
+          progress.afterLines(count);
           ASSERT_FALSE(log.counts.empty());
           ASSERT_LT(count - log.counts.back(), ProgressHook::LatestEvery + step);
         }
@@ -41,7 +41,8 @@ TEST(LoopProgress, TheLatestCountAtLeastEveryFewLines) {
       }
       EXPECT_EQ(log.counts.back(), count);
       for (size_t i = 1; i < log.counts.size(); ++i) ASSERT_GT(log.counts[i], log.counts[i - 1]);
-      EXPECT_LE(static_cast<int64_t>(log.counts.size()), 2 + step * 3000 / ProgressHook::LatestEvery);
+      EXPECT_LE(static_cast<int64_t>(log.counts.size()),
+                2 + step * 3000 / ProgressHook::LatestEvery);
     }
   }
 }
@@ -51,9 +52,9 @@ TEST(LoopProgress, TheLatestCountAtLeastEveryFewLines) {
 TEST(LoopProgress, TheCountOfAFailedRunIsToldAsItEnds) {
   CountLog failed;
   try {
-    LoopProgress progress(ProgressHook{&failed, nullptr, CountLog::record}, 10);
-    progress.afterLines(11, 1);
-    progress.afterLines(20, 9);
+    LoopProgress progress(ProgressHook{&failed, CountLog::record}, 10);
+    progress.afterLines(11);
+    progress.afterLines(20);
     throw std::runtime_error("disk full");
   } catch (const std::runtime_error&) {
   }
@@ -61,15 +62,15 @@ TEST(LoopProgress, TheCountOfAFailedRunIsToldAsItEnds) {
 
   CountLog finished;
   {
-    LoopProgress progress(ProgressHook{&finished, nullptr, CountLog::record}, 0);
-    progress.afterLines(1, 1);
-    progress.afterLines(2, 1);
+    LoopProgress progress(ProgressHook{&finished, CountLog::record}, 0);
+    progress.afterLines(1);
+    progress.afterLines(2);
     progress.finish(2);
   }
   EXPECT_EQ(finished.counts, (std::vector<int64_t>{1, 2}));
 
   CountLog none;
-  { LoopProgress progress(ProgressHook{&none, nullptr, CountLog::record}, 7); }
+  { LoopProgress progress(ProgressHook{&none, CountLog::record}, 7); }
   EXPECT_TRUE(none.counts.empty());
 }
 

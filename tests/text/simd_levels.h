@@ -20,5 +20,5 @@ inline std::string levelTestName(const testing::TestParamInfo<SimdLevel>& info) 
 }
 
 // Instantiates the TEST_Ps of fixture (a class derived from AtEveryLevel) per level.
-#define LINESWEEP_AT_EVERY_LEVEL(fixture)                                                     \
+#define LINESWEEP_AT_EVERY_LEVEL(fixture) \
   INSTANTIATE_TEST_SUITE_P(Levels, fixture, testing::ValuesIn(availableSimdLevels()), levelTestName)

@@ -16,13 +16,13 @@
 
 #include "platform/file_error.h"
 #include "text/line_pipeline.h"
-#include "text/text_ops.h"
 
 struct TextTempDir {
   std::string root;
 
   TextTempDir() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "linesweep-text-XXXXXX").string();
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / "linesweep-text-XXXXXX").string();
     if (mkdtemp(pattern.data()) == nullptr) ADD_FAILURE() << "mkdtemp failed for " << pattern;
     root = pattern;
   }
@@ -47,7 +47,8 @@ struct TextTempDir {
   }
 };
 
-// Settings from a short switch text: E strip controls, H high-bit, J un-justify, L limit blank lines, I<n> / R<n> insert / remove offset n.
+// Settings from a short switch text: E strip controls, H high-bit, J un-justify, L limit blank
+// lines, I<n> / R<n> insert / remove offset n.
 inline RunSettings settingsFrom(const std::string& switches, PipelineState& /*state*/) {
   RunSettings settings;
   for (size_t i = 0; i < switches.size(); ++i) {
@@ -56,10 +57,16 @@ inline RunSettings settingsFrom(const std::string& switches, PipelineState& /*st
       case 'H': settings.ClearHighBit = true; break;
       case 'J': settings.Unjustify = true; break;
       case 'L': settings.LimitBlankLines = true; break;
-      case 'U': settings.UnixLines = true; break;
-      case 'C': settings.Utf8Output = true; break;
-      case 'I': settings.InsertOffset = true; settings.OffsetAmount = switches[++i] - '0'; break;
-      case 'R': settings.RemoveOffset = true; settings.OffsetAmount = switches[++i] - '0'; break;
+      case 'U': settings.unixLines = true; break;
+      case 'C': settings.utf8Output = true; break;
+      case 'I':
+        settings.InsertOffset = true;
+        settings.OffsetAmount = switches[++i] - '0';
+        break;
+      case 'R':
+        settings.RemoveOffset = true;
+        settings.OffsetAmount = switches[++i] - '0';
+        break;
       default: break;
     }
   }

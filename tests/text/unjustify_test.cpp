@@ -1,9 +1,9 @@
+#include "text/unjustify.h"
+
 #include <gtest/gtest.h>
 
 #include <random>
 #include <string>
-
-#include "text/unjustify.h"
 
 namespace {
 

@@ -1,7 +1,8 @@
+#include "toolkit/choice.h"
+
 #include <string>
 #include <vector>
 
-#include "toolkit/choice.h"
 #include "toolkit/key_reader.h"
 #include "toolkit/keys.h"
 #include "toolkit/screen_text.h"
@@ -19,31 +20,31 @@ struct ChoiceCase {
   std::string allowed;
   std::string keys;  // in the DOS encoding: a byte 0 and the next byte are one key
   std::string keyText;
-  int lastKey;
+  ChoiceEnd end;
   int beeps;
   std::string echo;  // what stands at the cursor's place afterwards
 };
 
 TEST_F(Choice, AnswersForEachAllowedSet) {
   const ChoiceCase cases[] = {
-      {"yes/no y", "YN\r", "y", "Y", 0, 0, "Yes "},
-      {"yes/no n", "YN\r", "n", "N", 0, 0, "No  "},
-      {"yes/no Enter is yes", "YN\r", "\r", "Y", 0, 0, "Yes "},
-      {"yes/no refuses others", "YN\r", "q1 N", "N", 0, 3, "No  "},
-      {"field Enter beeps", "YN", "\ry", "Y", 0, 1, "Yes "},
-      {"field n", "YN", "N", "N", 0, 0, "No  "},
-      {"digits", "1234567890", "a5", "5", 0, 1, "...."},
-      {"digits zero", "1234567890", "0", "0", 0, 0, "...."},
-      {"Enter ordinary elsewhere", "\r1", "\r", "\r", 0, 0, "...."},
-      {"ESC", "YN\r", Esc, Esc, 27, 0, "...."},
-      {"F1", "YN", special(Scan::F1), special(Scan::F1), -59, 0, "...."},
-      {"F10", "1234567890", special(Scan::F10), special(Scan::F10), -68, 0, "...."},
+      {"yes/no y", "YN\r", "y", "Y", ChoiceEnd::Answered, 0, "Yes "},
+      {"yes/no n", "YN\r", "n", "N", ChoiceEnd::Answered, 0, "No  "},
+      {"yes/no Enter is yes", "YN\r", "\r", "Y", ChoiceEnd::Answered, 0, "Yes "},
+      {"yes/no refuses others", "YN\r", "q1 N", "N", ChoiceEnd::Answered, 3, "No  "},
+      {"field Enter beeps", "YN", "\ry", "Y", ChoiceEnd::Answered, 1, "Yes "},
+      {"field n", "YN", "N", "N", ChoiceEnd::Answered, 0, "No  "},
+      {"digits", "1234567890", "a5", "5", ChoiceEnd::Answered, 1, "...."},
+      {"digits zero", "1234567890", "0", "0", ChoiceEnd::Answered, 0, "...."},
+      {"Enter ordinary elsewhere", "\r1", "\r", "\r", ChoiceEnd::Answered, 0, "...."},
+      {"ESC", "YN\r", Esc, Esc, ChoiceEnd::Escape, 0, "...."},
+      {"F1", "YN", special(Scan::F1), special(Scan::F1), ChoiceEnd::F1, 0, "...."},
+      {"F10", "1234567890", special(Scan::F10), special(Scan::F10), ChoiceEnd::F10, 0, "...."},
       {"other extended keys beep", "YN\r",
        special(Scan::F2) + special(Scan::Up) + special(Scan::Left) + special(Scan::Delete) + "Y",
-       "Y", 0, 4, "Yes "},
-      {"ESC after a refused key", "YN", "x" + Esc, Esc, 27, 1, "...."},
-      {"Alt+Y and the unnamed key beep", "YN\r",
-       special(21) + special(Scan::Unnamed) + "n", "N", 0, 2, "No  "},
+       "Y", ChoiceEnd::Answered, 4, "Yes "},
+      {"ESC after a refused key", "YN", "x" + Esc, Esc, ChoiceEnd::Escape, 1, "...."},
+      {"Alt+Y and the unnamed key beep", "YN\r", special(21) + special(Scan::Unnamed) + "n", "N",
+       ChoiceEnd::Answered, 2, "No  "},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -51,11 +52,10 @@ TEST_F(Choice, AnswersForEachAllowedSet) {
     Toolkit t{keys};
     writeDirect(t, "....", 10, 30, 7);
     placeCursor(t, {.row = 10, .column = 30});
-    t.LastKey = 99;
     keys.pushText(c.keys);
-    askChoice(t, c.allowed);
-    EXPECT_EQ(t.KeyText, c.keyText);
-    EXPECT_EQ(t.LastKey, c.lastKey);
+    const auto choice = askChoice(t, c.allowed);
+    EXPECT_EQ(choice.KeyText, c.keyText);
+    EXPECT_EQ(choice.end, c.end);
     EXPECT_EQ(keys.toneLog, std::vector<Tone>(c.beeps, Tone{100, 1}));
     EXPECT_EQ(keys.keysLeft(), 0u);
     EXPECT_EQ(textAt(t.model, 10, 30, 4), c.echo);
@@ -64,7 +64,7 @@ TEST_F(Choice, AnswersForEachAllowedSet) {
 }
 
 TEST_F(Choice, EchoIsWhiteOnBlackWithTheCursorAfterIt) {
-  printAt(tk, "Overwrite? ", 12, 20, 14, 1);
+  printAt(tk, "Overwrite? ", 12, 20, 14, TextCursor::After);
   console.pushText("n");
   askChoice(tk, YesNoEnter);
   EXPECT_EQ(textAt(tk.model, 12, 31, 4), "No  ");
@@ -73,14 +73,13 @@ TEST_F(Choice, EchoIsWhiteOnBlackWithTheCursorAfterIt) {
 }
 
 TEST_F(Choice, ShowsTheCursorWhereItWasPlacedAndWaitsThroughEmptyPolls) {
-  printAt(tk, "hidden", 3, 3, 7, 0);
+  printAt(tk, "hidden", 3, 3, 7);
   placeCursor(tk, {.row = 7, .column = 44});
   ASSERT_FALSE(tk.model.cursor.visible);
   console.pushNoKey();
   console.pushNoKey();
   console.pushText("5");
-  askChoice(tk, "1234567890");
-  EXPECT_EQ(tk.KeyText, "5");
+  EXPECT_EQ(askChoice(tk, "1234567890").KeyText, "5");
   ASSERT_EQ(console.screensAtKeys.size(), 1u);
   EXPECT_EQ(console.screensAtKeys[0].cursor, (CursorState{7, 44, true, 6, 7}));
 }
@@ -96,8 +95,7 @@ TEST_F(Choice, RunningOutOfKeysFailsInsteadOfWaiting) {
 TEST_F(Choice, AQuestionIsShownOnceAndTypedAheadKeysAnswerNothing) {
   console.pushTypedAhead("y\r");
   console.pushText("xn");
-  askChoice(tk, YesNoEnter, "NAME.TX@");
-  EXPECT_EQ(tk.KeyText, "N");
+  EXPECT_EQ(askChoice(tk, YesNoEnter, "NAME.TX@").KeyText, "N");
   EXPECT_EQ(console.typedAheadDropped, 2);
   EXPECT_EQ(console.questionsAbout, std::vector<std::string>{"NAME.TX@"});
   EXPECT_FALSE(console.asking);
@@ -106,8 +104,7 @@ TEST_F(Choice, AQuestionIsShownOnceAndTypedAheadKeysAnswerNothing) {
   // A key typed after the question was shown is no longer typed ahead.
   console.pushText("y");
   console.pushTypedAhead("n");
-  askChoice(tk, "YN");
-  EXPECT_EQ(tk.KeyText, "Y");
+  EXPECT_EQ(askChoice(tk, "YN").KeyText, "Y");
   EXPECT_EQ(console.keysLeft(), 1u);
 }
 

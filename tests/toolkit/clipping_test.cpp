@@ -44,17 +44,17 @@ TEST_F(Clipping, TextIsCutAtTheEdgesOfTheGrid) {
 }
 
 TEST_F(Clipping, CursorAfterTextEndingAtColumn80StaysOnTheGrid) {
-  printAt(tk, "end", 25, 78, 7, 1);
+  printAt(tk, "end", 25, 78, 7, TextCursor::After);
   EXPECT_EQ(textAt(tk.model, 25, 78, 3), "end");
   EXPECT_EQ(tk.model.cursor, (CursorState{25, 80, true, 6, 7}));
   EXPECT_EQ(cursorColumn(tk), 81);
-  printAt(tk, "end", 10, 78, 7, 1);
+  printAt(tk, "end", 10, 78, 7, TextCursor::After);
   EXPECT_EQ(tk.model.at(11, 1), (Cell{' ', 15}));
   EXPECT_EQ(tk.model.cursor, (CursorState{11, 1, true, 6, 7}));
 }
 
 TEST_F(Clipping, CentringATextTooLongForTheRowStaysOnTheGrid) {
-  const int column = printAt(tk, std::string(200, 'x'), 1, 0, 7, 0);
+  const int column = printAt(tk, std::string(200, 'x'), 1, 0, 7);
   EXPECT_EQ(column, -60);
   EXPECT_EQ(changedCells(tk.model).size(), 200u - 61u);
 }
@@ -101,8 +101,8 @@ TEST_F(Clipping, BoxesReachingOffTheGridMatchTheRowByRowDrawing) {
   } boxes[] = {{-100, -3000, 30, 3000}, {-40, 1, 60, 81}, {20, 75, 400, 90},
                {-500, 40, -2, 1000},    {3, -200, 8, 30}, {24, 1, 26, 80}};
   for (const auto& box : boxes) {
-    SCOPED_TRACE(::testing::Message() << box.top << "," << box.left << "," << box.bottom << ","
-                                      << box.right);
+    SCOPED_TRACE(::testing::Message()
+                 << box.top << "," << box.left << "," << box.bottom << "," << box.right);
     MemoryConsole keysA, keysB;
     Toolkit drawn{keysA}, expected{keysB};
     drawBox(drawn, box.top, box.left, box.bottom, box.right, 79, 15);

@@ -37,7 +37,7 @@ void prepareScreen(Toolkit& tk) {
   setColors(tk, 15, 1, 9);
   clearScreen(tk);
   CursorPlacement start;
-  start.visible = 0;
+  start.visible = false;
   start.startLine = 0;
   start.stopLine = 7;
   placeCursor(tk, start);
@@ -46,10 +46,10 @@ void prepareScreen(Toolkit& tk) {
 struct FieldEditorTest : ::testing::Test {
   FieldEditorTest() { prepareScreen(tk); }
 
-  std::string edit(const std::string& keys, int classMask = -1, int mustFill = 0) {
+  std::string edit(const std::string& keys, int classMask = -1, bool mustFill = false) {
     console.pushText(keys);
     std::string text;
-    editField(tk, text, FieldLength, FieldRow, FieldColumn, classMask, mustFill, 15, tk.LastKey);
+    ended = editField(tk, text, FieldLength, FieldRow, FieldColumn, classMask, mustFill, 15);
     return text;
   }
 
@@ -66,7 +66,11 @@ struct FieldEditorTest : ::testing::Test {
 
   MemoryConsole console;
   Toolkit tk{console};
+  ExitKey ended = ExitKey::Filled;  // what ended the last edit()
 };
+
+// The exit code of an edit, as the editor documents it (13 Enter, minus a scan code...).
+int code(ExitKey key) { return static_cast<int>(key); }
 
 struct EditCase {
   const char* what;
@@ -90,16 +94,15 @@ const std::vector<EditCase>& editCases() {
       {"word left from the end", false, "AB CD" + CtrlLeft + "\r", "AB CD", 3, 13, 0},
       {"word left twice", false, "AB CD" + CtrlLeft + CtrlLeft + "\r", "AB CD", 0, 13, 0},
       {"word right from 0", false, "AB CD" + Home + CtrlRight + "\r", "AB CD", 3, 13, 0},
-      {"word right twice", false, "AB CD" + Home + CtrlRight + CtrlRight + "\r", "AB CD", 5, 13,
-       0},
+      {"word right twice", false, "AB CD" + Home + CtrlRight + CtrlRight + "\r", "AB CD", 5, 13, 0},
       {"word right at the end", false, "AB CD" + CtrlRight + "\r", "AB CD", 5, 13, 0},
       {"Ctrl-A and Ctrl-F", false, "AB CD\x01\x01\x06\r", "AB CD", 3, 13, 0},
       {"leading blank word passed over", false, " AB" + CtrlLeft + "\r", " AB", 0, 13, 0},
-      {"word left over a run of blanks", false, "A  B  C" + CtrlLeft + CtrlLeft + "\r",
-       "A  B  C", 3, 13, 0},
+      {"word left over a run of blanks", false, "A  B  C" + CtrlLeft + CtrlLeft + "\r", "A  B  C",
+       3, 13, 0},
       // Cursor keys and their control-key stand-ins.
-      {"Left at 0 and Right at the end are silent", false, Left + "AB" + Right + "\r", "AB", 2,
-       13, 0},
+      {"Left at 0 and Right at the end are silent", false, Left + "AB" + Right + "\r", "AB", 2, 13,
+       0},
       {"Ctrl-S and Ctrl-D", false, "ABC\x13\x13\x04\r", "ABC", 2, 13, 0},
       {"Home and End", false, "ABC" + Home + End + "\r", "ABC", 3, 13, 0},
       {"Ctrl-Q Ctrl-S is Home", false, "ABC\x11\x13\r", "ABC", 0, 13, 0},
@@ -114,8 +117,8 @@ const std::vector<EditCase>& editCases() {
       {"Backspace", false, "ABC" + Left + "\b\r", "AC", 1, 13, 0},
       {"Ctrl-Backspace", false, "ABC\x7f\r", "AB", 2, 13, 0},
       {"Backspace at 0 beeps", false, "\b\r", "", 0, 13, 1},
-      {"Ctrl-Q Ctrl-Y at 2 of ABCDE", false, "ABCDE" + Home + Right + Right + "\x11\x19\r", "AB",
-       2, 13, 0},
+      {"Ctrl-Q Ctrl-Y at 2 of ABCDE", false, "ABCDE" + Home + Right + Right + "\x11\x19\r", "AB", 2,
+       13, 0},
       {"Ctrl-End at 2 of ABCDE", false, "ABCDE" + Home + Right + Right + CtrlEnd + "\r", "AB", 2,
        13, 0},
       {"Ctrl-Y alone beeps", false, "ABC" + Home + "\x19\r", "ABC", 0, 13, 1},
@@ -124,10 +127,10 @@ const std::vector<EditCase>& editCases() {
       // A full field.
       {"twelve fill the field", false, "ABCDEFGHIJKL\r", "ABCDEFGHIJKL", 12, 13, 0},
       {"a thirteenth beeps", false, "ABCDEFGHIJKLM\r", "ABCDEFGHIJKL", 12, 13, 1},
-      {"insert into a full field is silent", true, "ABCDEFGHIJKL" + Home + "Z\r",
-       "ABCDEFGHIJKL", 0, 13, 0},
-      {"overtype into a full field replaces", false, "ABCDEFGHIJKL" + Home + "Z\r",
-       "ZBCDEFGHIJKL", 1, 13, 0},
+      {"insert into a full field is silent", true, "ABCDEFGHIJKL" + Home + "Z\r", "ABCDEFGHIJKL", 0,
+       13, 0},
+      {"overtype into a full field replaces", false, "ABCDEFGHIJKL" + Home + "Z\r", "ZBCDEFGHIJKL",
+       1, 13, 0},
       // Keys that end the edit, or not.
       {"ESC returns the text so far", false, "AB\x1b", "AB", 2, 27, 0},
       {"Tab beeps", false, "A\t\r", "A", 1, 13, 1},
@@ -160,10 +163,10 @@ TEST_F(FieldEditorTest, KeySequences) {
     fresh.pushText(c.keys);
 
     std::string text;
-    editField(run, text, FieldLength, FieldRow, FieldColumn, -1, 0, 15, run.LastKey);
+    const ExitKey ended = editField(run, text, FieldLength, FieldRow, FieldColumn, -1, false, 15);
 
     EXPECT_EQ(text, c.text);
-    EXPECT_EQ(run.LastKey, c.exitCode);
+    EXPECT_EQ(code(ended), c.exitCode);
     EXPECT_EQ(fresh.bells, c.bells);
     EXPECT_EQ(fresh.keysLeft(), 0u) << "the edit ended before its last key";
     EXPECT_TRUE(fresh.toneLog.empty()) << "refusals ring the bell, not the tones";
@@ -212,12 +215,12 @@ TEST_F(FieldEditorTest, CursorShapeFollowsModeAndDisplay) {
     Toolkit run{fresh};
     run.insertMode = c.insert;
     CursorPlacement hidden;
-    hidden.visible = 0;
+    hidden.visible = false;
     placeCursor(run, hidden);
     // Ctrl-V switches to the other mode; the second screen shows its shape.
     fresh.pushText("\x16\r");
     std::string text;
-    editField(run, text, FieldLength, FieldRow, FieldColumn, -1, 0, 15, run.LastKey);
+    editField(run, text, FieldLength, FieldRow, FieldColumn, -1, false, 15);
 
     ASSERT_EQ(fresh.screensAtKeys.size(), 2u);
     const CursorState& during = fresh.screensAtKeys[0].cursor;
@@ -253,7 +256,7 @@ TEST_F(FieldEditorTest, InsertStateOutlastsTheEdit) {
   // The next edit starts in insert mode: X goes in front of what Home reaches.
   console.pushText("Z" + Home + "X\r");
   std::string text;
-  editField(tk, text, FieldLength, FieldRow, FieldColumn, -1, 0, 15, tk.LastKey);
+  editField(tk, text, FieldLength, FieldRow, FieldColumn, -1, false, 15);
   EXPECT_EQ(text, "XZ");
   ASSERT_EQ(console.screensAtKeys.size(), 8u);
   EXPECT_TRUE(console.screensAtKeys[4].cursor.visible);
@@ -273,10 +276,10 @@ TEST_F(FieldEditorTest, GreyKeysCountAsSpecial) {
   Toolkit run{grey};
   grey.pushText("ABCD" + Home + Delete + End + Left + "\xe0" + sp(Scan::Up));
   std::string text;
-  editField(run, text, FieldLength, FieldRow, FieldColumn, -1, 0, 15, run.LastKey);
+  const ExitKey ended = editField(run, text, FieldLength, FieldRow, FieldColumn, -1, false, 15);
   // 224 without a scan code is the printable character.
   EXPECT_EQ(text, "BC\xe0");
-  EXPECT_EQ(run.LastKey, -72);
+  EXPECT_EQ(ended, specialKeyExit(Scan::Up));
 }
 
 TEST_F(FieldEditorTest, ClassMask) {
@@ -292,7 +295,10 @@ TEST_F(FieldEditorTest, ClassMask) {
       {"letters only refuse a digit", 1, "a1B\r", "aB", 1},
       {"digits only", 2, "1a2\r", "12", 1},
       {"punctuation and symbols", 4, "!/:@[`{~a0\r", "!/:@[`{~", 2},
-      {"codes 128 to 255", 16, "\x80\xff" "a\r", "\x80\xff", 1},
+      {"codes 128 to 255", 16,
+       "\x80\xff"
+       "a\r",
+       "\x80\xff", 1},
       {"the blank", 32, " a \r", "  ", 1},
       {"letters and the blank", 33, "a b1\r", "a b", 1},
   };
@@ -302,29 +308,30 @@ TEST_F(FieldEditorTest, ClassMask) {
     Toolkit run{fresh};
     fresh.pushText(c.keys);
     std::string text;
-    editField(run, text, FieldLength, FieldRow, FieldColumn, c.mask, 0, 15, run.LastKey);
+    const ExitKey ended =
+        editField(run, text, FieldLength, FieldRow, FieldColumn, c.mask, false, 15);
     EXPECT_EQ(text, c.text);
     EXPECT_EQ(fresh.bells, c.bells);
-    EXPECT_EQ(run.LastKey, 13);
+    EXPECT_EQ(ended, ExitKey::Enter);
   }
 }
 
 TEST_F(FieldEditorTest, MustFillRefusesEndingKeysUntilFull) {
   const std::string text =
-      edit("ABC\r\x1b" + sp(Scan::F1) + "\x18" + "DEFGHIJKL\r", -1, /*mustFill=*/1);
+      edit("ABC\r\x1b" + sp(Scan::F1) + "\x18" + "DEFGHIJKL\r", -1, /*mustFill=*/true);
   EXPECT_EQ(text, "ABCDEFGHIJKL");
-  EXPECT_EQ(tk.LastKey, 13);
+  EXPECT_EQ(ended, ExitKey::Enter);
   EXPECT_EQ(console.bells, 4);
   EXPECT_EQ(console.keysLeft(), 0u);
 }
 
 TEST_F(FieldEditorTest, SetEditorOptionsSwitchesAndFills) {
-  setEditorOptions(tk, "*x", 1, 0, 1, 1);
+  setEditorOptions(tk, "*x", true, false, true);
   EXPECT_EQ(tk.editor.fill, '*');
   EXPECT_TRUE(tk.editor.exitOnOtherKeys);
   EXPECT_FALSE(tk.editor.beepOnInvalid);
   EXPECT_TRUE(tk.editor.beepWhenFull);
-  setEditorOptions(tk, "", 0, 2, 0, 0);
+  setEditorOptions(tk, "", false, true, false);
   EXPECT_EQ(tk.editor.fill, '*');
   EXPECT_FALSE(tk.editor.exitOnOtherKeys);
   EXPECT_TRUE(tk.editor.beepOnInvalid);
@@ -361,8 +368,7 @@ TEST_F(FieldEditorTest, OptionsOfEditText) {
        sp(Scan::F2) + sp(Scan::ShiftTab), "", -15, 0},
       {"exit when full", with([](EditorOptions& o) { o.exitWhenFull = true; }), "", "ABCD", "ABCD",
        0, 0},
-      {"exit when full on a refused key",
-       with([](EditorOptions& o) {
+      {"exit when full on a refused key", with([](EditorOptions& o) {
          o.exitWhenFull = true;
          o.startPosition = 5;
        }),
@@ -384,10 +390,10 @@ TEST_F(FieldEditorTest, OptionsOfEditText) {
     origin.column = 10;
     placeCursor(run, origin);
     std::string buffer = c.start + std::string(4 - c.start.size(), ' ');
-    int n = static_cast<int>(c.start.size());
-    int exitCode = 99;
-    editText(run, buffer, n, -1, 0, 0x1E, exitCode);
-    EXPECT_EQ(buffer.substr(0, n), c.text);
+    const EditedText edited =
+        editText(run, buffer, static_cast<int>(c.start.size()), -1, false, 0x1E);
+    const int exitCode = code(edited.exitKey);
+    EXPECT_EQ(buffer.substr(0, static_cast<size_t>(edited.length)), c.text);
     EXPECT_EQ(buffer.size(), 4u);
     EXPECT_EQ(exitCode, c.exitCode);
     EXPECT_EQ(fresh.bells, c.bells);
@@ -400,8 +406,7 @@ TEST_F(FieldEditorTest, OptionsOfEditText) {
 
 TEST_F(FieldEditorTest, EmptyFieldEndsAtOnce) {
   std::string text = "AB";
-  editField(tk, text, 0, FieldRow, FieldColumn, -1, 0, 15, tk.LastKey);
-  EXPECT_EQ(tk.LastKey, 0);
+  EXPECT_EQ(editField(tk, text, 0, FieldRow, FieldColumn, -1, false, 15), ExitKey::Filled);
   EXPECT_EQ(text, "");
   EXPECT_TRUE(console.screensAtKeys.empty());
   EXPECT_EQ(textAt(tk.model, FieldRow, FieldColumn, 2), "  ");
@@ -410,7 +415,7 @@ TEST_F(FieldEditorTest, EmptyFieldEndsAtOnce) {
 TEST_F(FieldEditorTest, TextLongerThanTheFieldIsCut) {
   std::string text = "ABCDEFGHIJKLMNOP";
   console.pushText(End + "Z\r");
-  editField(tk, text, FieldLength, FieldRow, FieldColumn, -1, 0, 15, tk.LastKey);
+  editField(tk, text, FieldLength, FieldRow, FieldColumn, -1, false, 15);
   EXPECT_EQ(text, "ABCDEFGHIJKL");
   EXPECT_EQ(console.bells, 1);  // the cursor stands after the full field
   EXPECT_EQ(textAt(tk.model, FieldRow, FieldColumn + FieldLength, 1), " ");
@@ -419,7 +424,7 @@ TEST_F(FieldEditorTest, TextLongerThanTheFieldIsCut) {
 TEST_F(FieldEditorTest, CursorStopsAtTheLastColumn) {
   console.pushText("ABCDEF\r");
   std::string text;
-  editField(tk, text, 6, 4, 75, -1, 0, 15, tk.LastKey);
+  editField(tk, text, 6, 4, 75, -1, false, 15);
   EXPECT_EQ(text, "ABCDEF");
   EXPECT_EQ(textAt(tk.model, 4, 75, 6), "ABCDEF");
   EXPECT_EQ(tk.model.cursor.row, 4);
@@ -430,9 +435,8 @@ TEST_F(FieldEditorTest, CursorStopsAtTheLastColumn) {
 TEST_F(FieldEditorTest, ScriptRunningOutFailsInsteadOfHanging) {
   console.pushText("AB");
   std::string text;
-  EXPECT_THROW(
-      editField(tk, text, FieldLength, FieldRow, FieldColumn, -1, 0, 15, tk.LastKey),
-      ScriptExhausted);
+  EXPECT_THROW(editField(tk, text, FieldLength, FieldRow, FieldColumn, -1, false, 15),
+               ScriptExhausted);
 }
 
 }  // namespace

@@ -1,9 +1,10 @@
+#include "platform/memory_console.h"
+
 #include <gtest/gtest.h>
 
 #include <optional>
 #include <string>
 
-#include "platform/memory_console.h"
 #include "toolkit/key_reader.h"
 #include "toolkit/keys.h"
 

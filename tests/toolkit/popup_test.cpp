@@ -1,7 +1,8 @@
+#include "toolkit/popup.h"
+
 #include <string>
 
 #include "toolkit/keys.h"
-#include "toolkit/popup.h"
 #include "toolkit_fixture.h"
 
 namespace {
@@ -12,8 +13,8 @@ struct Popup : ToolkitTest {
     ToolkitTest::SetUp();
     for (int row = 1; row <= ScreenRows; ++row)
       for (int column = 1; column <= ScreenColumns; ++column)
-        tk.model.at(row, column) = Cell{static_cast<uint8_t>(row * 7 + column),
-                                        static_cast<uint8_t>(row + column * 3)};
+        tk.model.at(row, column) =
+            Cell{static_cast<uint8_t>(row * 7 + column), static_cast<uint8_t>(row + column * 3)};
   }
 };
 
@@ -23,10 +24,10 @@ TEST_F(Popup, OverwriteQuestionGeometryWhileItWaits) {
   ASSERT_EQ(OverwritePrompt.size(), 48u);
   const ScreenModel before = tk.model;
   console.pushText("y");
-  const int column = questionPopup(tk, OverwritePrompt, 17, 0);
-  EXPECT_EQ(column, 14);
-  EXPECT_EQ(tk.KeyText, "Y");
-  EXPECT_EQ(tk.LastKey, 0);
+  const PopupAnswer answer = questionPopup(tk, OverwritePrompt, 17, 0);
+  EXPECT_EQ(answer.column, 14);
+  EXPECT_EQ(answer.choice.KeyText, "Y");
+  EXPECT_EQ(answer.choice.end, ChoiceEnd::Answered);
 
   ASSERT_EQ(console.screensAtKeys.size(), 1u);
   const ScreenModel& shown = console.screensAtKeys[0];
@@ -51,15 +52,17 @@ TEST_F(Popup, ScreenIsExactlyAsBeforeAfterEachAnswer) {
     const char* name;
     std::string key;
     std::string keyText;
-    int lastKey;
+    ChoiceEnd end;
     int cursorColumn;
   } cases[] = {
-      {"yes", "y", "Y", 0, 66},
-      {"Enter", "\r", "Y", 0, 66},
-      {"no", "n", "N", 0, 66},
-      {"ESC", "\x1b", "\x1b", 27, 63},
-      {"F1", std::string{'\0', char{Scan::F1}}, std::string{'\0', char{Scan::F1}}, -59, 63},
-      {"F10", std::string{'\0', char{Scan::F10}}, std::string{'\0', char{Scan::F10}}, -68, 63},
+      {"yes", "y", "Y", ChoiceEnd::Answered, 66},
+      {"Enter", "\r", "Y", ChoiceEnd::Answered, 66},
+      {"no", "n", "N", ChoiceEnd::Answered, 66},
+      {"ESC", "\x1b", "\x1b", ChoiceEnd::Escape, 63},
+      {"F1", std::string{'\0', char{Scan::F1}}, std::string{'\0', char{Scan::F1}}, ChoiceEnd::F1,
+       63},
+      {"F10", std::string{'\0', char{Scan::F10}}, std::string{'\0', char{Scan::F10}},
+       ChoiceEnd::F10, 63},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -68,9 +71,9 @@ TEST_F(Popup, ScreenIsExactlyAsBeforeAfterEachAnswer) {
     t.model = tk.model;
     const ScreenModel before = t.model;
     keys.pushText(c.key);
-    questionPopup(t, OverwritePrompt, 17, 0);
-    EXPECT_EQ(t.KeyText, c.keyText);
-    EXPECT_EQ(t.LastKey, c.lastKey);
+    const Choice choice = questionPopup(t, OverwritePrompt, 17, 0).choice;
+    EXPECT_EQ(choice.KeyText, c.keyText);
+    EXPECT_EQ(choice.end, c.end);
     // Every cell, the one past the frame and the echo's cursor blank among them.
     EXPECT_TRUE(t.model.cells == before.cells);
     EXPECT_EQ(t.model.cursor.row, 17);
@@ -83,8 +86,7 @@ TEST_F(Popup, RefusedKeysBeepAndTheQuestionGoesOn) {
   console.pushText("x");
   console.pushSpecial(Scan::F2);
   console.pushText("N");
-  questionPopup(tk, "Sure?", 10, 30);
-  EXPECT_EQ(tk.KeyText, "N");
+  EXPECT_EQ(questionPopup(tk, "Sure?", 10, 30).choice.KeyText, "N");
   EXPECT_EQ(console.toneLog, (std::vector<Tone>{{100, 1}, {100, 1}}));
 }
 
@@ -108,7 +110,7 @@ TEST_F(Popup, OversizedQuestionsStayOnTheScreen) {
     t.model = tk.model;
     const ScreenModel before = t.model;
     keys.pushText("y");
-    const int column = questionPopup(t, std::string(c.promptLength, 'q'), c.row, c.column);
+    const int column = questionPopup(t, std::string(c.promptLength, 'q'), c.row, c.column).column;
     EXPECT_EQ(column, c.columnUsed);
     const ScreenModel& shown = keys.screensAtKeys.at(0);
     const int m = std::min(c.promptLength, 71) + 3;

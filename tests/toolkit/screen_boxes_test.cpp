@@ -1,7 +1,8 @@
+#include "toolkit/screen_boxes.h"
+
 #include <cstdlib>
 #include <string>
 
-#include "toolkit/screen_boxes.h"
 #include "toolkit/screen_rect.h"
 #include "toolkit/screen_text.h"
 #include "toolkit_fixture.h"
@@ -77,7 +78,7 @@ TEST_F(Boxes, BeginScreenClearsToWhiteOnBlueUnderTheTitleBar) {
   setColors(tk, 7, 0, 0);
   clearScreen(tk);
   writeDirect(tk, "old", 10, 10, 7);
-  placeCursor(tk, {.row = 9, .column = 9, .visible = 1});
+  placeCursor(tk, {.row = 9, .column = 9, .visible = true});
   beginScreen(tk);
   EXPECT_EQ(tk.model.foreground, 15);
   EXPECT_EQ(tk.model.background, 1);

@@ -10,7 +10,7 @@ namespace {
 using ConsoleState = ToolkitTest;
 
 TEST_F(ConsoleState, ClearScreenFillsWithTheCurrentColoursAndHomesTheCursor) {
-  placeCursor(tk, {.row = 9, .column = 9, .visible = 0});
+  placeCursor(tk, {.row = 9, .column = 9, .visible = false});
   setColors(tk, 7, 0, 0);
   clearScreen(tk);
   for (const Cell& cell : tk.model.cells) ASSERT_EQ(cell, (Cell{' ', 7}));
@@ -24,11 +24,11 @@ TEST_F(ConsoleState, ClearScreenFillsWithTheCurrentColoursAndHomesTheCursor) {
 }
 
 TEST_F(ConsoleState, PlaceCursorChangesOnlyWhatItIsGiven) {
-  placeCursor(tk, {.row = 4, .column = 5, .visible = 1, .startLine = 0, .stopLine = 7});
+  placeCursor(tk, {.row = 4, .column = 5, .visible = true, .startLine = 0, .stopLine = 7});
   EXPECT_EQ(tk.model.cursor, (CursorState{4, 5, true, 0, 7}));
   placeCursor(tk, {.column = 60});
   EXPECT_EQ(tk.model.cursor, (CursorState{4, 60, true, 0, 7}));
-  placeCursor(tk, {.visible = 0});
+  placeCursor(tk, {.visible = false});
   EXPECT_EQ(tk.model.cursor, (CursorState{4, 60, false, 0, 7}));
   placeCursor(tk, {.startLine = 4});
   EXPECT_EQ(tk.model.cursor, (CursorState{4, 60, false, 4, 7}));

@@ -1,6 +1,7 @@
+#include "toolkit/screen_text.h"
+
 #include <string>
 
-#include "toolkit/screen_text.h"
 #include "toolkit_fixture.h"
 
 namespace {
@@ -10,35 +11,34 @@ using ScreenText = ToolkitTest;
 TEST(Centring, OddLengthsRoundHalfToEven) {
   const struct {
     int length, column;
-  } cases[] = {{1, 40},  {3, 38},  {5, 38},  {7, 36},  {20, 30}, {26, 27}, {31, 24},
-               {35, 22}, {46, 17}, {49, 16}, {51, 14}, {73, 4},  {0, 40},  {78, 1},
-               {79, 0},  {80, 0}};
+  } cases[] = {{1, 40},  {3, 38},  {5, 38},  {7, 36}, {20, 30}, {26, 27}, {31, 24}, {35, 22},
+               {46, 17}, {49, 16}, {51, 14}, {73, 4}, {0, 40},  {78, 1},  {79, 0},  {80, 0}};
   for (const auto& c : cases) EXPECT_EQ(centredColumn(c.length), c.column) << "length " << c.length;
 }
 
 TEST_F(ScreenText, PrintAtCentresAndReturnsTheColumnUsed) {
   int column = 0;
-  column = printAt(tk, "abc", 5, column, 14, 0);
+  column = printAt(tk, "abc", 5, column, 14);
   EXPECT_EQ(column, 38);
   EXPECT_EQ(textAt(tk.model, 5, 37, 5), " abc ");
   EXPECT_EQ(attributeAt(tk.model, 5, 38), 14);
   EXPECT_EQ(attributeAt(tk.model, 5, 37), 31);
   // The stored column is used as given on the next call: no second centring.
-  column = printAt(tk, "longer text", 6, column, 14, 0);
+  column = printAt(tk, "longer text", 6, column, 14);
   EXPECT_EQ(column, 38);
   EXPECT_EQ(textAt(tk.model, 6, 38, 11), "longer text");
 }
 
 TEST_F(ScreenText, PrintAtHidesTheCursorWithoutTheFlag) {
-  placeCursor(tk, {.row = 3, .column = 4, .visible = 1});
-  printAt(tk, "x", 10, 10, 7, 0);
+  placeCursor(tk, {.row = 3, .column = 4, .visible = true});
+  printAt(tk, "x", 10, 10, 7);
   EXPECT_FALSE(tk.model.cursor.visible);
   EXPECT_EQ(cursorRow(tk), 3);
   EXPECT_EQ(cursorColumn(tk), 4);
 }
 
 TEST_F(ScreenText, CursorFlagPutsAWhiteOnBlackBlankAfterTheText) {
-  printAt(tk, "Name", 8, 20, 7, 1);
+  printAt(tk, "Name", 8, 20, 7, TextCursor::After);
   EXPECT_EQ(textAt(tk.model, 8, 20, 5), "Name ");
   EXPECT_EQ(attributeAt(tk.model, 8, 23), 7);
   EXPECT_EQ(attributeAt(tk.model, 8, 24), 15);
@@ -49,7 +49,7 @@ TEST_F(ScreenText, CursorFlagPutsAWhiteOnBlackBlankAfterTheText) {
 
 TEST_F(ScreenText, EmptyTextWithCursorFlagWritesOnlyTheBlank) {
   const ScreenModel before = tk.model;
-  printAt(tk, "", 12, 30, 7, 2);
+  printAt(tk, "", 12, 30, 7, TextCursor::After);
   EXPECT_EQ(attributeAt(tk.model, 12, 30), 15);
   EXPECT_EQ(tk.model.at(12, 30).code, ' ');
   EXPECT_EQ(tk.model.cursor.row, 12);
@@ -62,7 +62,7 @@ TEST_F(ScreenText, EmptyTextWithCursorFlagWritesOnlyTheBlank) {
 }
 
 TEST_F(ScreenText, WriteDirectRunsOnInRowOrderAndKeepsTheCursor) {
-  placeCursor(tk, {.row = 2, .column = 2, .visible = 1});
+  placeCursor(tk, {.row = 2, .column = 2, .visible = true});
   writeDirect(tk, "ABCDEF", 3, 78, 0x1CE);  // only the low 8 bits count
   EXPECT_EQ(textAt(tk.model, 3, 78, 3), "ABC");
   EXPECT_EQ(textAt(tk.model, 4, 1, 3), "DEF");
@@ -79,7 +79,7 @@ TEST_F(ScreenText, EveryChangeBumpsTheRevision) {
   };
   writeDirect(tk, "a", 1, 1, 7);
   EXPECT_TRUE(changed());
-  printAt(tk, "b", 2, 2, 7, 1);
+  printAt(tk, "b", 2, 2, 7, TextCursor::After);
   EXPECT_TRUE(changed());
   setColors(tk, 7, 0, 0);
   EXPECT_TRUE(changed());
