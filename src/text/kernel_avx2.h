@@ -53,13 +53,11 @@ struct Avx2Kernel {
                            _mm256_cmpeq_epi8(v, mark));
   }
 
+  // A chunk's line masks from its raw halves and its halves with keepBits applied:
+  // LF and the careful bytes are looked for in the raw bytes, CR and blanks in the kept ones.
   template <bool Blanks>
-  LINESWEEP_AVX2_INLINE static ChunkMasks lineMasks(const char* at, unsigned char mark,
-                                                    unsigned char keepBits) {
-    const __m256i* from = reinterpret_cast<const __m256i*>(at);
-    const __m256i low = _mm256_loadu_si256(from), high = _mm256_loadu_si256(from + 1);
-    const __m256i keep = _mm256_set1_epi8(static_cast<char>(keepBits));
-    const __m256i keptLow = _mm256_and_si256(low, keep), keptHigh = _mm256_and_si256(high, keep);
+  LINESWEEP_AVX2_INLINE static ChunkMasks masksFrom(__m256i low, __m256i high, __m256i keptLow,
+                                                    __m256i keptHigh, unsigned char mark) {
     const __m256i cr = _mm256_set1_epi8(13), lf = _mm256_set1_epi8(10);
     const __m256i marks = _mm256_set1_epi8(static_cast<char>(mark));
     ChunkMasks masks;
@@ -71,6 +69,16 @@ struct Avx2Kernel {
     return masks;
   }
 
+  template <bool Blanks>
+  LINESWEEP_AVX2_INLINE static ChunkMasks lineMasks(const char* at, unsigned char mark,
+                                                    unsigned char keepBits) {
+    const __m256i* from = reinterpret_cast<const __m256i*>(at);
+    const __m256i low = _mm256_loadu_si256(from), high = _mm256_loadu_si256(from + 1);
+    const __m256i keep = _mm256_set1_epi8(static_cast<char>(keepBits));
+    const __m256i keptLow = _mm256_and_si256(low, keep), keptHigh = _mm256_and_si256(high, keep);
+    return masksFrom<Blanks>(low, high, keptLow, keptHigh, mark);
+  }
+
   // Copies the chunk to `to` and gives its line masks (bit 7 kept), from one load.
   template <bool Blanks>
   LINESWEEP_AVX2_INLINE static ChunkMasks copyMasks(char* to, const char* from,
@@ -79,14 +87,7 @@ struct Avx2Kernel {
     const __m256i low = _mm256_loadu_si256(in), high = _mm256_loadu_si256(in + 1);
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(to), low);
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(to) + 1, high);
-    const __m256i cr = _mm256_set1_epi8(13), lf = _mm256_set1_epi8(10);
-    const __m256i marks = _mm256_set1_epi8(static_cast<char>(mark));
-    ChunkMasks masks;
-    masks.cr = join(_mm256_cmpeq_epi8(low, cr), _mm256_cmpeq_epi8(high, cr));
-    masks.lf = join(_mm256_cmpeq_epi8(low, lf), _mm256_cmpeq_epi8(high, lf));
-    masks.careful = join(careful(low, marks), careful(high, marks));
-    masks.trimmed = Blanks ? join(blanks(low), blanks(high)) : join(spaces(low), spaces(high));
-    return masks;
+    return masksFrom<Blanks>(low, high, low, high, mark);
   }
 
   LINESWEEP_AVX2_INLINE static SpaceMasks masksOf(__m256i low, __m256i high) {

@@ -37,15 +37,12 @@ struct Sse2Kernel {
         _mm_cmpeq_epi8(v, mark));
   }
 
+  // A chunk's line masks from its raw parts (v) and its parts with keepBits applied (k):
+  // LF and the careful bytes are looked for in the raw bytes, CR and blanks in the kept ones.
   template <bool Blanks>
-  [[gnu::always_inline]] static ChunkMasks lineMasks(const char* at, unsigned char mark,
-                                                     unsigned char keepBits) {
-    const __m128i* from = reinterpret_cast<const __m128i*>(at);
-    const __m128i v0 = _mm_loadu_si128(from), v1 = _mm_loadu_si128(from + 1);
-    const __m128i v2 = _mm_loadu_si128(from + 2), v3 = _mm_loadu_si128(from + 3);
-    const __m128i keep = _mm_set1_epi8(static_cast<char>(keepBits));
-    const __m128i k0 = _mm_and_si128(v0, keep), k1 = _mm_and_si128(v1, keep);
-    const __m128i k2 = _mm_and_si128(v2, keep), k3 = _mm_and_si128(v3, keep);
+  [[gnu::always_inline]] static ChunkMasks masksFrom(__m128i v0, __m128i v1, __m128i v2,
+                                                     __m128i v3, __m128i k0, __m128i k1,
+                                                     __m128i k2, __m128i k3, unsigned char mark) {
     const __m128i cr = _mm_set1_epi8(13), lf = _mm_set1_epi8(10);
     const __m128i marks = _mm_set1_epi8(static_cast<char>(mark));
     ChunkMasks masks;
@@ -60,6 +57,18 @@ struct Sse2Kernel {
     return masks;
   }
 
+  template <bool Blanks>
+  [[gnu::always_inline]] static ChunkMasks lineMasks(const char* at, unsigned char mark,
+                                                     unsigned char keepBits) {
+    const __m128i* from = reinterpret_cast<const __m128i*>(at);
+    const __m128i v0 = _mm_loadu_si128(from), v1 = _mm_loadu_si128(from + 1);
+    const __m128i v2 = _mm_loadu_si128(from + 2), v3 = _mm_loadu_si128(from + 3);
+    const __m128i keep = _mm_set1_epi8(static_cast<char>(keepBits));
+    const __m128i k0 = _mm_and_si128(v0, keep), k1 = _mm_and_si128(v1, keep);
+    const __m128i k2 = _mm_and_si128(v2, keep), k3 = _mm_and_si128(v3, keep);
+    return masksFrom<Blanks>(v0, v1, v2, v3, k0, k1, k2, k3, mark);
+  }
+
   // Copies the chunk to `to` and gives its line masks (bit 7 kept), from one load.
   template <bool Blanks>
   [[gnu::always_inline]] static ChunkMasks copyMasks(char* to, const char* from,
@@ -72,18 +81,7 @@ struct Sse2Kernel {
     _mm_storeu_si128(out + 1, v1);
     _mm_storeu_si128(out + 2, v2);
     _mm_storeu_si128(out + 3, v3);
-    const __m128i cr = _mm_set1_epi8(13), lf = _mm_set1_epi8(10);
-    const __m128i marks = _mm_set1_epi8(static_cast<char>(mark));
-    ChunkMasks masks;
-    masks.cr = join(_mm_cmpeq_epi8(v0, cr), _mm_cmpeq_epi8(v1, cr), _mm_cmpeq_epi8(v2, cr),
-                    _mm_cmpeq_epi8(v3, cr));
-    masks.lf = join(_mm_cmpeq_epi8(v0, lf), _mm_cmpeq_epi8(v1, lf), _mm_cmpeq_epi8(v2, lf),
-                    _mm_cmpeq_epi8(v3, lf));
-    masks.careful =
-        join(careful(v0, marks), careful(v1, marks), careful(v2, marks), careful(v3, marks));
-    masks.trimmed = Blanks ? join(blanks(v0), blanks(v1), blanks(v2), blanks(v3))
-                           : join(spaces(v0), spaces(v1), spaces(v2), spaces(v3));
-    return masks;
+    return masksFrom<Blanks>(v0, v1, v2, v3, v0, v1, v2, v3, mark);
   }
 
   [[gnu::always_inline]] static SpaceMasks masksOf(__m128i a, __m128i b, __m128i c, __m128i d) {
