@@ -55,6 +55,15 @@ bool stillNamed(int fd, const std::string& path) {
          named.st_dev == held.st_dev && named.st_ino == held.st_ino;
 }
 
+// The output name means the input itself (links included).
+bool isInput(const OutputAside& aside, const struct stat& target) {
+  return target.st_dev == aside.inputDevice && target.st_ino == aside.inputInode;
+}
+
+FileError alreadyOpenError(const OutputAside& aside) {
+  return FileError{"File already open", "creating", aside.name, ""};
+}
+
 // Throws unless the entry at the output name may be replaced by this user: never the
 // input itself, never a folder, never a file the user may not write.
 void checkReplaceable(const OutputAside& aside) {
@@ -62,8 +71,7 @@ void checkReplaceable(const OutputAside& aside) {
   struct stat target {};
   bool taken = lstat(aside.finalPath.c_str(), &entry) == 0;
   if (taken && stat(aside.finalPath.c_str(), &target) == 0) {
-    if (target.st_dev == aside.inputDevice && target.st_ino == aside.inputInode)
-      throw FileError{"File already open", "creating", aside.name, ""};
+    if (isInput(aside, target)) throw alreadyOpenError(aside);
     if (S_ISDIR(target.st_mode)) throw fileErrorFromErrno(EISDIR, "creating", aside.name);
   }
   // Its mode still says who may change it, as when it was written in place.
@@ -170,12 +178,13 @@ FileHandle createOutputAside(const std::string& dosName, const FileHandle& input
 
   // Even a new output must not be the input: a name the user typed for both.
   // A name the look-up found free is no file at all, the input least of all.
+  // checkReplaceable looks at that first, so the name is looked at once.
   const bool nameFree = output.missing == ENOENT || output.missing == ENOTDIR;
   struct stat target {};
-  if (!nameFree && stat(aside.finalPath.c_str(), &target) == 0 &&
-      target.st_dev == inputInfo.st_dev && target.st_ino == inputInfo.st_ino)
-    throw FileError{"File already open", "creating", dosName, ""};
-  if (aside.replaces) checkReplaceable(aside);
+  if (aside.replaces)
+    checkReplaceable(aside);
+  else if (!nameFree && stat(aside.finalPath.c_str(), &target) == 0 && isInput(aside, target))
+    throw alreadyOpenError(aside);
 
   const std::string directory = folderOf(aside.finalPath);
   sweepOnce(directory, dosName);
