@@ -28,8 +28,7 @@ QuestionShown::~QuestionShown() { tk.console.questionAnswered(); }
 
 void awaitAnyKey(Toolkit& tk, std::string_view about) {
   QuestionShown shown(tk, about);
-  while (pollKey(tk).empty()) {
-  }
+  waitKey(tk);
 }
 
 std::string keyText(const KeyPress& key) {
