@@ -40,9 +40,9 @@ struct Sse2Kernel {
   // A chunk's line masks from its raw parts (v) and its parts with keepBits applied (k):
   // LF and the careful bytes are looked for in the raw bytes, CR and blanks in the kept ones.
   template <bool Blanks>
-  [[gnu::always_inline]] static ChunkMasks masksFrom(__m128i v0, __m128i v1, __m128i v2,
-                                                     __m128i v3, __m128i k0, __m128i k1,
-                                                     __m128i k2, __m128i k3, unsigned char mark) {
+  [[gnu::always_inline]] static ChunkMasks masksFrom(__m128i v0, __m128i v1, __m128i v2, __m128i v3,
+                                                     __m128i k0, __m128i k1, __m128i k2, __m128i k3,
+                                                     unsigned char mark) {
     const __m128i cr = _mm_set1_epi8(13), lf = _mm_set1_epi8(10);
     const __m128i marks = _mm_set1_epi8(static_cast<char>(mark));
     ChunkMasks masks;
