@@ -29,3 +29,9 @@ constexpr int64_t FileThreadThreshold = 1024 * 1024;
 // fills early have left the cache when the conversion comes to them, which on one
 // processor costs more than the waits it saves.
 constexpr size_t FileThreadBlocks = 3;
+
+// On one processor an output that grows past FileThreadThreshold is written in place
+// through blocks this many times as large: each write is the system's copy alone, done
+// between two runs of the conversion, and fewer, larger writes cost it less (1 MiB
+// writes take a tenth less of it than 512 KiB ones); no thread's blocks need the room.
+constexpr size_t OneProcessorBlockGrowth = 2;

@@ -59,16 +59,21 @@ void LineWriter::flush(bool more) {
     std::memcpy(carried, block_ + count, carry);
   }
   used_ = 0;  // taken out first, so that no block is ever written twice
-  if (!behind_ && more && regular_ && written_ >= FileThreadThreshold && room_ == capacity_ &&
-      severalProcessorsAvailable()) {
-    // A regular file that has grown large: the rest is written behind.
-    try {
-      behind_ = std::make_unique<WriteBehind>(file_, capacity_, FileThreadBlocks, &own_);
-      writtenInPlace_ = written_;
-      block_ = behind_->current();  // the block just filled, now the thread's first
-      room_ = capacity_;
-    } catch (const std::system_error&) {
-      regular_ = false;  // no thread to be had (a process limit): written in place
+  if (!behind_ && more && regular_ && written_ >= FileThreadThreshold && room_ == capacity_) {
+    // A regular file that has grown large: the rest is written behind, or, on one
+    // processor, in place through larger blocks (decided once).
+    regular_ = false;
+    if (severalProcessorsAvailable()) {
+      try {
+        behind_ = std::make_unique<WriteBehind>(file_, capacity_, FileThreadBlocks, &own_);
+        writtenInPlace_ = written_;
+        block_ = behind_->current();  // the block just filled, now the thread's first
+        room_ = capacity_;
+      } catch (const std::system_error&) {
+        // No thread to be had (a process limit): written in place.
+      }
+    } else {
+      capacity_ *= OneProcessorBlockGrowth;  // the block grows after this write
     }
   }
   if (behind_) {

@@ -110,7 +110,7 @@ struct LineWriter {
   PageBlock own_;          // the block until the thread starts; made on first use
   char* block_ = nullptr;  // the block being filled
   size_t room_ = 0;        // the bytes block_ holds
-  bool regular_;           // a regular file, which may be written behind
+  bool regular_;           // a regular file whose way of writing is not yet decided
   std::unique_ptr<WriteBehind> behind_;  // once a regular file grows large
   size_t used_ = 0;
   int64_t written_ = 0;

@@ -1,13 +1,16 @@
 #pragma once
 // The sweep with nothing but the trailing trim: the output is the input with the trim
 // cut out before each line end and the settings' line end in its place. Each chunk is
-// read once: copied, as its masks are worked out, into the writer's room past what it
-// holds, where the line not yet ended lands; each line end then moves where the rest
-// lands back by the bytes trimmed, and the next 64 bytes are copied there. So no copy
-// depends on a line's length. Bytes up to 63 past the data may be read, and the room
-// asked of the writer, once a batch of chunks, covers the unfinished line, the batch's
-// lines and 64 bytes past them. Sets tooSmall, and gives the bytes taken so far, when
-// the writer's block cannot hold that room.
+// read once: copied, as its masks are worked out, into the writer's room where its
+// bytes land while no line end moves them. A line end that changes the output (a trim
+// before it, or a line end written otherwise than read) moves where the rest lands, and
+// the 64 bytes from there are copied again; so no copy depends on a line's length. In
+// ordinary text, where every line end is CR LF, only the lines with a trim move
+// anything; the other lines are counted off the masks. Bytes up to 63 past the data may
+// be read, and the room asked of the writer, once a batch of chunks, covers the
+// unfinished line, the batch's lines and 64 bytes past them; the batch's lines are
+// handed over and counted at its end (nothing in between can fail). Sets tooSmall, and
+// gives the bytes taken so far, when the writer's block cannot hold that room.
 
 #include "text/sweep_common.h"
 
@@ -18,65 +21,114 @@ template <bool Blanks, class Kernel>
   PipelineState& state = steps.state;
   LineWriter& writer = steps.writer;
   const LoopSettings& settings = steps.settings;
-  const unsigned char mark = markByte(settings);
+  const bool unixLines = settings.unixLines;
   const size_t endSize = settings.lineEndSize();
+  // Trim-only never clears the high bit, so 138 is text and no byte is masked.
+  constexpr unsigned char mark = 0;
   const size_t limit = size - Chunk;  // a chunk's last CR has the byte after it in data
-  size_t lineStart = 0;               // the start of the line that the next line end ends
-  uint64_t crCarry = 0;
-  // Where, in the writer's room taken for the batch, the line from lineStart lands;
-  // the bytes from lineStart to the end of the last chunk are there already.
-  char* out = nullptr;
+  size_t lineStart = 0;               // the start of the line not yet ended
+  // The bytes of data from `from` on land in the writer's room from `to` on, until the
+  // next line end that moves them; the chunks copied so far are there already.
+  size_t from = 0;
+  char* to = nullptr;
   char* committed = nullptr;  // the end of what the writer holds, in the room
+  uint64_t crCarry = 0;       // the last chunk's last byte was a CR
+  uint64_t trimCarry = 0;     // the last chunk's last byte was trimmed (no line end)
+  int64_t lines = 0;          // ended in this batch
   UntoldLines untold(progress, state.LineCount);
-  size_t batchEnd = 0;
-  for (size_t i = 0; i < limit; i += Chunk) {
-    if (i == batchEnd) {
-      const size_t count = std::min(BatchChunks, (limit - i + Chunk - 1) / Chunk);
-      batchEnd = i + count * Chunk;
-      // The line may have begun past this chunk's start, after a CR LF across chunks.
-      const size_t pending = std::max(i, lineStart) - lineStart;
-      // Each chunk's lines take at most twice its bytes (a CR alone gains an LF).
-      char* fresh = writer.roomFor(pending + (2 * count + 3) * Chunk + BlockSlack);
-      if (fresh == nullptr) {
-        tooSmall = true;
-        break;
+  // The lines ended so far are handed over and counted, as the careful path would have
+  // them should a later write fail (nothing but roomFor can), some 32 at a time, so that
+  // progress hears of them as often as it would. copied: the end of the chunks copied.
+  auto handOver = [&](size_t copied) {
+    // The LF of a CR LF across the last chunk's end lies in the chunk after it, which
+    // is not copied yet, unless a line end moved it.
+    if (from <= copied && copied < lineStart) to[copied - from] = data[copied];
+    char* done = to + (lineStart - from);
+    writer.commit(static_cast<size_t>(done - committed));
+    committed = done;
+    state.LineCount += lines;
+    untold.add(lines);
+    lines = 0;
+  };
+  size_t i = 0;
+  bool stopped = false;
+  while (i < limit && !stopped) {
+    const size_t count = std::min(BatchChunks, (limit - i + Chunk - 1) / Chunk);
+    // The line may have begun past this chunk's start, after a CR LF across chunks.
+    const size_t pending = std::max(i, lineStart) - lineStart;
+    // Each chunk's lines take at most twice its bytes (a CR alone gains an LF).
+    char* fresh = writer.roomFor(pending + (2 * count + 3) * Chunk + BlockSlack);
+    if (fresh == nullptr) {
+      tooSmall = true;
+      break;
+    }
+    if (fresh != committed)  // the writer flushed, or this is the first batch
+      for (size_t k = 0; k < pending; k += Chunk) Kernel::copy64(fresh + k, data + lineStart + k);
+    from = lineStart;
+    to = committed = fresh;
+    for (const size_t batchEnd = i + count * Chunk; i < batchEnd; i += Chunk) {
+      ChunkMasks masks;
+      if (from <= i) [[likely]] {
+        masks = Kernel::template copyMasks<Blanks>(to + (i - from), data + i, mark);
+      } else {  // a line end moved the bytes after the LF of a CR LF across chunks
+        masks = Kernel::template lineMasks<Blanks>(data + i, mark, 0xFF);
+        Kernel::copy64(to, data + from);
       }
-      if (fresh != out)  // the writer flushed, or this is the first batch
-        for (size_t k = 0; k < pending; k += Chunk) Kernel::copy64(fresh + k, data + lineStart + k);
-      out = committed = fresh;
+      const uint64_t cr = masks.cr;
+      uint64_t trim = masks.trimmed;  // the trim's bytes, line ends left out
+      if constexpr (Blanks) trim &= ~(cr | masks.lf);
+      const uint64_t afterCr = (cr << 1) | crCarry;
+      const uint64_t afterTrim = (trim << 1) | trimCarry;
+      crCarry = cr >> 63;
+      trimCarry = trim >> 63;
+      // (The LF of a CR that ends the chunk is the next chunk's first byte.)
+      const bool lastHasLF = (cr >> 63) == 0 || data[i + Chunk] == '\n';
+      if (!unixLines && (masks.careful | (masks.lf ^ afterCr)) == 0 && lastHasLF &&
+          i + Chunk <= lineStart + BulkLineLimit) [[likely]] {
+        // Every CR here has its LF, every LF its CR, and no line is near the limit: a
+        // line end moves the bytes after it only when a trim comes before it.
+        for (uint64_t ends = cr & afterTrim; ends != 0; ends &= ends - 1) {
+          const size_t bit = lowestBit(ends);
+          const size_t at = i + bit;
+          // The line's last kept byte, or the LF before it: a line that has neither in
+          // the chunk began before it, at lineStart, and is the chunk's first.
+          const uint64_t before = ~trim & bitsBelow(bit);
+          const size_t end = before != 0 ? i + highestBit(before) + 1
+                                         : lineStart + trimmedLength(data + lineStart,
+                                                                     at - lineStart, Blanks, 0xFF);
+          char* out = to + (end - from);
+          Kernel::copy64(out, data + at);  // the CR LF and what follows it
+          to = out + 2;
+          from = at + 2;
+        }
+        lines += std::popcount(cr);
+        if (cr != 0) lineStart = i + highestBit(cr) + 2;
+      } else {
+        // Any line end, as the settings write it; the sweep stops where lineEnds says.
+        const uint64_t loneLF = masks.lf & ~afterCr;
+        uint64_t ends = unixLines ? cr | loneLF : cr;
+        uint64_t stop = unixLines ? masks.careful : masks.careful | loneLF;
+        if (ends != 0 && i + lowestBit(ends) - lineStart > BulkLineLimit)
+          stop |= ends & (~ends + 1);
+        if (stop != 0) {
+          ends &= bitsBelow(lowestBit(stop));
+          stopped = true;
+        }
+        for (; ends != 0; ends &= ends - 1) {
+          const size_t bit = lowestBit(ends);
+          char* out = to + (keptEnd<Blanks>(data, masks, i, bit, lineStart, 0xFF) - from);
+          const size_t next = afterLineEnd(data, i + bit);
+          Kernel::copy64(out + endSize, data + next);
+          putLineEnd(out, settings);
+          to = out + endSize;
+          from = lineStart = next;
+          ++lines;
+        }
+        if (stopped) break;
+      }
+      if (lines >= 32) [[unlikely]] handOver(i + Chunk);
     }
-    ChunkMasks masks;
-    if (lineStart <= i) [[likely]] {
-      masks = Kernel::template copyMasks<Blanks>(out + (i - lineStart), data + i, mark);
-    } else {  // the line begins inside the chunk, after the LF of a CR LF across chunks
-      masks = Kernel::template lineMasks<Blanks>(data + i, mark, 0xFF);
-      Kernel::copy64(out, data + lineStart);
-    }
-    const ChunkEnds found = lineEnds(masks, crCarry, i, lineStart, settings.unixLines);
-    uint64_t cr = found.ends;
-    const uint64_t stop = found.stop;
-    if (stop != 0) {
-      cr &= bitsBelow(lowestBit(stop));
-      if (cr == 0) break;
-    }
-    int64_t ended = 0;
-    for (uint64_t ends = cr; ends != 0; ends &= ends - 1) {
-      const size_t bit = lowestBit(ends);
-      char* end = out + (keptEnd<Blanks>(data, masks, i, bit, lineStart, 0xFF) - lineStart);
-      const size_t next = afterLineEnd(data, i + bit);
-      Kernel::copy64(end + endSize, data + next);
-      putLineEnd(end, settings);
-      out = end + endSize;
-      lineStart = next;
-      ++ended;
-    }
-    // Each chunk's lines are handed over and counted at once, as the careful path
-    // would have them should a later write fail.
-    writer.commit(static_cast<size_t>(out - committed));
-    committed = out;
-    state.LineCount += ended;
-    untold.add(ended);
-    if (stop != 0) break;
+    handOver(stopped ? i + Chunk : i);
   }
   untold.tell();
   return lineStart;
