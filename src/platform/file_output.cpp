@@ -38,8 +38,9 @@ void sweepOnce(const std::string& directory, const std::string& dosName) {
   if (stat(directory.c_str(), &directoryInfo) != 0 || !S_ISDIR(directoryInfo.st_mode))
     throw pathNotFoundError("creating", dosName);
   swept.insert(directory);
-  // The run's listing of the folder, where it has one, is read instead of the folder
-  // itself: the copies that killed runs left were there before this run listed it.
+  // The run's listing of the folder, where it has one, is read for every copy that
+  // killed runs left (they were there before this run listed it); else the slots are
+  // looked up, as a folder of thousands of names costs milliseconds to list.
   if (auto names = listedNamesBeginning(directory, "."))  // the copies' names are hidden
     removeLeftoverAsides(directory, *names);
   else
@@ -190,8 +191,10 @@ FileHandle createOutputAside(const std::string& dosName, const FileHandle& input
   sweepOnce(directory, dosName);
 
   // Private until it is complete; it gets its final mode just before the rename.
-  for (int attempt = 0;; ++attempt) {
-    std::string path = asideNameIn(directory, nextAsideValue());
+  // The first free slot, so that the next run finds it should this one be killed.
+  for (unsigned attempt = 0;; ++attempt) {
+    std::string path =
+        asideNameIn(directory, attempt < AsideSlots ? attempt : nextAsideValue());
     int fd =
         ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, 0600);
     if (fd < 0) {
@@ -201,7 +204,8 @@ FileHandle createOutputAside(const std::string& dosName, const FileHandle& input
       }
       // The folder, known to be one when first met, went away or became a file.
       if (errno == ENOENT || errno == ENOTDIR) throw pathNotFoundError("creating", dosName);
-      if (errno != EEXIST || attempt > 100) throw fileErrorFromErrno(errno, "creating", dosName);
+      if (errno != EEXIST || attempt > AsideSlots + 100)
+        throw fileErrorFromErrno(errno, "creating", dosName);
       continue;
     }
     // Locked at once, and still under its name once locked: a sweeper that took the
@@ -209,7 +213,7 @@ FileHandle createOutputAside(const std::string& dosName, const FileHandle& input
     if (flock(fd, LOCK_EX | LOCK_NB) != 0 || !stillNamed(fd, path)) {
       int err = errno;
       ::close(fd);
-      if (attempt > 100) throw fileErrorFromErrno(err, "creating", dosName);
+      if (attempt > AsideSlots + 100) throw fileErrorFromErrno(err, "creating", dosName);
       continue;
     }
     // The writer closes its descriptor before the rename; the duplicate keeps the
