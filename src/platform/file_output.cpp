@@ -47,13 +47,12 @@ void sweepOnce(const std::string& directory, const std::string& dosName) {
     removeLeftoverAsides(directory);
 }
 
-// The name still means the open file: a sweeper of another run that took the lock
-// first may have removed it.
-bool stillNamed(int fd, const std::string& path) {
+// The copy is still under its name once this run holds its lock: a sweeper removes a
+// copy only while it holds the lock itself, so a copy a sweeper took first has no
+// name left by the time the lock is had.
+bool stillNamed(int fd) {
   struct stat held {};
-  struct stat named {};
-  return fstat(fd, &held) == 0 && held.st_nlink > 0 && lstat(path.c_str(), &named) == 0 &&
-         named.st_dev == held.st_dev && named.st_ino == held.st_ino;
+  return fstat(fd, &held) == 0 && held.st_nlink > 0;
 }
 
 // The output name means the input itself (links included).
@@ -210,7 +209,7 @@ FileHandle createOutputAside(const std::string& dosName, const FileHandle& input
     }
     // Locked at once, and still under its name once locked: a sweeper that took the
     // lock in between removes it, and another name is drawn.
-    if (flock(fd, LOCK_EX | LOCK_NB) != 0 || !stillNamed(fd, path)) {
+    if (flock(fd, LOCK_EX | LOCK_NB) != 0 || !stillNamed(fd)) {
       int err = errno;
       ::close(fd);
       if (attempt > AsideSlots + 100) throw fileErrorFromErrno(err, "creating", dosName);
