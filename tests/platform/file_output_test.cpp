@@ -523,6 +523,27 @@ TEST(InputOpen, OnlyARegularFileIsReadAndNothingBlocks) {
   }
 }
 
+// A name the run's listing lacks is free without another look at the folder; one that
+// another program makes after the listing is still never written over.
+TEST(DirectoryListingsTest, ANameMadeAfterTheListingIsMetWhenTheCopyIsPutInPlace) {
+  TempTree tree;
+  tree.write("IN.TXT", "input\r\n");
+  DirectoryListings listings;
+  SearchRecord search;
+  ASSERT_EQ(findFirst(search, tree.path("*.TXT"), 0), SearchFound);
+  tree.write("IN.TX@", "made by another program after the search");
+  EXPECT_FALSE(fileExists(tree.path("IN.TX@"), false)) << "the listing answers";
+  FileHandle input = openForReading(tree.path("IN.TXT"));
+  OutputAside aside;
+  FileHandle out = createOutputAside(tree.path("IN.TX@"), input, aside, OutputPlacement::New);
+  writeAll(out, "converted\r\n");
+  closeWrittenFile(out);
+  EXPECT_EQ(settleOutput(aside), SettleResult::NameTaken);
+  abandonOutput(aside);
+  closeFile(input);
+  EXPECT_EQ(tree.read("IN.TX@"), "made by another program after the search");
+}
+
 TEST(DirectoryListingsTest, ListedOnceAndTheRunsOwnNamesKnown) {
   TempTree tree;
   tree.write("Report.TX@", "old");
