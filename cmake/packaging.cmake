@@ -65,13 +65,17 @@ It runs from a one-word command line or an 80x25 full-screen dialogue, and
 never overwrites a file without asking.")
 
 # dpkg-shlibdeps reads the libraries the binary really links; without it, name
-# the ones a build on Debian links (C and C++ runtime, unwinder, wide ncurses,
-# terminfo).
+# the ones a build on Debian links (C library, wide ncurses, terminfo; the C++ runtime
+# and the unwinder too unless they are linked in).
 find_program(LINESWEEP_DPKG_SHLIBDEPS dpkg-shlibdeps)
 if(LINESWEEP_DPKG_SHLIBDEPS)
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 else()
-  set(CPACK_DEBIAN_PACKAGE_DEPENDS "libc6, libstdc++6, libgcc-s1, libncursesw6, libtinfo6")
+  if(LINESWEEP_STATIC_RUNTIME)
+    set(CPACK_DEBIAN_PACKAGE_DEPENDS "libc6, libncursesw6, libtinfo6")
+  else()
+    set(CPACK_DEBIAN_PACKAGE_DEPENDS "libc6, libstdc++6, libgcc-s1, libncursesw6, libtinfo6")
+  endif()
 endif()
 
 set(CPACK_SOURCE_GENERATOR TGZ)

@@ -1,6 +1,5 @@
 #include "platform/aside_leftovers.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -25,15 +24,20 @@ bool isAsideName(const char* name) {
   return true;
 }
 
-}  // namespace
-
-std::string asideNameIn(const std::string& directory, unsigned value) {
-  std::string name = directory + "/" + AsidePrefix;
+// The name itself, without a folder.
+std::string asideName(unsigned value) {
+  std::string name = AsidePrefix;
   for (int i = 0; i < AsideLetters; ++i) {
     name += AsideDigits[value % 36];
     value /= 36;
   }
   return name;
+}
+
+}  // namespace
+
+std::string asideNameIn(const std::string& directory, unsigned value) {
+  return directory + "/" + asideName(value);
 }
 
 namespace {
@@ -59,13 +63,19 @@ bool removeIfLeftover(int folder, const char* name) {
 }  // namespace
 
 int removeLeftoverAsides(const std::string& directory) {
-  DIR* listing = opendir(directory.empty() ? "." : directory.c_str());
-  if (listing == nullptr) return 0;
-  const int folder = dirfd(listing);
+  int folder = ::open(directory.empty() ? "." : directory.c_str(),
+                      O_RDONLY | O_DIRECTORY | O_NOCTTY | O_CLOEXEC);
+  if (folder < 0) return 0;
   int removed = 0;
-  while (const dirent* entry = readdir(listing))
-    if (removeIfLeftover(folder, entry->d_name)) ++removed;
-  closedir(listing);
+  struct stat entry {};
+  for (unsigned slot = 0; slot < AsideSlots; ++slot) {
+    const std::string name = asideName(slot);
+    // A name looked up is far cheaper than one opened, and most slots are free.
+    if (fstatat(folder, name.c_str(), &entry, AT_SYMLINK_NOFOLLOW) == 0 &&
+        removeIfLeftover(folder, name.c_str()))
+      ++removed;
+  }
+  ::close(folder);
   return removed;
 }
 

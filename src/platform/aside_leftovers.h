@@ -6,15 +6,25 @@
 #include <string>
 #include <vector>
 
-// The hidden name of a copy in `directory` ("." for the current one), from a value
-// the caller draws at random: ".linesweep-" and eight letters or digits.
+//
+// A run names its copy after the first of a few slots that is free, and draws a name
+// at random only when every slot is taken (that many runs writing in one folder at
+// once, or names another user holds). So the next run finds what a killed run left by
+// looking up the slots' names, without listing a folder of thousands of files.
+
+// The slots tried first: values 0 to AsideSlots - 1 of asideNameIn.
+inline constexpr unsigned AsideSlots = 64;
+
+// The hidden name of a copy in `directory` ("." for the current one), from a slot or
+// a value drawn at random: ".linesweep-" and eight letters or digits.
 std::string asideNameIn(const std::string& directory, unsigned value);
 
-// Removes from `directory` every copy that no running process holds: those whose
-// lock can be taken at once. Copies of other users that cannot be opened, and every
-// other name, are left alone. Returns how many were removed; never throws.
+// Removes from `directory` every copy under a slot's name that no running process
+// holds: those whose lock can be taken at once. Copies of other users that cannot be
+// opened, and every other name, are left alone. Returns how many were removed; never
+// throws.
 int removeLeftoverAsides(const std::string& directory);
 
-// The same among `names`, a listing of `directory` the caller already holds: only
-// the names a copy may have are opened.
+// The same among `names`, a listing of `directory` the caller already holds, slots
+// and drawn names alike: only the names a copy may have are opened.
 int removeLeftoverAsides(const std::string& directory, const std::vector<std::string>& names);

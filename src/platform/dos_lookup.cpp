@@ -169,6 +169,16 @@ std::optional<std::string> probeLookUp(const std::string& directory, const std::
   return std::string();
 }
 
+// True when the run's listing of `directory` holds no name that `component` means,
+// not even in another case: the name is not there, without asking the system again.
+// A name another program makes after the listing is met when the run creates it,
+// which puts an output in place only while its name is free.
+bool listedAsMissing(const std::string& directory, const std::string& component) {
+  if (RunListings == nullptr) return false;
+  auto found = RunListings->find(listingKey(directory));
+  return found != RunListings->end() && namesMeaning(found->second, component).empty();
+}
+
 // The entry of `directory` that `component` names without regard to case, or empty
 // when there is none (or the directory cannot be listed). On the way to the file
 // (wantDirectory) only directories count. Several candidates give the first in byte
@@ -238,7 +248,9 @@ DosLookup lookUpDosName(const std::string& dosName) {
       // so DOCS\A.TXT still finds Docs/ beside a plain file called DOCS.
       bool onTheWay = i + 1 < components.size();
       std::string exact = joinPath(path, component);
-      if (onTheWay ? !isDirectory(exact) : !entryExists(exact)) {
+      if (!onTheWay && listedAsMissing(path, component)) {
+        missing = ENOENT;
+      } else if (onTheWay ? !isDirectory(exact) : !entryExists(exact)) {
         int exactError = errno;
         std::string match = findCaseBlind(path, component, onTheWay);
         if (!match.empty()) {
@@ -268,6 +280,7 @@ std::string resolveDosName(const std::string& dosName) { return lookUpDosName(do
 
 DosLookup lookUpBareName(const std::string& name) {
   if (name.empty()) return {name, -1};
+  if (listedAsMissing("", name)) return {name, ENOENT};
   if (entryExists(name)) return {name, 0};
   int exactError = errno;
   std::string match = findCaseBlind("", name, false);

@@ -38,21 +38,21 @@ void sweepOnce(const std::string& directory, const std::string& dosName) {
   if (stat(directory.c_str(), &directoryInfo) != 0 || !S_ISDIR(directoryInfo.st_mode))
     throw pathNotFoundError("creating", dosName);
   swept.insert(directory);
-  // The run's listing of the folder, where it has one, is read instead of the folder
-  // itself: the copies that killed runs left were there before this run listed it.
+  // The run's listing of the folder, where it has one, is read for every copy that
+  // killed runs left (they were there before this run listed it); else the slots are
+  // looked up, as a folder of thousands of names costs milliseconds to list.
   if (auto names = listedNamesBeginning(directory, "."))  // the copies' names are hidden
     removeLeftoverAsides(directory, *names);
   else
     removeLeftoverAsides(directory);
 }
 
-// The name still means the open file: a sweeper of another run that took the lock
-// first may have removed it.
-bool stillNamed(int fd, const std::string& path) {
+// The copy is still under its name once this run holds its lock: a sweeper removes a
+// copy only while it holds the lock itself, so a copy a sweeper took first has no
+// name left by the time the lock is had.
+bool stillNamed(int fd) {
   struct stat held {};
-  struct stat named {};
-  return fstat(fd, &held) == 0 && held.st_nlink > 0 && lstat(path.c_str(), &named) == 0 &&
-         named.st_dev == held.st_dev && named.st_ino == held.st_ino;
+  return fstat(fd, &held) == 0 && held.st_nlink > 0;
 }
 
 // The output name means the input itself (links included).
@@ -190,8 +190,10 @@ FileHandle createOutputAside(const std::string& dosName, const FileHandle& input
   sweepOnce(directory, dosName);
 
   // Private until it is complete; it gets its final mode just before the rename.
-  for (int attempt = 0;; ++attempt) {
-    std::string path = asideNameIn(directory, nextAsideValue());
+  // The first free slot, so that the next run finds it should this one be killed.
+  for (unsigned attempt = 0;; ++attempt) {
+    std::string path =
+        asideNameIn(directory, attempt < AsideSlots ? attempt : nextAsideValue());
     int fd =
         ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, 0600);
     if (fd < 0) {
@@ -201,15 +203,16 @@ FileHandle createOutputAside(const std::string& dosName, const FileHandle& input
       }
       // The folder, known to be one when first met, went away or became a file.
       if (errno == ENOENT || errno == ENOTDIR) throw pathNotFoundError("creating", dosName);
-      if (errno != EEXIST || attempt > 100) throw fileErrorFromErrno(errno, "creating", dosName);
+      if (errno != EEXIST || attempt > AsideSlots + 100)
+        throw fileErrorFromErrno(errno, "creating", dosName);
       continue;
     }
     // Locked at once, and still under its name once locked: a sweeper that took the
     // lock in between removes it, and another name is drawn.
-    if (flock(fd, LOCK_EX | LOCK_NB) != 0 || !stillNamed(fd, path)) {
+    if (flock(fd, LOCK_EX | LOCK_NB) != 0 || !stillNamed(fd)) {
       int err = errno;
       ::close(fd);
-      if (attempt > 100) throw fileErrorFromErrno(err, "creating", dosName);
+      if (attempt > AsideSlots + 100) throw fileErrorFromErrno(err, "creating", dosName);
       continue;
     }
     // The writer closes its descriptor before the rename; the duplicate keeps the

@@ -385,7 +385,8 @@ std::vector<std::string> namesIn(const std::string& directory) {
   return names;
 }
 
-// The sweep reads the folder itself, or takes the names of a listing the run holds.
+// Without a listing the sweep looks up the slots' names; with the run's listing of the
+// folder it takes every copy's name there, drawn names too.
 TEST(AsideLeftoversTest, OnlyCopiesNoProcessHoldsAreRemoved) {
   for (const bool fromListing : {false, true}) {
     TempTree tree;
@@ -395,17 +396,24 @@ TEST(AsideLeftoversTest, OnlyCopiesNoProcessHoldsAreRemoved) {
     };
     struct Case {
       const char* name;
-      bool held;     // a running process holds its lock
-      bool removed;  // what the sweep does with it
+      bool held;          // a running process holds its lock
+      bool removedBySlots;  // what the sweep without a listing does with it
+      bool removedFromListing;
     } cases[] = {
-        {".linesweep-0a1b2c3d", false, true},  {".linesweep-zzzzzzzz", true, false},
-        {".linesweep-short", false, false},     // not a name the program makes
-        {".linesweep-ABCDEFGH", false, false},  // nor this
-        {"linesweep-0a1b2c3d", false, false},
+        {".linesweep-00000000", false, true, true},   // slot 0
+        {".linesweep-10000000", true, false, false},  // slot 1, a run still writing
+        {".linesweep-r1000000", false, true, true},   // slot 63, the last
+        {".linesweep-s1000000", false, false, true},  // past the slots: a drawn name
+        {".linesweep-0a1b2c3d", false, false, true},
+        {".linesweep-short", false, false, false},  // not a name the program makes
+        {".linesweep-ABCDEFGH", false, false, false},  // nor this
+        {"linesweep-0a1b2c3d", false, false, false},
     };
     std::vector<int> locks;
+    int expected = 0;
     for (const Case& c : cases) {
       tree.write(c.name, "partial");
+      expected += fromListing ? c.removedFromListing : c.removedBySlots;
       if (!c.held) continue;
       int fd = open(tree.path(c.name).c_str(), O_RDONLY);
       ASSERT_EQ(flock(fd, LOCK_EX), 0);
@@ -413,15 +421,49 @@ TEST(AsideLeftoversTest, OnlyCopiesNoProcessHoldsAreRemoved) {
     }
     // A link is never followed, nor taken for a copy.
     ASSERT_EQ(
-        symlink(tree.path("linesweep-0a1b2c3d").c_str(), tree.path(".linesweep-11111111").c_str()),
+        symlink(tree.path("linesweep-0a1b2c3d").c_str(), tree.path(".linesweep-20000000").c_str()),
         0);
-    EXPECT_EQ(sweep(), 1) << fromListing;
+    EXPECT_EQ(sweep(), expected) << fromListing;
     for (const Case& c : cases)
-      EXPECT_EQ(std::filesystem::exists(tree.path(c.name)), !c.removed) << c.name;
-    EXPECT_TRUE(isLink(tree.path(".linesweep-11111111")));
+      EXPECT_EQ(std::filesystem::exists(tree.path(c.name)),
+                !(fromListing ? c.removedFromListing : c.removedBySlots))
+          << c.name << " " << fromListing;
+    EXPECT_TRUE(isLink(tree.path(".linesweep-20000000")));
     for (int fd : locks) close(fd);
     EXPECT_EQ(sweep(), 1) << "released: the copy of a run that ended";
-    EXPECT_FALSE(std::filesystem::exists(tree.path(".linesweep-zzzzzzzz")));
+    EXPECT_FALSE(std::filesystem::exists(tree.path(".linesweep-10000000")));
+  }
+}
+
+// A copy takes the first slot no other entry holds, and a name drawn at random once
+// every slot is taken; either way the slots' owners are left alone.
+TEST(AsideLeftoversTest, ACopyTakesTheFirstFreeSlot) {
+  for (const unsigned taken : {0u, 1u, 5u, AsideSlots}) {
+    TempTree tree;
+    tree.write("IN.TXT", "input\r\n");
+    std::vector<int> locks;
+    for (unsigned slot = 0; slot < taken; ++slot) {
+      const std::string name = asideNameIn(tree.root, slot);
+      std::ofstream(name) << "another run's copy";
+      int fd = open(name.c_str(), O_RDONLY);
+      ASSERT_EQ(flock(fd, LOCK_EX), 0);
+      locks.push_back(fd);
+    }
+    FileHandle input = openForReading(tree.path("IN.TXT"));
+    OutputAside aside;
+    FileHandle out = createOutputAside(tree.path("IN.TX@"), input, aside, OutputPlacement::New);
+    if (taken < AsideSlots)
+      EXPECT_EQ(aside.asidePath, asideNameIn(tree.root, taken));
+    else
+      EXPECT_EQ(aside.asidePath.find(tree.root + "/.linesweep-"), 0u) << aside.asidePath;
+    writeAll(out, "converted\r\n");
+    closeWrittenFile(out);
+    EXPECT_EQ(settleOutput(aside), SettleResult::Placed);
+    closeFile(input);
+    EXPECT_EQ(tree.read("IN.TX@"), "converted\r\n");
+    for (unsigned slot = 0; slot < taken; ++slot)
+      EXPECT_TRUE(std::filesystem::exists(asideNameIn(tree.root, slot))) << slot;
+    for (int fd : locks) close(fd);
   }
 }
 
@@ -479,6 +521,27 @@ TEST(InputOpen, OnlyARegularFileIsReadAndNothingBlocks) {
       EXPECT_EQ(error.failure, "Path/File access error") << name;
     }
   }
+}
+
+// A name the run's listing lacks is free without another look at the folder; one that
+// another program makes after the listing is still never written over.
+TEST(DirectoryListingsTest, ANameMadeAfterTheListingIsMetWhenTheCopyIsPutInPlace) {
+  TempTree tree;
+  tree.write("IN.TXT", "input\r\n");
+  DirectoryListings listings;
+  SearchRecord search;
+  ASSERT_EQ(findFirst(search, tree.path("*.TXT"), 0), SearchFound);
+  tree.write("IN.TX@", "made by another program after the search");
+  EXPECT_FALSE(fileExists(tree.path("IN.TX@"), false)) << "the listing answers";
+  FileHandle input = openForReading(tree.path("IN.TXT"));
+  OutputAside aside;
+  FileHandle out = createOutputAside(tree.path("IN.TX@"), input, aside, OutputPlacement::New);
+  writeAll(out, "converted\r\n");
+  closeWrittenFile(out);
+  EXPECT_EQ(settleOutput(aside), SettleResult::NameTaken);
+  abandonOutput(aside);
+  closeFile(input);
+  EXPECT_EQ(tree.read("IN.TX@"), "made by another program after the search");
 }
 
 TEST(DirectoryListingsTest, ListedOnceAndTheRunsOwnNamesKnown) {
