@@ -37,8 +37,8 @@ template <bool Blanks, class Kernel>
   int64_t lines = 0;          // ended in this batch
   UntoldLines untold(progress, state.LineCount);
   // The lines ended so far are handed over and counted, as the careful path would have
-  // them should a later write fail (nothing but roomFor can), some 32 at a time, so that
-  // progress hears of them as often as it would. copied: the end of the chunks copied.
+  // them should a later write fail (nothing but roomFor can). copied: the end of the
+  // chunks copied.
   auto handOver = [&](size_t copied) {
     // The LF of a CR LF across the last chunk's end lies in the chunk after it, which
     // is not copied yet, unless a line end moved it.
@@ -66,7 +66,9 @@ template <bool Blanks, class Kernel>
       for (size_t k = 0; k < pending; k += Chunk) Kernel::copy64(fresh + k, data + lineStart + k);
     from = lineStart;
     to = committed = fresh;
-    for (const size_t batchEnd = i + count * Chunk; i < batchEnd; i += Chunk) {
+    // A batch also ends after 32 lines or so, so that progress hears of them as often as
+    // it would line by line.
+    for (const size_t batchEnd = i + count * Chunk; i < batchEnd && lines < 32; i += Chunk) {
       ChunkMasks masks;
       if (from <= i) [[likely]] {
         masks = Kernel::template copyMasks<Blanks>(to + (i - from), data + i, mark);
@@ -126,7 +128,6 @@ template <bool Blanks, class Kernel>
         }
         if (stopped) break;
       }
-      if (lines >= 32) [[unlikely]] handOver(i + Chunk);
     }
     handOver(stopped ? i + Chunk : i);
   }
