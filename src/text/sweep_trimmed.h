@@ -9,8 +9,9 @@
 // anything; the other lines are counted off the masks. Bytes up to 63 past the data may
 // be read, and the room asked of the writer, once a batch of chunks, covers the
 // unfinished line, the batch's lines and 64 bytes past them; the batch's lines are
-// handed over and counted at its end (nothing in between can fail). Sets tooSmall, and
-// gives the bytes taken so far, when the writer's block cannot hold that room.
+// handed over and counted at its end (nothing in between can fail), and a batch ends
+// after some 32 lines. Sets tooSmall, and gives the bytes taken so far, when the
+// writer's block cannot hold that room.
 
 #include "text/sweep_common.h"
 
@@ -66,8 +67,8 @@ template <bool Blanks, class Kernel>
       for (size_t k = 0; k < pending; k += Chunk) Kernel::copy64(fresh + k, data + lineStart + k);
     from = lineStart;
     to = committed = fresh;
-    // A batch also ends after 32 lines or so, so that progress hears of them as often as
-    // it would line by line.
+    // (Ended after 32 lines or so, so that progress hears of them as often as it would
+    // line by line.)
     for (const size_t batchEnd = i + count * Chunk; i < batchEnd && lines < 32; i += Chunk) {
       ChunkMasks masks;
       if (from <= i) [[likely]] {
@@ -107,11 +108,10 @@ template <bool Blanks, class Kernel>
         if (cr != 0) lineStart = i + highestBit(cr) + 2;
       } else {
         // Any line end, as the settings write it; the sweep stops where lineEnds says.
-        const uint64_t loneLF = masks.lf & ~afterCr;
-        uint64_t ends = unixLines ? cr | loneLF : cr;
-        uint64_t stop = unixLines ? masks.careful : masks.careful | loneLF;
-        if (ends != 0 && i + lowestBit(ends) - lineStart > BulkLineLimit)
-          stop |= ends & (~ends + 1);
+        uint64_t carry = afterCr & 1;
+        const ChunkEnds found = lineEnds(masks, carry, i, lineStart, unixLines);
+        uint64_t ends = found.ends;
+        const uint64_t stop = found.stop;
         if (stop != 0) {
           ends &= bitsBelow(lowestBit(stop));
           stopped = true;
