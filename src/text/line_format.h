@@ -25,10 +25,12 @@ constexpr size_t DefaultBlockSize = 512 * 1024;
 constexpr int64_t FileThreadThreshold = 1024 * 1024;
 
 // The blocks each thread takes turns with: one in the system's hands, one being
-// converted, one to spare. More let a thread run further ahead, but the blocks it
-// fills early have left the cache when the conversion comes to them, which on one
-// processor costs more than the waits it saves.
-constexpr size_t FileThreadBlocks = 3;
+// converted, two to spare. A thread that waits is woken by the other side, which on
+// some machines (virtual ones above all) takes tens of microseconds; the second spare
+// block covers that wake-up (a fifth or so off a large file there), and both threads'
+// blocks stay well inside the memory a run may take (some 7 MB in all). Threads run
+// only where the process has several processors.
+constexpr size_t FileThreadBlocks = 4;
 
 // On one processor an output that grows past FileThreadThreshold is written in place
 // through blocks this many times as large: each write is the system's copy alone, done
