@@ -42,6 +42,12 @@ std::string asideNameIn(const std::string& directory, unsigned value) {
 
 namespace {
 
+// `directory` ("" or "." for the current one) open for the look-ups of its copies.
+int openFolder(const std::string& directory) {
+  return ::open(directory.empty() ? "." : directory.c_str(),
+                O_RDONLY | O_DIRECTORY | O_NOCTTY | O_CLOEXEC);
+}
+
 // Removes the copy `name` of the folder open as `folder` when no process holds it.
 bool removeIfLeftover(int folder, const char* name) {
   if (!isAsideName(name)) return false;
@@ -63,8 +69,7 @@ bool removeIfLeftover(int folder, const char* name) {
 }  // namespace
 
 int removeLeftoverAsides(const std::string& directory) {
-  int folder = ::open(directory.empty() ? "." : directory.c_str(),
-                      O_RDONLY | O_DIRECTORY | O_NOCTTY | O_CLOEXEC);
+  const int folder = openFolder(directory);
   if (folder < 0) return 0;
   int removed = 0;
   struct stat entry {};
@@ -84,9 +89,7 @@ int removeLeftoverAsides(const std::string& directory, const std::vector<std::st
   int folder = -1;
   for (const std::string& name : names) {
     if (!isAsideName(name.c_str())) continue;
-    if (folder < 0)
-      folder = ::open(directory.empty() ? "." : directory.c_str(),
-                      O_RDONLY | O_DIRECTORY | O_NOCTTY | O_CLOEXEC);
+    if (folder < 0) folder = openFolder(directory);
     if (folder < 0) return 0;
     if (removeIfLeftover(folder, name.c_str())) ++removed;
   }

@@ -115,6 +115,19 @@ ScreenModel summaryLikeScreen() {
   return model;
 }
 
+// The text of narrowScreenText without its colours.
+std::string withoutColours(const std::string& text) {
+  std::string out;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\x1b') {
+      while (i < text.size() && text[i] != 'm') ++i;
+      continue;
+    }
+    out += text[i];
+  }
+  return out;
+}
+
 }  // namespace
 
 TEST(TerminalFinalScreen, RowsInColourUpToTheCursorRow) {
@@ -178,43 +191,15 @@ TEST(TerminalFinalScreen, NarrowTerminalGetsTheTextRowsWithoutTheFrame) {
   write(9, 5, std::string(60, '9'), 14);
   model.cursor.row = 16;
 
-  auto plain = [](const std::string& text) {
-    std::string out;
-    for (size_t i = 0; i < text.size(); ++i) {
-      if (text[i] == '\x1b') {
-        while (i < text.size() && text[i] != 'm') ++i;
-        continue;
-      }
-      out += text[i];
-    }
-    return out;
-  };
-  EXPECT_EQ(plain(narrowScreenText(model, ColourMode::Vga256, true, 60)),
+  EXPECT_EQ(withoutColours(narrowScreenText(model, ColourMode::Vga256, true, 60)),
             "TITLE BAR\nConverted  \"A.TXT\"  To  \"A.TX@\"\n" + std::string(60, '9') + "\n");
-  EXPECT_EQ(plain(narrowScreenText(model, ColourMode::Ansi8, false, 40)),
+  EXPECT_EQ(withoutColours(narrowScreenText(model, ColourMode::Ansi8, false, 40)),
             "TITLE BAR\nConverted  \"A.TXT\"  To  \"A.TX@\"\n" + std::string(40, '9') + "\n" +
                 std::string(20, '9') + "\n");
   // Still in colour: the title bar in black on grey.
   std::string coloured = narrowScreenText(model, ColourMode::Vga256, true, 60);
   EXPECT_EQ(coloured.substr(0, coloured.find('T')), sgrForAttribute(112, ColourMode::Vga256));
 }
-
-namespace {
-
-// The text of narrowScreenText without its colours.
-std::string withoutColours(const std::string& text) {
-  std::string out;
-  for (size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '\x1b') {
-      while (i < text.size() && text[i] != 'm') ++i;
-      continue;
-    }
-    out += text[i];
-  }
-  return out;
-}
-
-}  // namespace
 
 // The summary's rows on a narrow terminal: left-aligned, and a row too long for the
 // width breaks at the gap between its fields, so that no figure is cut or parted
