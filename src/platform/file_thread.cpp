@@ -12,11 +12,11 @@ int64_t regularFileSize(const FileHandle& file) {
   return static_cast<int64_t>(info.st_size);
 }
 
-bool severalProcessorsAvailable() {
+int processorsAvailable() {
   cpu_set_t set;
   CPU_ZERO(&set);
-  if (sched_getaffinity(0, sizeof set, &set) != 0) return true;  // unknown: as before
-  return CPU_COUNT(&set) > 1;
+  if (sched_getaffinity(0, sizeof set, &set) != 0) return 2;  // unknown: threads, no polls
+  return CPU_COUNT(&set);
 }
 
 std::thread startFileThread(std::function<void()> work) {

@@ -14,11 +14,11 @@
 // them itself.
 int64_t regularFileSize(const FileHandle& file);
 
-// True when this process may run on more than one processor (its affinity mask, as
-// taskset sets it, names several). On one processor a thread reading ahead or writing
-// behind only takes turns with the conversion and costs the switches between them.
-// Asked of the system each time (one call, made only for a large file).
-bool severalProcessorsAvailable();
+// The processors this process may run on (its affinity mask, as taskset sets it); 2
+// when the system cannot say. On one processor a thread reading ahead or writing behind
+// only takes turns with the conversion and costs the switches between them. Asked of
+// the system each time (one call, made only for a large file).
+int processorsAvailable();
 
 // Starts `work` on a new thread with every stop signal blocked there, so that the
 // signals always reach the main thread, which checks for them and unwinds the run.

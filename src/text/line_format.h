@@ -32,6 +32,14 @@ constexpr int64_t FileThreadThreshold = 1024 * 1024;
 // only where the process has several processors.
 constexpr size_t FileThreadBlocks = 4;
 
+// Where the reader, the conversion and the writer each have a processor of their own,
+// a side that finds no block ready polls this long before it sleeps (spin_wait.h): a
+// fifth or so off a large file on a machine whose wake-ups are slow, for some more
+// processor time. With fewer processors a poll would only keep the side it waits for
+// off its processor, so there is none.
+constexpr int HandOverPollMicros = 250;
+constexpr int PollingProcessors = 3;
+
 // On one processor an output that grows past FileThreadThreshold is written in place
 // through blocks this many times as large: each write is the system's copy alone, done
 // between two runs of the conversion, and fewer, larger writes cost it less (1 MiB

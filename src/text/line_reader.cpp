@@ -21,10 +21,14 @@ LineReader::LineReader(FileHandle file, size_t blockSize)
     const size_t fits = (static_cast<size_t>(size) / PageBytes + 1) * PageBytes;
     blockSize_ = std::min(blockSize_, fits);
   }
-  if (size > FileThreadThreshold && size > static_cast<int64_t>(2 * blockSize_) &&
-      severalProcessorsAvailable()) {
+  const int processors = size > FileThreadThreshold && size > static_cast<int64_t>(2 * blockSize_)
+                             ? processorsAvailable()
+                             : 1;
+  if (processors > 1) {
     try {
-      ahead_ = std::make_unique<ReadAhead>(file_, blockSize_, BlockSlack, FileThreadBlocks);
+      ahead_ =
+          std::make_unique<ReadAhead>(file_, blockSize_, BlockSlack, FileThreadBlocks,
+                                      processors >= PollingProcessors ? HandOverPollMicros : 0);
     } catch (const std::system_error&) {
       // No thread to be had (a process limit): the file is read in place instead.
     }

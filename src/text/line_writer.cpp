@@ -63,9 +63,12 @@ void LineWriter::flush(bool more) {
     // A regular file that has grown large: the rest is written behind, or, on one
     // processor, in place through larger blocks (decided once).
     regular_ = false;
-    if (severalProcessorsAvailable()) {
+    const int processors = processorsAvailable();
+    if (processors > 1) {
       try {
-        behind_ = std::make_unique<WriteBehind>(file_, capacity_, FileThreadBlocks, &own_);
+        behind_ =
+            std::make_unique<WriteBehind>(file_, capacity_, FileThreadBlocks, &own_,
+                                          processors >= PollingProcessors ? HandOverPollMicros : 0);
         writtenInPlace_ = written_;
         block_ = behind_->current();  // the block just filled, now the thread's first
         room_ = capacity_;

@@ -5,10 +5,13 @@
 
 #include "platform/file_thread.h"
 #include "platform/stop_signal.h"
+#include "text/spin_wait.h"
 
-ReadAhead::ReadAhead(FileHandle& file, size_t blockSize, size_t slack, size_t blocks)
+ReadAhead::ReadAhead(FileHandle& file, size_t blockSize, size_t slack, size_t blocks,
+                     int pollMicros)
     : file_(file),
       blockSize_(blockSize),
+      pollMicros_(pollMicros),
       blocks_(blocks < 2 ? 2 : blocks),
       filled_(blocks_.size()) {
   // Cleared, as a read cut short by a file that shrinks under it leaves the rest of
@@ -33,6 +36,7 @@ void ReadAhead::run() {
   const uint64_t ring = blocks_.size();
   for (;;) {
     size_t index;
+    spinUntil(pollMicros_, [&] { return stopping_ || produced_ - released_ < ring; });
     {
       std::unique_lock<std::mutex> lock(mutex_);
       changed_.wait(lock, [&] { return stopping_ || produced_ - released_ < ring; });
@@ -65,6 +69,11 @@ char* ReadAhead::next(size_t& count) {
     ++released_;
     lock.unlock();
     changed_.notify_all();
+    lock.lock();
+  }
+  if (produced_ == taken_ && !finished_ && pollMicros_ > 0) {
+    lock.unlock();
+    spinUntil(pollMicros_, [&] { return produced_ != taken_; });
     lock.lock();
   }
   // A regular file's read ends soon, but a stop signal must not wait for it.

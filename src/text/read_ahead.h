@@ -3,6 +3,7 @@
 // ring of blocks handed over in file order, so that the system's copy of the next
 // blocks overlaps the work on this one.
 
+#include <atomic>
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
@@ -16,8 +17,10 @@
 
 struct ReadAhead {
   // Starts reading `file` (which must outlive this) in blocks of blockSize bytes, each
-  // with `slack` bytes of room after it.
-  ReadAhead(FileHandle& file, size_t blockSize, size_t slack, size_t blocks = 4);
+  // with `slack` bytes of room after it. Either side polls for pollMicros before it
+  // sleeps on the other.
+  ReadAhead(FileHandle& file, size_t blockSize, size_t slack, size_t blocks = 4,
+            int pollMicros = 0);
   // Stops the thread after the read it is in; never throws.
   ~ReadAhead();
   ReadAhead(const ReadAhead&) = delete;
@@ -38,14 +41,16 @@ struct ReadAhead {
 
   FileHandle& file_;
   size_t blockSize_;
+  int pollMicros_;
   std::vector<PageBlock> blocks_;
   std::vector<Filled> filled_;
   std::mutex mutex_;
   std::condition_variable changed_;
-  uint64_t produced_ = 0;  // blocks read by the thread
-  uint64_t taken_ = 0;     // blocks handed out
-  uint64_t released_ = 0;  // blocks handed back
-  bool stopping_ = false;
-  bool finished_ = false;  // the thread met the end or a failure and is done
+  // Changed only under the mutex; atomic so that a poll may look at them without it.
+  std::atomic<uint64_t> produced_{0};  // blocks read by the thread
+  std::atomic<uint64_t> taken_{0};     // blocks handed out
+  std::atomic<uint64_t> released_{0};  // blocks handed back
+  std::atomic<bool> stopping_{false};
+  std::atomic<bool> finished_{false};  // the thread met the end or a failure and is done
   std::thread thread_;
 };

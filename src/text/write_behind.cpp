@@ -4,9 +4,14 @@
 
 #include "platform/file_thread.h"
 #include "platform/stop_signal.h"
+#include "text/spin_wait.h"
 
-WriteBehind::WriteBehind(FileHandle& file, size_t blockSize, size_t blocks, PageBlock* first)
-    : file_(file), blocks_(blocks < 2 ? 2 : blocks), counts_(blocks_.size()) {
+WriteBehind::WriteBehind(FileHandle& file, size_t blockSize, size_t blocks, PageBlock* first,
+                         int pollMicros)
+    : file_(file),
+      pollMicros_(pollMicros),
+      blocks_(blocks < 2 ? 2 : blocks),
+      counts_(blocks_.size()) {
   const bool taken = first != nullptr && first->size() >= blockSize;
   for (size_t i = taken ? 1 : 0; i < blocks_.size(); ++i) blocks_[i] = PageBlock(blockSize);
   if (taken) blocks_[0] = std::move(*first);
@@ -33,6 +38,7 @@ void WriteBehind::run() {
   for (;;) {
     size_t index;
     bool drop;
+    spinUntil(pollMicros_, [&] { return stopping_ || done_ < queued_; });
     {
       std::unique_lock<std::mutex> lock(mutex_);
       changed_.wait(lock, [&] { return stopping_ || done_ < queued_; });
@@ -71,6 +77,11 @@ char* WriteBehind::handOver(size_t count) {
   counts_[queued_ % ring] = count;
   ++queued_;
   changed_.notify_all();
+  if (queued_ - done_ >= ring && pollMicros_ > 0) {
+    lock.unlock();
+    spinUntil(pollMicros_, [&] { return queued_ - done_ < ring; });
+    lock.lock();
+  }
   // A write that is slow to come back must not keep a stop signal waiting: the block
   // is queued, and is written with the rest as the run unwinds.
   while (queued_ - done_ >= ring) {

@@ -3,6 +3,7 @@
 // blocks taken in order, so that the system's copy of the blocks already filled
 // overlaps the filling of the next one.
 
+#include <atomic>
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
@@ -20,7 +21,9 @@ struct WriteBehind {
   // block (current() until the first handOver), bytes and all, so that the writer's
   // own block is neither copied nor kept beside the ring; should the thread not start,
   // it is left where it was.
-  WriteBehind(FileHandle& file, size_t blockSize, size_t blocks = 4, PageBlock* first = nullptr);
+  // Either side polls for pollMicros before it sleeps on the other.
+  WriteBehind(FileHandle& file, size_t blockSize, size_t blocks = 4, PageBlock* first = nullptr,
+              int pollMicros = 0);
   // Waits until every block handed over is written, then ends the thread; never throws.
   ~WriteBehind();
   WriteBehind(const WriteBehind&) = delete;
@@ -48,14 +51,16 @@ struct WriteBehind {
   void run();
 
   FileHandle& file_;
+  int pollMicros_;
   std::vector<PageBlock> blocks_;
   std::vector<size_t> counts_;
   std::mutex mutex_;
   std::condition_variable changed_;
-  uint64_t queued_ = 0;  // blocks handed over; the next one is being filled
-  uint64_t done_ = 0;    // blocks written or dropped
+  // Changed only under the mutex; atomic so that a poll may look at them without it.
+  std::atomic<uint64_t> queued_{0};  // blocks handed over; the next one is being filled
+  std::atomic<uint64_t> done_{0};    // blocks written or dropped
   int64_t written_ = 0;
   bool failed_ = false;
-  bool stopping_ = false;
+  std::atomic<bool> stopping_{false};
   std::thread thread_;
 };

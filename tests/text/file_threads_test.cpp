@@ -151,30 +151,43 @@ TEST(FileThreads, AFullDiskBehindKeepsWhatTheDiskTook) {
 }
 
 // Many small blocks through both rings, with size() asked on the way: every byte in
-// its place and counted.
+// its place and counted. On every processor the process may use (the threads poll
+// before they sleep), and on two (they sleep at once).
 TEST(FileThreads, ManyBlocksThroughBothThreads) {
+  cpu_set_t before;
+  ASSERT_EQ(sched_getaffinity(0, sizeof before, &before), 0);
+  if (CPU_COUNT(&before) < PollingProcessors)
+    GTEST_FAIL() << "this test needs a machine with " << PollingProcessors << " processors";
+  cpu_set_t two;
+  CPU_ZERO(&two);
+  for (int cpu = 0, taken = 0; cpu < CPU_SETSIZE && taken < 2; ++cpu)
+    if (CPU_ISSET(cpu, &before)) CPU_SET(cpu, &two), ++taken;
   TextTempDir dir;
   const std::string input = linesOf(100000);  // past FileThreadThreshold
   dir.write("in.txt", input);
   std::string expected;
   for (size_t i = 0; i < 100000; ++i) expected += "line " + std::to_string(i) + "\r\n";
-  for (size_t blockSize : {size_t{61}, size_t{4096}, DefaultBlockSize}) {
-    {
-      LineReader reader(openForReading(dir.path("in.txt")), blockSize);
-      LineWriter writer(createForWriting(dir.path("out.txt")), blockSize);
-      int64_t lines = 0;
-      while (!reader.atEnd()) {
-        std::string_view line = reader.readLine();
-        writer.writeLine(line.substr(0, line.find_last_not_of(' ') + 1));
-        if (++lines == 90000) {
-          EXPECT_EQ(writer.size(), static_cast<int64_t>(expected.find("line 90000")));
+  for (const cpu_set_t* processors : {&before, &two})
+    for (size_t blockSize : {size_t{61}, size_t{4096}, DefaultBlockSize}) {
+      ASSERT_EQ(sched_setaffinity(0, sizeof *processors, processors), 0);
+      {
+        LineReader reader(openForReading(dir.path("in.txt")), blockSize);
+        LineWriter writer(createForWriting(dir.path("out.txt")), blockSize);
+        int64_t lines = 0;
+        while (!reader.atEnd()) {
+          std::string_view line = reader.readLine();
+          writer.writeLine(line.substr(0, line.find_last_not_of(' ') + 1));
+          if (++lines == 90000) {
+            EXPECT_EQ(writer.size(), static_cast<int64_t>(expected.find("line 90000")));
+          }
         }
+        EXPECT_EQ(reader.size(), static_cast<int64_t>(input.size()));
+        EXPECT_EQ(writer.size(), static_cast<int64_t>(expected.size()));
       }
-      EXPECT_EQ(reader.size(), static_cast<int64_t>(input.size()));
-      EXPECT_EQ(writer.size(), static_cast<int64_t>(expected.size()));
+      ASSERT_EQ(sched_setaffinity(0, sizeof before, &before), 0);
+      EXPECT_EQ(dir.read("out.txt"), expected)
+          << "blocks of " << blockSize << " on " << CPU_COUNT(processors) << " processors";
     }
-    EXPECT_EQ(dir.read("out.txt"), expected) << "blocks of " << blockSize;
-  }
 }
 
 // A stop signal while the file is read ahead ends the run at the next block, and the
@@ -206,14 +219,14 @@ TEST(FileThreads, AStopSignalEndsAReadAhead) {
 // A stop signal while every block waits on a write that does not come back (a pipe
 // nobody reads yet) ends the wait for a free block; the blocks queued are all written
 // once the write goes on.
-TEST(FileThreads, AStopSignalEndsAWaitForTheWriteBehind) {
+void stopAWaitForTheWriteBehind(int poll) {
   int ends[2];
   ASSERT_EQ(::pipe2(ends, O_CLOEXEC), 0);
   const size_t blockSize = 256 * 1024;  // more than a pipe holds
   std::string read;
   {
     FileHandle out{ends[1], "pipe"};
-    WriteBehind behind(out, blockSize, 2);
+    WriteBehind behind(out, blockSize, 2, nullptr, poll);
     size_t queued = 0;
     try {
       for (int block = 0; block < 10; ++block) {
@@ -243,6 +256,14 @@ TEST(FileThreads, AStopSignalEndsAWaitForTheWriteBehind) {
     EXPECT_EQ(read.size(), queued * blockSize);
   }
   ::close(ends[0]);
+}
+
+// With the poll before a sleep or without it.
+TEST(FileThreads, AStopSignalEndsAWaitForTheWriteBehind) {
+  for (int poll : {0, HandOverPollMicros}) {
+    SCOPED_TRACE(poll);
+    stopAWaitForTheWriteBehind(poll);
+  }
 }
 
 }  // namespace
