@@ -2,7 +2,7 @@
 # Builds the libFuzzer targets with clang in build/fuzz and runs each one for
 # FUZZ_SECONDS seconds (30 unless set) from a scratch copy of its seed corpus. The
 # targets over the byte kernels run once at every level the processor has
-# (LINESWEEP_SIMD=scalar, sse2, avx2), so that a fault in a level this machine would
+# (LINESWEEP_SIMD=scalar, sse2, avx2, avx512), so that a fault in a level this machine would
 # not choose is still found.
 # Exits non-zero when a target fails to build, crashes or breaks one of its checks;
 # the input that did it is kept under the scratch directory and named in the output.
@@ -18,8 +18,8 @@ all_targets=(fuzz_convert fuzz_unjustify fuzz_command_line fuzz_dos_match fuzz_f
              fuzz_screen_name fuzz_key_bytes)
 if [[ $# -gt 0 ]]; then targets=("$@"); else targets=("${all_targets[@]}"); fi
 
-# The kernel levels this processor has: the plain one always; the wide one needs the
-# bit instructions that come with it as well.
+# The kernel levels this processor has: the plain one always; the wide ones need the
+# bit instructions that come with AVX2 as well.
 levels=(scalar)
 case "$(uname -m)" in
   x86_64 | i?86)
@@ -28,6 +28,10 @@ case "$(uname -m)" in
     if [[ " $flags " == *" avx2 "* && " $flags " == *" bmi1 "* && " $flags " == *" bmi2 "* &&
           " $flags " == *" popcnt "* ]]; then
       levels+=(avx2)
+      if [[ " $flags " == *" avx512f "* && " $flags " == *" avx512bw "* &&
+            " $flags " == *" avx512_vbmi2 "* ]]; then
+        levels+=(avx512)
+      fi
     fi
     ;;
 esac

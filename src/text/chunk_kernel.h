@@ -29,7 +29,8 @@
 //       masked, at to; gives how many. Up to 64 bytes at to may be written.
 //
 // A sweep is written once, as a template over the kernel, so that each level gets the
-// kernel inlined; the AVX2 sweeps are instantiated in functions built for AVX2.
+// kernel inlined; the AVX2 and AVX-512 sweeps are instantiated in functions built for
+// their targets.
 
 #include <cstddef>
 #include <cstdint>

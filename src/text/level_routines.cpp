@@ -1,10 +1,11 @@
 // The routines of each level of the byte kernels, each sweep written once as a template
-// over the kernel and built here for every level; the AVX2 ones in functions built for
-// that target, which only a processor that has it is given.
+// over the kernel and built here for every level; the AVX2 and AVX-512 ones in functions
+// built for their targets, which only a processor that has them is given.
 
 #include "text/level_routines.h"
 
 #include "text/kernel_avx2.h"
+#include "text/kernel_avx512.h"
 #include "text/kernel_scalar.h"
 #include "text/kernel_sse2.h"
 #include "text/sweep_compacted.h"
@@ -99,6 +100,27 @@ struct Avx2Routines {
 };
 #endif
 
+#if defined(LINESWEEP_HAS_AVX512_KERNEL)
+struct Avx512Routines {
+  template <bool Blanks, SweepKind Kind>
+  LINESWEEP_AVX512_TARGET static size_t sweep(const char* data, size_t size, LineSteps& steps,
+                                              LoopProgress& progress) {
+    return sweepOfKind<Blanks, Kind, Avx512Kernel>(data, size, steps, progress);
+  }
+  LINESWEEP_AVX512_TARGET static void line(LineSteps& steps, const char* bytes, size_t length) {
+    lineOf<Avx512Kernel>(steps, bytes, length);
+  }
+  LINESWEEP_AVX512_TARGET static size_t unjustify(char* to, const char* from, size_t length,
+                                                  unsigned char keepBits) {
+    return unjustifyCopyWith<Avx512Kernel>(to, from, length, keepBits);
+  }
+  LINESWEEP_AVX512_TARGET static const char* find(const char* begin, const char* end,
+                                                  LineMarks marks) {
+    return Avx512Kernel::findLineByte(begin, end, marks);
+  }
+};
+#endif
+
 template <class R>
 constexpr LevelRoutines tableOf(SimdLevel level) {
   return LevelRoutines{
@@ -119,11 +141,17 @@ const LevelRoutines Sse2Routines = tableOf<Routines<Sse2Kernel>>(SimdLevel::Sse2
 #if defined(LINESWEEP_HAS_AVX2_KERNEL)
 const LevelRoutines Avx2Table = tableOf<Avx2Routines>(SimdLevel::Avx2);
 #endif
+#if defined(LINESWEEP_HAS_AVX512_KERNEL)
+const LevelRoutines Avx512Table = tableOf<Avx512Routines>(SimdLevel::Avx512);
+#endif
 
 }  // namespace
 
 const LevelRoutines& levelRoutines() {
   switch (activeSimdLevel()) {
+#if defined(LINESWEEP_HAS_AVX512_KERNEL)
+    case SimdLevel::Avx512: return Avx512Table;
+#endif
 #if defined(LINESWEEP_HAS_AVX2_KERNEL)
     case SimdLevel::Avx2: return Avx2Table;
 #endif

@@ -15,12 +15,13 @@ std::string_view simdLevelName(SimdLevel level) {
     case SimdLevel::Scalar: return "scalar";
     case SimdLevel::Sse2: return "sse2";
     case SimdLevel::Avx2: return "avx2";
+    case SimdLevel::Avx512: return "avx512";
   }
   return "scalar";
 }
 
 std::optional<SimdLevel> simdLevelNamed(std::string_view name) {
-  for (SimdLevel level : {SimdLevel::Scalar, SimdLevel::Sse2, SimdLevel::Avx2})
+  for (SimdLevel level : AllSimdLevels)
     if (simdLevelName(level) == name) return level;
   return std::nullopt;
 }
@@ -42,11 +43,20 @@ bool processorHas(SimdLevel level) {
 #else
       return false;
 #endif
+    case SimdLevel::Avx512:
+#if (defined(__x86_64__) || defined(__i386__)) && (defined(__GNUC__) || defined(__clang__))
+      // The byte comparisons and compress, with what the AVX2 level needs.
+      return processorHas(SimdLevel::Avx2) && __builtin_cpu_supports("avx512f") &&
+             __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512vbmi2");
+#else
+      return false;
+#endif
   }
   return false;
 }
 
 SimdLevel bestSimdLevel() {
+  if (processorHas(SimdLevel::Avx512)) return SimdLevel::Avx512;
   if (processorHas(SimdLevel::Avx2)) return SimdLevel::Avx2;
   if (processorHas(SimdLevel::Sse2)) return SimdLevel::Sse2;
   return SimdLevel::Scalar;
@@ -77,7 +87,7 @@ SimdLevel useSimdLevel(SimdLevel level) {
 
 std::vector<SimdLevel> availableSimdLevels() {
   std::vector<SimdLevel> levels;
-  for (SimdLevel level : {SimdLevel::Scalar, SimdLevel::Sse2, SimdLevel::Avx2})
+  for (SimdLevel level : AllSimdLevels)
     if (processorHas(level)) levels.push_back(level);
   return levels;
 }

@@ -7,9 +7,13 @@
 #include <string_view>
 #include <vector>
 
-enum class SimdLevel { Scalar, Sse2, Avx2 };
+enum class SimdLevel { Scalar, Sse2, Avx2, Avx512 };
 
-// "scalar", "sse2", "avx2".
+// Every level, plainest first.
+inline constexpr SimdLevel AllSimdLevels[] = {SimdLevel::Scalar, SimdLevel::Sse2, SimdLevel::Avx2,
+                                              SimdLevel::Avx512};
+
+// "scalar", "sse2", "avx2", "avx512".
 std::string_view simdLevelName(SimdLevel level);
 std::optional<SimdLevel> simdLevelNamed(std::string_view name);
 

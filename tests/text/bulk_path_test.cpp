@@ -14,6 +14,7 @@
 #include "simd_levels.h"
 #include "text/chunk_kernel.h"
 #include "text/kernel_avx2.h"
+#include "text/kernel_avx512.h"
 #include "text/kernel_scalar.h"
 #include "text/kernel_sse2.h"
 #include "text/level_routines.h"
@@ -311,11 +312,20 @@ LINESWEEP_AVX2_TARGET void masksAvx2(const char* at, unsigned char mark, unsigne
   masksWith<Avx2Kernel>(at, mark, keepBits, keep, masks);
 }
 #endif
+#if defined(LINESWEEP_HAS_AVX512_KERNEL)
+LINESWEEP_AVX512_TARGET void masksAvx512(const char* at, unsigned char mark, unsigned char keepBits,
+                                         uint64_t keep, LevelMasks& masks) {
+  masksWith<Avx512Kernel>(at, mark, keepBits, keep, masks);
+}
+#endif
 
 LevelMasks masksAt(SimdLevel level, const char* at, unsigned char mark, unsigned char keepBits,
                    uint64_t keep) {
   LevelMasks masks;
   switch (level) {
+#if defined(LINESWEEP_HAS_AVX512_KERNEL)
+    case SimdLevel::Avx512: masksAvx512(at, mark, keepBits, keep, masks); break;
+#endif
 #if defined(LINESWEEP_HAS_AVX2_KERNEL)
     case SimdLevel::Avx2: masksAvx2(at, mark, keepBits, keep, masks); break;
 #endif

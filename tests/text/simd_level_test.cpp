@@ -20,9 +20,10 @@ TEST(SimdLevel, ChosenFromTheEnvironment) {
       {"scalar", SimdLevel::Scalar},
       {"sse2", orBest(SimdLevel::Sse2)},
       {"avx2", orBest(SimdLevel::Avx2)},
+      {"avx512", orBest(SimdLevel::Avx512)},
       {"", best},
       {"AVX2", best},
-      {"avx512", best},
+      {"avx-512", best},
       {"scalar ", best},
   };
   for (const Case& c : cases)
@@ -30,7 +31,7 @@ TEST(SimdLevel, ChosenFromTheEnvironment) {
 }
 
 TEST(SimdLevel, NamesAndAvailableLevels) {
-  for (SimdLevel level : {SimdLevel::Scalar, SimdLevel::Sse2, SimdLevel::Avx2})
+  for (SimdLevel level : AllSimdLevels)
     EXPECT_EQ(simdLevelNamed(simdLevelName(level)), std::optional<SimdLevel>(level));
   EXPECT_EQ(simdLevelNamed("plain"), std::nullopt);
   const std::vector<SimdLevel> levels = availableSimdLevels();
@@ -43,7 +44,7 @@ TEST(SimdLevel, NamesAndAvailableLevels) {
 // A level the processor lacks is not used; the best one is, and useSimdLevel says so.
 TEST(SimdLevel, UsingALevelTheProcessorLacksFallsBack) {
   const SimdLevel before = activeSimdLevel();
-  for (SimdLevel level : {SimdLevel::Scalar, SimdLevel::Sse2, SimdLevel::Avx2}) {
+  for (SimdLevel level : AllSimdLevels) {
     const SimdLevel used = useSimdLevel(level);
     EXPECT_EQ(used, processorHas(level) ? level : bestSimdLevel());
     EXPECT_EQ(activeSimdLevel(), used);
