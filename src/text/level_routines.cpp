@@ -61,64 +61,37 @@ template <class Kernel>
       line, trimmedLength(line, length, settings.stripControls, settings.keepBits));
 }
 
-// Each level's routines, as plain functions so that the table can point at them.
-template <class Kernel>
-struct Routines {
-  template <bool Blanks, SweepKind Kind>
-  static size_t sweep(const char* data, size_t size, LineSteps& steps, LoopProgress& progress) {
-    return sweepOfKind<Blanks, Kind, Kernel>(data, size, steps, progress);
+// Each level's routines, as plain functions so that the table can point at them. Target
+// is empty, or for the wide kernels the target their functions are built for, so that
+// the kernel's instructions may be inlined into them.
+#define LEVEL_ROUTINES(Name, Kernel, Target)                                              \
+  struct Name {                                                                           \
+    template <bool Blanks, SweepKind Kind>                                                \
+    Target static size_t sweep(const char* data, size_t size, LineSteps& steps,           \
+                               LoopProgress& progress) {                                  \
+      return sweepOfKind<Blanks, Kind, Kernel>(data, size, steps, progress);              \
+    }                                                                                     \
+    Target static void line(LineSteps& steps, const char* bytes, size_t length) {         \
+      lineOf<Kernel>(steps, bytes, length);                                               \
+    }                                                                                     \
+    Target static size_t unjustify(char* to, const char* from, size_t length,             \
+                                   unsigned char keepBits) {                              \
+      return unjustifyCopyWith<Kernel>(to, from, length, keepBits);                       \
+    }                                                                                     \
+    Target static const char* find(const char* begin, const char* end, LineMarks marks) { \
+      return Kernel::findLineByte(begin, end, marks);                                     \
+    }                                                                                     \
   }
-  static void line(LineSteps& steps, const char* bytes, size_t length) {
-    lineOf<Kernel>(steps, bytes, length);
-  }
-  static size_t unjustify(char* to, const char* from, size_t length, unsigned char keepBits) {
-    return unjustifyCopyWith<Kernel>(to, from, length, keepBits);
-  }
-  static const char* find(const char* begin, const char* end, LineMarks marks) {
-    return Kernel::findLineByte(begin, end, marks);
-  }
-};
 
-#if defined(LINESWEEP_HAS_AVX2_KERNEL)
-struct Avx2Routines {
-  template <bool Blanks, SweepKind Kind>
-  LINESWEEP_AVX2_TARGET static size_t sweep(const char* data, size_t size, LineSteps& steps,
-                                            LoopProgress& progress) {
-    return sweepOfKind<Blanks, Kind, Avx2Kernel>(data, size, steps, progress);
-  }
-  LINESWEEP_AVX2_TARGET static void line(LineSteps& steps, const char* bytes, size_t length) {
-    lineOf<Avx2Kernel>(steps, bytes, length);
-  }
-  LINESWEEP_AVX2_TARGET static size_t unjustify(char* to, const char* from, size_t length,
-                                                unsigned char keepBits) {
-    return unjustifyCopyWith<Avx2Kernel>(to, from, length, keepBits);
-  }
-  LINESWEEP_AVX2_TARGET static const char* find(const char* begin, const char* end,
-                                                LineMarks marks) {
-    return Avx2Kernel::findLineByte(begin, end, marks);
-  }
-};
+LEVEL_ROUTINES(ScalarLevel, ScalarKernel, );
+#if defined(LINESWEEP_HAS_SSE2_KERNEL)
+LEVEL_ROUTINES(Sse2Level, Sse2Kernel, );
 #endif
-
+#if defined(LINESWEEP_HAS_AVX2_KERNEL)
+LEVEL_ROUTINES(Avx2Level, Avx2Kernel, LINESWEEP_AVX2_TARGET);
+#endif
 #if defined(LINESWEEP_HAS_AVX512_KERNEL)
-struct Avx512Routines {
-  template <bool Blanks, SweepKind Kind>
-  LINESWEEP_AVX512_TARGET static size_t sweep(const char* data, size_t size, LineSteps& steps,
-                                              LoopProgress& progress) {
-    return sweepOfKind<Blanks, Kind, Avx512Kernel>(data, size, steps, progress);
-  }
-  LINESWEEP_AVX512_TARGET static void line(LineSteps& steps, const char* bytes, size_t length) {
-    lineOf<Avx512Kernel>(steps, bytes, length);
-  }
-  LINESWEEP_AVX512_TARGET static size_t unjustify(char* to, const char* from, size_t length,
-                                                  unsigned char keepBits) {
-    return unjustifyCopyWith<Avx512Kernel>(to, from, length, keepBits);
-  }
-  LINESWEEP_AVX512_TARGET static const char* find(const char* begin, const char* end,
-                                                  LineMarks marks) {
-    return Avx512Kernel::findLineByte(begin, end, marks);
-  }
-};
+LEVEL_ROUTINES(Avx512Level, Avx512Kernel, LINESWEEP_AVX512_TARGET);
 #endif
 
 template <class R>
@@ -134,15 +107,15 @@ constexpr LevelRoutines tableOf(SimdLevel level) {
       &R::find};
 }
 
-const LevelRoutines ScalarRoutines = tableOf<Routines<ScalarKernel>>(SimdLevel::Scalar);
+const LevelRoutines ScalarTable = tableOf<ScalarLevel>(SimdLevel::Scalar);
 #if defined(LINESWEEP_HAS_SSE2_KERNEL)
-const LevelRoutines Sse2Routines = tableOf<Routines<Sse2Kernel>>(SimdLevel::Sse2);
+const LevelRoutines Sse2Table = tableOf<Sse2Level>(SimdLevel::Sse2);
 #endif
 #if defined(LINESWEEP_HAS_AVX2_KERNEL)
-const LevelRoutines Avx2Table = tableOf<Avx2Routines>(SimdLevel::Avx2);
+const LevelRoutines Avx2Table = tableOf<Avx2Level>(SimdLevel::Avx2);
 #endif
 #if defined(LINESWEEP_HAS_AVX512_KERNEL)
-const LevelRoutines Avx512Table = tableOf<Avx512Routines>(SimdLevel::Avx512);
+const LevelRoutines Avx512Table = tableOf<Avx512Level>(SimdLevel::Avx512);
 #endif
 
 }  // namespace
@@ -156,8 +129,8 @@ const LevelRoutines& levelRoutines() {
     case SimdLevel::Avx2: return Avx2Table;
 #endif
 #if defined(LINESWEEP_HAS_SSE2_KERNEL)
-    case SimdLevel::Sse2: return Sse2Routines;
+    case SimdLevel::Sse2: return Sse2Table;
 #endif
-    default: return ScalarRoutines;
+    default: return ScalarTable;
   }
 }
