@@ -34,8 +34,8 @@ constexpr size_t FileThreadBlocks = 4;
 
 // Where the reader, the conversion and the writer each have a processor of their own,
 // a side that finds no block ready polls this long before it sleeps (spin_wait.h): a
-// fifth or so off a large file on a machine whose wake-ups are slow, for some more
-// processor time. With fewer processors a poll would only keep the side it waits for
+// tenth to a fifth off a large file on a machine whose wake-ups are slow, for a fifth or
+// so more processor time. With fewer processors a poll would only keep the side it waits for
 // off its processor, so there is none.
 constexpr int HandOverPollMicros = 250;
 constexpr int PollingProcessors = 3;
