@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-//
 // A run names its copy after the first of a few slots that is free, and draws a name
 // at random only when every slot is taken (that many runs writing in one folder at
 // once, or names another user holds). So the next run finds what a killed run left by

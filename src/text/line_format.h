@@ -34,11 +34,15 @@ constexpr size_t FileThreadBlocks = 4;
 
 // Where the reader, the conversion and the writer each have a processor of their own,
 // a side that finds no block ready polls this long before it sleeps (spin_wait.h): a
-// tenth to a fifth off a large file on a machine whose wake-ups are slow, for a fifth or
-// so more processor time. With fewer processors a poll would only keep the side it waits for
-// off its processor, so there is none.
+// tenth to a fifth off a large file on a machine whose wake-ups are slow, for a fifth
+// or so more processor time. With fewer processors a poll would only keep the side it
+// waits for off its processor, so there is none.
 constexpr int HandOverPollMicros = 250;
 constexpr int PollingProcessors = 3;
+// The poll of the file threads, in microseconds, for a process on `processors`.
+constexpr int handOverPoll(int processors) {
+  return processors >= PollingProcessors ? HandOverPollMicros : 0;
+}
 
 // On one processor an output that grows past FileThreadThreshold is written in place
 // through blocks this many times as large: each write is the system's copy alone, done

@@ -26,9 +26,8 @@ LineReader::LineReader(FileHandle file, size_t blockSize)
                              : 1;
   if (processors > 1) {
     try {
-      ahead_ =
-          std::make_unique<ReadAhead>(file_, blockSize_, BlockSlack, FileThreadBlocks,
-                                      processors >= PollingProcessors ? HandOverPollMicros : 0);
+      ahead_ = std::make_unique<ReadAhead>(file_, blockSize_, BlockSlack, FileThreadBlocks,
+                                           handOverPoll(processors));
     } catch (const std::system_error&) {
       // No thread to be had (a process limit): the file is read in place instead.
     }

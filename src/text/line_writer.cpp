@@ -66,9 +66,8 @@ void LineWriter::flush(bool more) {
     const int processors = processorsAvailable();
     if (processors > 1) {
       try {
-        behind_ =
-            std::make_unique<WriteBehind>(file_, capacity_, FileThreadBlocks, &own_,
-                                          processors >= PollingProcessors ? HandOverPollMicros : 0);
+        behind_ = std::make_unique<WriteBehind>(file_, capacity_, FileThreadBlocks, &own_,
+                                                handOverPoll(processors));
         writtenInPlace_ = written_;
         block_ = behind_->current();  // the block just filled, now the thread's first
         room_ = capacity_;

@@ -93,13 +93,7 @@ template <bool Blanks, class Kernel>
         for (uint64_t ends = cr & afterTrim; ends != 0; ends &= ends - 1) {
           const size_t bit = lowestBit(ends);
           const size_t at = i + bit;
-          // The line's last kept byte, or the LF before it: a line that has neither in
-          // the chunk began before it, at lineStart, and is the chunk's first.
-          const uint64_t before = ~trim & bitsBelow(bit);
-          const size_t end = before != 0 ? i + highestBit(before) + 1
-                                         : lineStart + trimmedLength(data + lineStart,
-                                                                     at - lineStart, Blanks, 0xFF);
-          char* out = to + (end - from);
+          char* out = to + (keptEnd<Blanks>(data, masks, i, bit, lineStart, 0xFF) - from);
           Kernel::copy64(out, data + at);  // the CR LF and what follows it
           to = out + 2;
           from = at + 2;
