@@ -65,7 +65,8 @@ template <bool Blanks, class Kernel>
       const size_t i = base + c * Chunk;
       const JustifyMasks masks = Kernel::template justifyMasks<Blanks>(data + i, mark, keepBits);
       const unsigned char after = static_cast<unsigned char>(data[i + Chunk]);
-      const ChunkEnds found = lineEnds(masks.line, crCarry, i, lineStart, unixLines);
+      const ChunkEnds found = lineEnds(masks.line, crCarry, i, lineStart, unixLines, mark != 0,
+                                       joinsLineEnd(after, mark, keepBits, unixLines));
       uint64_t cr = found.ends;
       const uint64_t lf = masks.line.lf;
       uint64_t stop = found.stop;

@@ -36,9 +36,8 @@ std::string mixedText(std::mt19937& random, size_t size, unsigned rare) {
       "   ",      "    ",     "\t",       "\r\n",     "\r\n", "  \r\n", "\r\n\r\n\r\n",
       " \t \r\n", "\x0c\r\n", "\xe1\xa0", "\xa0\xa0", "x"};
   static const std::vector<std::string> special = {
-      "\r",     "\n",     "\n\r",   "\r\r\n",  std::string(1, '\0'),
-      "\r\0\n", "\x8a",   "\x1a",   "\n\n",    "\x8d",
-      "\x8d\n", "\n\x8d", "\n\x8a", "\x8d\x8a"};
+      "\r",   "\n",     "\n\r",   "\r\r\n", std::string(1, '\0'), "\r\0\n", "\x8a", "\x1a",  "\n\n",
+      "\x8d", "\x8d\n", "\n\x8d", "\n\x8a", "\x8d\x8a",           "\r\x8a", "\r\r", "\n\r\n"};
   std::string text;
   while (text.size() < size) {
     if (random() % rare == 0) {
