@@ -11,6 +11,7 @@
 #include "text/sweep_compacted.h"
 #include "text/sweep_lines.h"
 #include "text/sweep_trimmed.h"
+#include "text/sweep_wordstar.h"
 
 namespace {
 
@@ -45,6 +46,8 @@ template <bool Blanks, SweepKind Kind, class Kernel>
     return sweepLines<Blanks, false, Kernel>(data, size, steps, progress);
   } else if constexpr (Kind == SweepKind::Unjustified) {
     return sweepUnjustifiedLines<Blanks, Kernel>(data, size, steps, progress);
+  } else if constexpr (Kind == SweepKind::WordStar) {
+    return sweepWordStar<Blanks, Kernel>(data, size, steps, progress);
   } else {
     bool tooSmall = false;
     const size_t taken = sweepTrimmed<Blanks, Kernel>(data, size, steps, progress, tooSmall);
@@ -61,26 +64,44 @@ template <class Kernel>
       line, trimmedLength(line, length, settings.stripControls, settings.keepBits));
 }
 
+template <class Kernel>
+[[gnu::always_inline]] inline void wordStarLineOf(LineSteps& steps, char* line, size_t length,
+                                                  bool soft) {
+  const LoopSettings& settings = steps.settings;
+  bool softHyphen = false;
+  if (settings.wordStar) {
+    const WordStarText text = readWordStarText(line, length);
+    length = text.length;
+    softHyphen = text.softHyphen;
+  }
+  wordStarLine<Kernel>(steps, line, length,
+                       trimmedLength(line, length, settings.stripControls, settings.keepBits), soft,
+                       softHyphen);
+}
+
 // Each level's routines, as plain functions so that the table can point at them. Target
 // is empty, or for the wide kernels the target their functions are built for, so that
 // the kernel's instructions may be inlined into them.
-#define LEVEL_ROUTINES(Name, Kernel, Target)                                              \
-  struct Name {                                                                           \
-    template <bool Blanks, SweepKind Kind>                                                \
-    Target static size_t sweep(const char* data, size_t size, LineSteps& steps,           \
-                               LoopProgress& progress) {                                  \
-      return sweepOfKind<Blanks, Kind, Kernel>(data, size, steps, progress);              \
-    }                                                                                     \
-    Target static void line(LineSteps& steps, const char* bytes, size_t length) {         \
-      lineOf<Kernel>(steps, bytes, length);                                               \
-    }                                                                                     \
-    Target static size_t unjustify(char* to, const char* from, size_t length,             \
-                                   unsigned char keepBits) {                              \
-      return unjustifyCopyWith<Kernel>(to, from, length, keepBits);                       \
-    }                                                                                     \
-    Target static const char* find(const char* begin, const char* end, LineMarks marks) { \
-      return Kernel::findLineByte(begin, end, marks);                                     \
-    }                                                                                     \
+#define LEVEL_ROUTINES(Name, Kernel, Target)                                               \
+  struct Name {                                                                            \
+    template <bool Blanks, SweepKind Kind>                                                 \
+    Target static size_t sweep(const char* data, size_t size, LineSteps& steps,            \
+                               LoopProgress& progress) {                                   \
+      return sweepOfKind<Blanks, Kind, Kernel>(data, size, steps, progress);               \
+    }                                                                                      \
+    Target static void line(LineSteps& steps, const char* bytes, size_t length) {          \
+      lineOf<Kernel>(steps, bytes, length);                                                \
+    }                                                                                      \
+    Target static void wordStar(LineSteps& steps, char* bytes, size_t length, bool soft) { \
+      wordStarLineOf<Kernel>(steps, bytes, length, soft);                                  \
+    }                                                                                      \
+    Target static size_t unjustify(char* to, const char* from, size_t length,              \
+                                   unsigned char keepBits) {                               \
+      return unjustifyCopyWith<Kernel>(to, from, length, keepBits);                        \
+    }                                                                                      \
+    Target static const char* find(const char* begin, const char* end, LineMarks marks) {  \
+      return Kernel::findLineByte(begin, end, marks);                                      \
+    }                                                                                      \
   }
 
 LEVEL_ROUTINES(ScalarLevel, ScalarKernel, );
@@ -99,10 +120,13 @@ constexpr LevelRoutines tableOf(SimdLevel level) {
   return LevelRoutines{
       level,
       {{&R::template sweep<false, SweepKind::Steps>, &R::template sweep<false, SweepKind::TrimOnly>,
-        &R::template sweep<false, SweepKind::Unjustified>},
+        &R::template sweep<false, SweepKind::Unjustified>,
+        &R::template sweep<false, SweepKind::WordStar>},
        {&R::template sweep<true, SweepKind::Steps>, &R::template sweep<true, SweepKind::TrimOnly>,
-        &R::template sweep<true, SweepKind::Unjustified>}},
+        &R::template sweep<true, SweepKind::Unjustified>,
+        &R::template sweep<true, SweepKind::WordStar>}},
       &R::line,
+      &R::wordStar,
       &R::unjustify,
       &R::find};
 }
