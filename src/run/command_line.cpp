@@ -31,6 +31,8 @@ void setSwitches(std::string_view text, RunSettings& settings, RunOptions* optio
   if (has("/L")) settings.LimitBlankLines = true;
   if (has("/U")) settings.unixLines = true;
   if (has("/C")) settings.utf8Output = true;
+  if (has("/W")) settings.wordStar = true;
+  if (has("/P")) settings.paragraphs = true;
   if (options != nullptr) {
     if (has("/K")) options->keepDate = true;
     if (has("/V")) options->verbose = true;
@@ -51,8 +53,8 @@ std::string badSwitchIn(std::string_view word) {
     std::string_view::size_type next = word.find('/', at + 1);
     std::string_view part = word.substr(
         at + 1, next == std::string_view::npos ? std::string_view::npos : next - at - 1);
-    bool known =
-        part.size() == 1 && std::string_view("EHJLUCKVQIR").find(part[0]) != std::string_view::npos;
+    bool known = part.size() == 1 &&
+                 std::string_view("EHJLUCWPKVQIR").find(part[0]) != std::string_view::npos;
     if (part.size() == 2 && (part[0] == 'I' || part[0] == 'R') && part[1] >= '0' && part[1] <= '9')
       known = true;
     if (!known) return "/" + std::string(part);

@@ -56,9 +56,9 @@ CommandWords parseCommandWords(const std::vector<std::string>& arguments, RunSet
 
 // Sets the flags of the switches found anywhere in an upper-cased text: /E
 // StripControls, /H ClearHighBit, /J Unjustify, /L LimitBlankLines, /U unixLines,
-// /C utf8Output, /In InsertOffset and /Rn RemoveOffset with OffsetAmount n (a digit;
-// none means 0; the last offset switch given decides the amount), and /K /V /Q in the
-// options when given. Any other text after a "/" is ignored.
+// /C utf8Output, /W wordStar, /P paragraphs, /In InsertOffset and /Rn RemoveOffset with
+// OffsetAmount n (a digit; none means 0; the last offset switch given decides the amount), and /K
+// /V /Q in the options when given. Any other text after a "/" is ignored.
 void setSwitches(std::string_view text, RunSettings& settings, RunOptions* options = nullptr);
 
 // The first switch of an upper-cased word that does not exist, with its "/" ("/X",

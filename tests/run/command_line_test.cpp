@@ -197,7 +197,8 @@ TEST(ParseCommandWords, SwitchesThatDoNotExistAreErrorsAmongSeveralWords) {
       {V{"A.TXT", "--verbose"}, "linesweep: --verbose is no option; try 'linesweep --help'"},
       {V{"/X", "/Y"}, "linesweep: no switch /X; try 'linesweep --help'"},  // the first one
       // Fine: every known switch, an offset of one digit or none, lower case.
-      {V{"a.txt/e/h/j/l/u/c/k/v/q", "/I5/R", "/i"}, ""},
+      {V{"a.txt/e/h/j/l/u/c/k/v/q/w/p", "/I5/R", "/i"}, ""},
+      {V{"A.TXT", "/WP"}, "linesweep: no switch /WP; try 'linesweep --help'"},
       {V{"-/E", "/L"}, ""},
       {V{"-OLD.TXT", "/L"}, ""},  // one dash is a name
       // One argument: ignored as always.
@@ -213,12 +214,13 @@ TEST(ParseCommandWords, SwitchesThatDoNotExistAreErrorsAmongSeveralWords) {
   }
 }
 
-// /U /C set the engine's settings, /K /V /Q run control's options, in every form.
+// /U /C /W /P set the engine's settings, /K /V /Q run control's options, in every form:
+// one argument, the dialogue's tail, several words, and the filter.
 TEST(ParseCommandWords, TheLinuxSwitchesInEveryForm) {
   using V = std::vector<std::string>;
   const struct {
     V arguments;
-    bool unix, utf8, keep, verbose, quiet;
+    bool unix, utf8, keep, verbose, quiet, wordStar = false, paragraphs = false;
   } cases[] = {
       {V{"A.TXT/U/C/K/V/Q"}, true, true, true, true, true},
       {V{"A.TXT /U/K"}, true, false, true, false, false},  // the dialogue, with both
@@ -227,6 +229,12 @@ TEST(ParseCommandWords, TheLinuxSwitchesInEveryForm) {
       {V{"/K", "/V"}, false, false, true, true, false},
       {V{"-", "/U/C"}, true, true, false, false, false},
       {V{"A.TXT/E"}, false, false, false, false, false},
+      {V{"A.TXT/W/P/C"}, false, true, false, false, false, true, true},
+      {V{"A.TXT /P"}, false, false, false, false, false, false, true},  // the dialogue
+      {V{"a.txt", "/w", "/p"}, false, false, false, false, false, true, true},
+      {V{"A.TXT/W", "B.TXT"}, false, false, false, false, false, true, false},
+      {V{"-/W/P", "/U"}, true, false, false, false, false, true, true},
+      {V{"-", "/W"}, false, false, false, false, false, true, false},
   };
   for (const auto& c : cases) {
     std::string shown;
@@ -240,6 +248,10 @@ TEST(ParseCommandWords, TheLinuxSwitchesInEveryForm) {
     EXPECT_EQ(words.options.keepDate, c.keep);
     EXPECT_EQ(words.options.verbose, c.verbose);
     EXPECT_EQ(words.options.quiet, c.quiet);
+    EXPECT_EQ(settings.wordStar, c.wordStar);
+    EXPECT_EQ(settings.paragraphs, c.paragraphs);
+    // /W takes the high bit in the engine; the options form's flag stays as it was.
+    EXPECT_FALSE(settings.ClearHighBit);
   }
 }
 
