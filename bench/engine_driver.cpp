@@ -1,7 +1,8 @@
 // Converts one file through the engine with the given switches, with no screen:
 //   engine_driver INPUT OUTPUT [SWITCHES]
 // SWITCHES is a run of E (strip controls), H (high-bit), J (un-justify), L (limit blank
-// lines), I<n> and R<n> (insert / remove an offset of n). The counts go to stderr.
+// lines), U (Unix lines), C (UTF-8), W (WordStar), P (paragraphs), I<n> and R<n> (insert /
+// remove an offset of n). The counts go to stderr.
 
 #include <cstdint>
 #include <cstdio>
@@ -32,7 +33,7 @@ struct FakeCells {
 
 int main(int argc, char** argv) {
   if (argc < 3) {
-    std::fprintf(stderr, "usage: engine_driver INPUT OUTPUT [EHJLUCI<n>R<n>]\n");
+    std::fprintf(stderr, "usage: engine_driver INPUT OUTPUT [EHJLUCWPI<n>R<n>]\n");
     return 2;
   }
   std::string switches = argc > 3 ? argv[3] : "";
@@ -46,6 +47,8 @@ int main(int argc, char** argv) {
     if (s == 'L') settings.LimitBlankLines = true;
     if (s == 'U') settings.unixLines = true;
     if (s == 'C') settings.utf8Output = true;
+    if (s == 'W') settings.wordStar = true;
+    if (s == 'P') settings.paragraphs = true;
     if ((s == 'I' || s == 'R') && i + 1 < switches.size()) {
       (s == 'I' ? settings.InsertOffset : settings.RemoveOffset) = true;
       settings.OffsetAmount = switches[++i] - '0';

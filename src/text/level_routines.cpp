@@ -65,16 +65,19 @@ template <class Kernel>
 }
 
 template <class Kernel>
-[[gnu::always_inline]] inline void wordStarLineOf(LineSteps& steps, char* line, size_t length,
-                                                  bool soft) {
-  const LoopSettings& settings = steps.settings;
+[[gnu::always_inline]] inline void wordStarLineOf(LineSteps& steps, LineSteps& textSteps,
+                                                  char* line, size_t length, bool soft) {
   bool softHyphen = false;
-  if (settings.wordStar) {
-    const WordStarText text = readWordStarText(line, length);
+  LineSteps* through = &steps;
+  if (steps.settings.wordStar) {
+    const WordStarText text = readWordStarText(steps.scratch, line, length, true);
+    line = steps.scratch;
     length = text.length;
     softHyphen = text.softHyphen;
+    if (text.bitsCleared) through = &textSteps;
   }
-  wordStarLine<Kernel>(steps, line, length,
+  const LoopSettings& settings = through->settings;
+  wordStarLine<Kernel>(*through, line, length,
                        trimmedLength(line, length, settings.stripControls, settings.keepBits), soft,
                        softHyphen);
 }
@@ -82,26 +85,27 @@ template <class Kernel>
 // Each level's routines, as plain functions so that the table can point at them. Target
 // is empty, or for the wide kernels the target their functions are built for, so that
 // the kernel's instructions may be inlined into them.
-#define LEVEL_ROUTINES(Name, Kernel, Target)                                               \
-  struct Name {                                                                            \
-    template <bool Blanks, SweepKind Kind>                                                 \
-    Target static size_t sweep(const char* data, size_t size, LineSteps& steps,            \
-                               LoopProgress& progress) {                                   \
-      return sweepOfKind<Blanks, Kind, Kernel>(data, size, steps, progress);               \
-    }                                                                                      \
-    Target static void line(LineSteps& steps, const char* bytes, size_t length) {          \
-      lineOf<Kernel>(steps, bytes, length);                                                \
-    }                                                                                      \
-    Target static void wordStar(LineSteps& steps, char* bytes, size_t length, bool soft) { \
-      wordStarLineOf<Kernel>(steps, bytes, length, soft);                                  \
-    }                                                                                      \
-    Target static size_t unjustify(char* to, const char* from, size_t length,              \
-                                   unsigned char keepBits) {                               \
-      return unjustifyCopyWith<Kernel>(to, from, length, keepBits);                        \
-    }                                                                                      \
-    Target static const char* find(const char* begin, const char* end, LineMarks marks) {  \
-      return Kernel::findLineByte(begin, end, marks);                                      \
-    }                                                                                      \
+#define LEVEL_ROUTINES(Name, Kernel, Target)                                              \
+  struct Name {                                                                           \
+    template <bool Blanks, SweepKind Kind>                                                \
+    Target static size_t sweep(const char* data, size_t size, LineSteps& steps,           \
+                               LoopProgress& progress) {                                  \
+      return sweepOfKind<Blanks, Kind, Kernel>(data, size, steps, progress);              \
+    }                                                                                     \
+    Target static void line(LineSteps& steps, const char* bytes, size_t length) {         \
+      lineOf<Kernel>(steps, bytes, length);                                               \
+    }                                                                                     \
+    Target static void wordStar(LineSteps& steps, LineSteps& textSteps, char* bytes,      \
+                                size_t length, bool soft) {                               \
+      wordStarLineOf<Kernel>(steps, textSteps, bytes, length, soft);                      \
+    }                                                                                     \
+    Target static size_t unjustify(char* to, const char* from, size_t length,             \
+                                   unsigned char keepBits) {                              \
+      return unjustifyCopyWith<Kernel>(to, from, length, keepBits);                       \
+    }                                                                                     \
+    Target static const char* find(const char* begin, const char* end, LineMarks marks) { \
+      return Kernel::findLineByte(begin, end, marks);                                     \
+    }                                                                                     \
   }
 
 LEVEL_ROUTINES(ScalarLevel, ScalarKernel, );

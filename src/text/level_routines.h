@@ -25,7 +25,10 @@ struct LevelRoutines {
   void (*convertLine)(LineSteps& steps, const char* line, size_t length);
   // The same with the WordStar reading (in place) when it is on, and the paragraphs
   // joined when they are (wordstar_steps.h); soft when the line ended in a soft return.
-  void (*wordStarLine)(LineSteps& steps, char* line, size_t length, bool soft);
+  // A line whose extended characters keep bit 7 goes through textSteps, which clear
+  // none (and with /C write them as UTF-8); any other through steps.
+  void (*wordStarLine)(LineSteps& steps, LineSteps& textSteps, char* line, size_t length,
+                       bool soft);
   // Copies from[0, length) to `to` with each byte masked by keepBits (0x7F clears bit
   // 7, 0xFF keeps it), un-justifying the copy on the way; returns its length. The 63
   // bytes after the line in from may be read, and to must have room for length + 64.

@@ -25,6 +25,7 @@ void convertCarefulLine(LineSteps& steps, const char* line, size_t length) {
   levelRoutines().convertLine(steps, line, length);
 }
 
-void convertCarefulWordStarLine(LineSteps& steps, char* line, size_t length, bool soft) {
-  levelRoutines().wordStarLine(steps, line, length, soft);
+void convertCarefulWordStarLine(LineSteps& steps, LineSteps& textSteps, char* line, size_t length,
+                                bool soft) {
+  levelRoutines().wordStarLine(steps, textSteps, line, length, soft);
 }

@@ -19,4 +19,5 @@ size_t convertBulk(std::string_view bytes, LineSteps& steps, LoopProgress& progr
 void convertCarefulLine(LineSteps& steps, const char* line, size_t length);
 
 // The same with the WordStar reading and the paragraphs (LevelRoutines::wordStarLine).
-void convertCarefulWordStarLine(LineSteps& steps, char* line, size_t length, bool soft);
+void convertCarefulWordStarLine(LineSteps& steps, LineSteps& textSteps, char* line, size_t length,
+                                bool soft);

@@ -19,13 +19,15 @@ void convertLines(LineReader& reader, LineWriter& writer, const RunSettings& set
   LoopProgress count(progress, state.LineCount);
   std::unique_ptr<char[]> spare;  // for a writer with a tiny block; made on first use
   Paragraph paragraph;
-  LineSteps steps{loop, state, writer, reader.name(), spare, paragraph};
+  std::unique_ptr<char[]> scratch;
+  if (loop.wordStar) scratch.reset(new char[MaxLineLength + 2 * BlockSlack]);
+  LineSteps steps{loop, state, writer, reader.name(), spare, paragraph, scratch.get()};
   // The WordStar reading clears bit 7 itself, sparing the extended characters, whose
   // bytes 128-255 are then written as UTF-8 with /C; the bulk path meets none.
   LoopSettings text = loop;
   text.keepBits = 0xFF;
   text.utf8 = settings.utf8Output;
-  LineSteps textSteps{text, state, writer, reader.name(), spare, paragraph};
+  LineSteps textSteps{text, state, writer, reader.name(), spare, paragraph, scratch.get()};
   const bool wordStarReading = loop.wordStar || loop.paragraphs;
 
   while (!reader.atEnd()) {
@@ -47,8 +49,7 @@ void convertLines(LineReader& reader, LineWriter& writer, const RunSettings& set
         if (!paragraph.open) ++state.LineCount;  // the line too long counts, as above
         throw;
       }
-      convertCarefulWordStarLine(loop.wordStar ? textSteps : steps, line.data, line.size,
-                                 line.softReturn);
+      convertCarefulWordStarLine(steps, textSteps, line.data, line.size, line.softReturn);
     }
     count.afterLines(state.LineCount);
   }

@@ -45,6 +45,9 @@ struct LineSteps {
   // bytes after it; made on first use.
   std::unique_ptr<char[]>& spare;
   Paragraph& paragraph;
+  // With the WordStar reading: room for a line as read and its reading, MaxLineLength +
+  // 2 * BlockSlack bytes.
+  char* scratch = nullptr;
 
   // The line as read, `length` its length once trimmed (trimmedLength of the bytes
   // masked by keepBits). Bytes up to 63 past the line's trimmed end may be read.

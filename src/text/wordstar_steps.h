@@ -6,15 +6,21 @@
 // to wordStarLine, so each rule is written once.
 
 #include <cstddef>
+#include <cstdint>
 
 #include "text/byte_scan.h"
 #include "text/line_loop.h"
 #include "text/line_steps.h"
 
-// What readWordStarText left of a line.
+// What readWordStarText made of a line.
 struct WordStarText {
   size_t length = 0;
   bool softHyphen = false;  // it ends in a soft hyphen written as "-", spaces after it aside
+  // The line held a 27 (perhaps an extended character, whose byte keeps bit 7): bit 7 of
+  // every other byte is cleared already, and the bytes are to be written as they are.
+  // Otherwise the steps clear bit 7 as they copy the line.
+  bool bitsCleared = false;
+  bool escape = false;  // the line held a 27 and escapes were not to be read: nothing made
 };
 
 // The print codes, dropped wherever they stand: 1-7, 11, 14, 16-25, 28, 29, and 27 (a
@@ -24,14 +30,15 @@ constexpr bool isPrintCode(unsigned char b) {
   return b < 32 && ((codes >> b) & 1) != 0;
 }
 
-// Reads bytes[0, length) of one line as WordStar's text, in place, in this order: each
-// 27 c 28 is the byte c, which keeps its bit 7; every other byte loses bit 7; print
-// codes go; 15 (a binding space) is a space; a 30 or 31 (a soft hyphen) is "-" where
-// only spaces follow it, and goes elsewhere; 8 (overprint) keeps one of the bytes
-// around it: the other where one is "_", else the later one (at the start of the line,
-// or with nothing after it, it goes). A dot command is left for wordStarLine, which
-// sees the line's first byte.
-WordStarText readWordStarText(char* bytes, size_t length);
+// Reads from[0, length), one line, as WordStar's text into `to` (room for length + 8
+// bytes), in this order: each 27 c 28 is the byte c, which keeps its bit 7; every
+// other byte loses bit 7 (see bitsCleared); print codes go; 15 (a binding space) is a
+// space; a 30 or 31 (a soft hyphen) is "-" where only spaces (and what goes) follow it,
+// and goes elsewhere; 8 (overprint) keeps one of the bytes around it: the other where
+// one is "_", else the later one (at the start of the line, or with nothing after it,
+// it goes). A dot command is left for wordStarLine, which sees the line's first byte.
+// Without `escapes`, a line that holds a 27 is left alone (escape).
+WordStarText readWordStarText(char* to, const char* from, size_t length, bool escapes);
 
 // True for a dot command: a line whose first byte, bit 7 masked by keepBits, is ".".
 inline bool isDotCommand(const char* line, size_t length, unsigned char keepBits) {
@@ -40,14 +47,17 @@ inline bool isDotCommand(const char* line, size_t length, unsigned char keepBits
 
 // One line as the WordStar reading and the paragraphs leave it (bytes masked by the
 // steps' keepBits), `length` as read and `trimmed` its length once trimmed; soft when
-// it ended in a soft return. A dot command is neither written nor counted. With
+// it ended in a soft return; noControls when it holds no byte below 32 (bit 7 masked),
+// so that its trim is the trim of every blank. A dot command is neither written nor
+// counted. With
 // paragraphs, a line that ended in a soft return is joined to the next: its trailing
 // blanks and the next line's leading blanks become one space, or nothing after a soft
 // hyphen (whose "-" goes too); the paragraph counts as one line, the limiter sees it
 // whole, and the offsets go in front of its first text. Counts the lines in LineCount.
 template <class Kernel>
 [[gnu::always_inline]] inline void wordStarLine(LineSteps& steps, const char* line, size_t length,
-                                                size_t trimmed, bool soft, bool softHyphen) {
+                                                size_t trimmed, bool soft, bool softHyphen,
+                                                bool noControls = false) {
   const LoopSettings& settings = steps.settings;
   if (settings.wordStar && isDotCommand(line, length, settings.keepBits)) return;
   PipelineState& state = steps.state;
@@ -62,7 +72,7 @@ template <class Kernel>
   size_t to = trimmed;
   bool hyphen = false;
   if (soft) {
-    to = trimmedLength(line, length, true, keepBits);
+    if (!noControls && !settings.stripControls) to = trimmedLength(line, to, true, keepBits);
     hyphen = softHyphen && to > 0 && line[to - 1] == '-';
     to -= hyphen;
   }
