@@ -70,6 +70,7 @@ template <class Kernel>
   bool softHyphen = false;
   LineSteps* through = &steps;
   if (steps.settings.wordStar) {
+    if (isDotCommand(line, length)) return;  // neither written nor counted
     const WordStarText text = readWordStarText(steps.scratch, line, length, true);
     line = steps.scratch;
     length = text.length;

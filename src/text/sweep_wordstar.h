@@ -97,7 +97,14 @@ template <bool Blanks, class Kernel>
       const size_t at = i + bit;
       const bool soft = static_cast<unsigned char>(data[at]) == 141;
       const uint64_t fromStart = lineStart > i ? ~bitsBelow(lineStart - i) : ~uint64_t{0};
-      if (lineControls || (masks.controls & fromStart & bitsBelow(bit)) != 0) {
+      if (wordStar && isDotCommand(data + lineStart, at - lineStart)) {
+        // Neither written nor counted. (A 27 first may be an extended character, which
+        // the line end may be part of: the careful way.)
+        if (data[lineStart] == 27 || data[at - 1] == 27) {
+          stopped = true;
+          break;
+        }
+      } else if (lineControls || (masks.controls & fromStart & bitsBelow(bit)) != 0) {
         char* line = steps.scratch;
         const ptrdiff_t packed = plainWordStarText<Blanks, Kernel>(line, data + lineStart,
                                                                    at - lineStart, mark, keepBits);

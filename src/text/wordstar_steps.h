@@ -40,16 +40,21 @@ constexpr bool isPrintCode(unsigned char b) {
 // Without `escapes`, a line that holds a 27 is left alone (escape).
 WordStarText readWordStarText(char* to, const char* from, size_t length, bool escapes);
 
-// True for a dot command: a line whose first byte, bit 7 masked by keepBits, is ".".
-inline bool isDotCommand(const char* line, size_t length, unsigned char keepBits) {
-  return length > 0 && (static_cast<unsigned char>(line[0]) & keepBits) == '.';
+// True for a dot command: a line as read whose first byte, once the extended characters
+// are read and bit 7 is cleared, is "." (before the print codes go: a print code in front
+// makes no dot command).
+inline bool isDotCommand(const char* line, size_t length) {
+  if (length == 0) return false;
+  const unsigned char first = static_cast<unsigned char>(line[0]);
+  if (first == 27 && length >= 3 && line[2] == 28) return line[1] == '.';
+  return (first & 0x7F) == '.';
 }
 
 // One line as the WordStar reading and the paragraphs leave it (bytes masked by the
 // steps' keepBits), `length` as read and `trimmed` its length once trimmed; soft when
 // it ended in a soft return; noControls when it holds no byte below 32 (bit 7 masked),
-// so that its trim is the trim of every blank. A dot command is neither written nor
-// counted. With
+// so that its trim is the trim of every blank. (A dot command never comes here: the
+// callers leave it out, neither written nor counted.) With
 // paragraphs, a line that ended in a soft return is joined to the next: its trailing
 // blanks and the next line's leading blanks become one space, or nothing after a soft
 // hyphen (whose "-" goes too); the paragraph counts as one line, the limiter sees it
@@ -59,7 +64,6 @@ template <class Kernel>
                                                 size_t trimmed, bool soft, bool softHyphen,
                                                 bool noControls = false) {
   const LoopSettings& settings = steps.settings;
-  if (settings.wordStar && isDotCommand(line, length, settings.keepBits)) return;
   PipelineState& state = steps.state;
   if (!settings.paragraphs) {
     ++state.LineCount;  // first, as in the careful path, should the write fail

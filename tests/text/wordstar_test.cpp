@@ -79,6 +79,8 @@ TEST_P(WordStar, EachStep) {
       {"W", ".pa\r\n.he Title\r\ntext\r\n..comment\r\n\xaeop\r\n.he \x02X\x02\r\n"s, "text\r\n"s,
        1},
       {"W", " .pa\r\n.\r\n"s, " .pa\r\n"s, 1},
+      // A print code first makes no dot command; an extended "." does.
+      {"W", "\x02.pa\r\n\x1b.\x1cpa\r\n.he \x1b\x8d\x1c\x8d\n"s, ".pa\r\n"s, 1},
       // Print codes, with bit 7 too; the other control bytes stay.
       {"W",
        "\x02"
