@@ -42,6 +42,7 @@ void convertLines(LineReader& reader, LineWriter& writer, const RunSettings& set
       const LineSpan line = reader.takeLine();
       convertCarefulLine(steps, line.data, line.size);
     } else {
+      const int64_t counted = state.LineCount;
       LineSpan line;
       try {
         line = reader.takeLine();
@@ -50,6 +51,9 @@ void convertLines(LineReader& reader, LineWriter& writer, const RunSettings& set
         throw;
       }
       convertCarefulWordStarLine(steps, textSteps, line.data, line.size, line.softReturn);
+      // (A dot command or a joined line counts none.)
+      if (state.LineCount != counted) count.afterLines(state.LineCount);
+      continue;
     }
     count.afterLines(state.LineCount);
   }

@@ -71,7 +71,9 @@ template <bool Blanks, class Kernel>
   const size_t limit = size - Chunk;  // a chunk's last CR has the byte after it in data
   size_t lineStart = 0;               // the start of the line that the next CR ends
   uint64_t crCarry = 0;
-  bool lineControls = false;  // the line not yet ended holds a control byte before this chunk
+  bool lineControls = false;
+  int64_t counted =
+      state.LineCount;  // the line not yet ended holds a control byte before this chunk
   // The masks of a few chunks ahead, worked out together (a short batch: the lines the
   // careful path takes come now and then, and a sweep stops at each).
   constexpr size_t Ahead = 8;
@@ -127,7 +129,8 @@ template <bool Blanks, class Kernel>
       lineStart = afterLineEnd(data, at);
       lineControls = false;
     }
-    progress.afterLines(state.LineCount);
+    // (Told only of lines counted: a dot command or a joined line counts none.)
+    if (state.LineCount != counted) progress.afterLines(counted = state.LineCount);
     if (stopped) break;
     // The controls of the line still open, from its start on.
     if (lineStart < i + Chunk)
