@@ -5,6 +5,7 @@
 #include "ascii/ascii_case.h"
 #include "platform/dos_search.h"
 #include "platform/file_error.h"
+#include "run/long_options.h"
 #include "text/text_ops.h"
 
 namespace {
@@ -14,12 +15,6 @@ bool isBlank(char c) { return static_cast<unsigned char>(c) <= 32; }
 void trimBothEnds(std::string& text) { text.resize(trimBlanks(text, TrimEnds::Both)); }
 
 constexpr const char* UsageHint = "; try 'linesweep --help'";
-
-// Help and version are command lines of their own; among other words they would be
-// taken for names and the rest converted.
-bool isOptionWord(const std::string& argument) {
-  return argument.rfind("--", 0) == 0 || argument == "-h" || argument == "-V";
-}
 
 }  // namespace
 
@@ -31,10 +26,15 @@ void setSwitches(std::string_view text, RunSettings& settings, RunOptions* optio
   if (has("/L")) settings.LimitBlankLines = true;
   if (has("/U")) settings.unixLines = true;
   if (has("/C")) settings.utf8Output = true;
+  if (has("/W")) settings.wordStar = true;
+  if (has("/P")) settings.paragraphs = true;
   if (options != nullptr) {
     if (has("/K")) options->keepDate = true;
     if (has("/V")) options->verbose = true;
     if (has("/Q")) options->quiet = true;
+    if (has("/A")) options->autoKind = true;
+    if (has("/N")) options->dryRun = true;
+    if (has("/S")) options->recursive = true;
   }
   for (std::string_view::size_type at = text.find('/'); at != std::string_view::npos;
        at = text.find('/', at + 1)) {
@@ -51,8 +51,8 @@ std::string badSwitchIn(std::string_view word) {
     std::string_view::size_type next = word.find('/', at + 1);
     std::string_view part = word.substr(
         at + 1, next == std::string_view::npos ? std::string_view::npos : next - at - 1);
-    bool known =
-        part.size() == 1 && std::string_view("EHJLUCKVQIR").find(part[0]) != std::string_view::npos;
+    bool known = part.size() == 1 &&
+                 std::string_view("EHJLUCKVQIRWPANS").find(part[0]) != std::string_view::npos;
     if (part.size() == 2 && (part[0] == 'I' || part[0] == 'R') && part[1] >= '0' && part[1] <= '9')
       known = true;
     if (!known) return "/" + std::string(part);
@@ -94,19 +94,15 @@ CommandWords parseCommandWords(const std::vector<std::string>& arguments, RunSet
     if (!fileSpec.empty()) words.names.push_back(RunName{std::move(fileSpec), false});
     return words;
   }
-  for (const std::string& argument : arguments) {
+  OptionWords read = readOptionWords(arguments);
+  if (!read.error.empty()) {
+    words.error = std::move(read.error);
+    return words;
+  }
+  words.options.outputDir = std::move(read.outputDir);
+  for (const std::string& argument : read.words) {
     if (argument != "-" && !argument.empty() && namesFile(argument)) {
       words.names.push_back(RunName{argument, true});
-      continue;
-    }
-    if (isOptionWord(argument)) {
-      if (words.error.empty())
-        words.error =
-            "linesweep: " + shownEscaped(argument) +
-            (argument == "--help" || argument == "-h" || argument == "--version" || argument == "-V"
-                 ? " must be the whole command line"
-                 : " is no option") +
-            UsageHint;
       continue;
     }
     std::string word = argument;
@@ -124,6 +120,18 @@ CommandWords parseCommandWords(const std::vector<std::string>& arguments, RunSet
     setSwitches(word, settings, &words.options);
     std::string name = word.substr(0, word.find('/'));
     if (!name.empty()) words.names.push_back(RunName{name, false});
+  }
+  // After "--" a word is a name, switches or not: the file it names, or a DOS name.
+  for (const std::string& argument : read.names) {
+    if (argument.empty()) continue;
+    if (namesFile(argument)) {
+      words.names.push_back(RunName{argument, true});
+      continue;
+    }
+    std::string name = argument;
+    upperAsciiInPlace(name);
+    trimBothEnds(name);
+    words.names.push_back(RunName{std::move(name), false});
   }
   return words;
 }

@@ -4,7 +4,8 @@
 // taken literally, before any other rule. Otherwise one argument is the command tail,
 // a file name or pattern with switches attached (REPORT.TXT/E/H); several arguments
 // are words the shell has split or a wildcard it has expanded, each a name (switches
-// optionally attached) or, when it begins with "/", switches only.
+// optionally attached) or, when it begins with "/", switches only; among them a long
+// option (--unix) is read as its DOS switch, and "--" ends the options.
 
 #include <functional>
 #include <string>
@@ -24,7 +25,7 @@ struct RunName {
 // What the command line asks for, besides the engine's settings.
 struct CommandWords {
   std::vector<RunName> names;  // in the order given; none: the dialogue
-  RunOptions options;          // /K /V /Q
+  RunOptions options;          // /K /V /Q /A /N /S, --output-dir
   // A switch or option that does not exist among several words: the one line for
   // standard error; nothing may be converted then. Empty when all is well.
   std::string error;
@@ -46,9 +47,11 @@ using NamesFile = std::function<bool(const std::string&)>;
 // argument is read by parseCommandLine (its FileSpec, when not empty, is the one
 // name). Several arguments are words of their own, each upper-cased and trimmed like
 // the tail; a word that begins with "/" holds switches only, any other word gives the
-// name before its first "/"; empty words are passed over. Among several, a switch
-// that does not exist (see badSwitchIn) and a word that begins with "--", or is -h or
-// -V, give the error instead.
+// name before its first "/"; empty words are passed over. Among several, the long
+// options are read first (readOptionWords): each is its DOS switch word, and every
+// word after "--" is a name (the file it names, or a DOS name with no switches in
+// it). Among several, a switch that does not exist (see badSwitchIn) and a word that
+// begins with "-" and is no option (not "-" alone or "-/...") give the error instead.
 CommandWords parseCommandWords(const std::vector<std::string>& arguments, RunSettings& settings,
                                const NamesFile& namesFile);
 // The same, with the file system asked (namesRegularFile).
@@ -56,9 +59,9 @@ CommandWords parseCommandWords(const std::vector<std::string>& arguments, RunSet
 
 // Sets the flags of the switches found anywhere in an upper-cased text: /E
 // StripControls, /H ClearHighBit, /J Unjustify, /L LimitBlankLines, /U unixLines,
-// /C utf8Output, /In InsertOffset and /Rn RemoveOffset with OffsetAmount n (a digit;
-// none means 0; the last offset switch given decides the amount), and /K /V /Q in the
-// options when given. Any other text after a "/" is ignored.
+// /C utf8Output, /W wordStar, /P paragraphs, /In InsertOffset and /Rn RemoveOffset
+// with OffsetAmount n (a digit; none means 0; the last offset switch given decides the
+// amount), and /K /V /Q /A /N /S in the options when given. Any other text after a "/" is ignored.
 void setSwitches(std::string_view text, RunSettings& settings, RunOptions* options = nullptr);
 
 // The first switch of an upper-cased word that does not exist, with its "/" ("/X",

@@ -194,12 +194,14 @@ TEST(ParseCommandWords, SwitchesThatDoNotExistAreErrorsAmongSeveralWords) {
       {V{"--help", "A.TXT"},
        "linesweep: --help must be the whole command line; try 'linesweep --help'"},
       {V{"A.TXT", "-V"}, "linesweep: -V must be the whole command line; try 'linesweep --help'"},
-      {V{"A.TXT", "--verbose"}, "linesweep: --verbose is no option; try 'linesweep --help'"},
+      {V{"A.TXT", "--bogus"}, "linesweep: --bogus is no option; try 'linesweep --help'"},
+      {V{"-OLD.TXT", "/L"}, "linesweep: -OLD.TXT is no option; try 'linesweep --help'"},
       {V{"/X", "/Y"}, "linesweep: no switch /X; try 'linesweep --help'"},  // the first one
       // Fine: every known switch, an offset of one digit or none, lower case.
       {V{"a.txt/e/h/j/l/u/c/k/v/q", "/I5/R", "/i"}, ""},
       {V{"-/E", "/L"}, ""},
-      {V{"-OLD.TXT", "/L"}, ""},  // one dash is a name
+      {V{"a.txt/w/p/a/n/s", "/A"}, ""},
+      {V{"--", "-OLD.TXT", "--bogus", "/Z"}, ""},  // names, after "--"
       // One argument: ignored as always.
       {V{"A.TXT/X/I12"}, ""},
       {V{"--help A.TXT"}, ""},
