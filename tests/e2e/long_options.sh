@@ -20,15 +20,16 @@ fresh() { # folder
   touch -d '2001-02-03 04:05:06' "$1/IN.TXT"
 }
 
-# What a run in the folder left: the output's bytes and date, what it printed, its
-# exit status.
+# What a run in the folder left: the output's bytes, whether it kept the input's date,
+# what it printed, its exit status.
 run_in() { # folder word...
   local dir=$1
   shift
   fresh "$dir"
   run_linesweep "$dir" "$none" IN.TXT "$@"
-  printf 'status %s\noutput %s\ndate %s\n' "$RC" "$(checksum "$dir/IN.TX@" 2>/dev/null)" \
-    "$(stat -c %Y "$dir/IN.TX@" 2>/dev/null)"
+  local date=new
+  [ "$(stat -c %Y "$dir/IN.TX@" 2>/dev/null)" = "$(stat -c %Y "$dir/IN.TXT")" ] && date=kept
+  printf 'status %s\noutput %s\ndate %s\n' "$RC" "$(checksum "$dir/IN.TX@" 2>/dev/null)" "$date"
   cat "$OUT" "$ERR"
 }
 
