@@ -11,7 +11,7 @@ std::string helpText() {
          "\n"
          "Copies each text file that NAME finds to NAME.TX@ in the current directory,\n"
          "stripping the blanks from every line end. A word that is a path as the shell\n"
-         "gives it (docs/IN.TXT, 'my file.txt', ./a.txt, a folder, /usr/share/X.TXT)\n"
+         "gives it (docs/IN.TXT, 'my file.txt', ./a.txt, a folder, /usr/share/x.txt)\n"
          "is that path, never switches; its output is named from the file's own name,\n"
          "and a path to no regular file is refused (status 2). Any other name is a DOS\n"
          "name (\\ between directories, * and ? in the name and extension); a pattern\n"
