@@ -26,6 +26,6 @@ enum class PathEnd { Converted, Refused };
 // OutputName emptied.
 PathEnd convertPath(Toolkit& tk, RunState& run, const std::string& path);
 
-// The names the files of the current source that come after the one under way, for
-// a run that ends before them: the rest of the search's matches of FileSpec.
+// The input names of the search's matches of FileSpec after the one under way, for
+// a run that ends before them.
 std::vector<std::string> matchesLeft(const RunState& run);
