@@ -3,8 +3,8 @@
 #include <utility>
 
 #include "ascii/ascii_case.h"
-#include "platform/dos_search.h"
 #include "platform/file_error.h"
+#include "platform/path_kind.h"
 #include "run/long_options.h"
 #include "text/text_ops.h"
 
@@ -15,6 +15,36 @@ bool isBlank(char c) { return static_cast<unsigned char>(c) <= 32; }
 void trimBothEnds(std::string& text) { text.resize(trimBlanks(text, TrimEnds::Both)); }
 
 constexpr const char* UsageHint = "; try 'linesweep --help'";
+
+// A word of the options: it begins with "-", and is not the filter ("-", "-/E").
+bool isOptionWord(const std::string& argument) {
+  return argument.size() > 1 && argument[0] == '-' && argument[1] != '/';
+}
+
+// The line for an option word that cannot be run here. Help and version are command
+// lines of their own; among other words they would be taken for names and the rest
+// converted.
+std::string optionError(const std::string& argument) {
+  const bool wholeLineOnly =
+      argument == "--help" || argument == "-h" || argument == "--version" || argument == "-V";
+  return "linesweep: " + shownEscaped(argument) +
+         (wholeLineOnly ? " must be the whole command line" : " is no option") + UsageHint;
+}
+
+// A name after "--": a path, or a DOS name upper-cased and trimmed, no switches in it.
+RunName nameAfterOptions(const std::string& argument, const IsPath& isPath) {
+  if (isPath(argument)) return RunName{argument, NameSource::Path};
+  std::string word = argument;
+  upperAsciiInPlace(word);
+  trimBothEnds(word);
+  return RunName{word, NameSource::DosName};
+}
+
+// A name read by the rules of words: "-" is the filter.
+RunName dosNameOf(std::string text) {
+  const NameSource source = text == "-" ? NameSource::Filter : NameSource::DosName;
+  return RunName{std::move(text), source};
+}
 
 }  // namespace
 
@@ -83,17 +113,24 @@ std::string parseCommandLine(std::string_view argumentText, RunSettings& setting
 }
 
 CommandWords parseCommandWords(const std::vector<std::string>& arguments, RunSettings& settings,
-                               const NamesFile& namesFile) {
+                               const IsPath& isPath) {
   CommandWords words;
   if (arguments.size() == 1) {
-    if (arguments.front() != "-" && namesFile(arguments.front())) {
-      words.names.push_back(RunName{arguments.front(), true});
+    const std::string& argument = arguments.front();
+    if (argument == "--") return words;
+    if (isOptionWord(argument)) {
+      words.error = optionError(argument);
       return words;
     }
-    std::string fileSpec = parseCommandLine(arguments.front(), settings, &words.options);
-    if (!fileSpec.empty()) words.names.push_back(RunName{std::move(fileSpec), false});
+    if (argument != "-" && isPath(argument)) {
+      words.names.push_back(RunName{argument, NameSource::Path});
+      return words;
+    }
+    std::string fileSpec = parseCommandLine(argument, settings, &words.options);
+    if (!fileSpec.empty()) words.names.push_back(dosNameOf(std::move(fileSpec)));
     return words;
   }
+  // The long options become their switch words, "--" and what follows it names.
   OptionWords read = readOptionWords(arguments);
   if (!read.error.empty()) {
     words.error = std::move(read.error);
@@ -101,8 +138,9 @@ CommandWords parseCommandWords(const std::vector<std::string>& arguments, RunSet
   }
   words.options.outputDir = std::move(read.outputDir);
   for (const std::string& argument : read.words) {
-    if (argument != "-" && !argument.empty() && namesFile(argument)) {
-      words.names.push_back(RunName{argument, true});
+    if (argument.empty()) continue;
+    if (argument != "-" && isPath(argument)) {
+      words.names.push_back(RunName{argument, NameSource::Path});
       continue;
     }
     std::string word = argument;
@@ -111,7 +149,7 @@ CommandWords parseCommandWords(const std::vector<std::string>& arguments, RunSet
     if (std::string bad = badSwitchIn(word); !bad.empty()) {
       if (words.error.empty()) {
         words.error = "linesweep: no switch " + shownEscaped(bad);
-        // A path with "/" that names no file reads as a name with switches attached.
+        // A word with "/" that is no path reads as a name with switches attached.
         if (word[0] != '/') words.error += " (and no file " + shownEscaped(argument) + ")";
         words.error += UsageHint;
       }
@@ -119,23 +157,13 @@ CommandWords parseCommandWords(const std::vector<std::string>& arguments, RunSet
     }
     setSwitches(word, settings, &words.options);
     std::string name = word.substr(0, word.find('/'));
-    if (!name.empty()) words.names.push_back(RunName{name, false});
+    if (!name.empty()) words.names.push_back(dosNameOf(std::move(name)));
   }
-  // After "--" a word is a name, switches or not: the file it names, or a DOS name.
-  for (const std::string& argument : read.names) {
-    if (argument.empty()) continue;
-    if (namesFile(argument)) {
-      words.names.push_back(RunName{argument, true});
-      continue;
-    }
-    std::string name = argument;
-    upperAsciiInPlace(name);
-    trimBothEnds(name);
-    words.names.push_back(RunName{std::move(name), false});
-  }
+  for (const std::string& argument : read.names)
+    if (!argument.empty()) words.names.push_back(nameAfterOptions(argument, isPath));
   return words;
 }
 
 CommandWords parseCommandWords(const std::vector<std::string>& arguments, RunSettings& settings) {
-  return parseCommandWords(arguments, settings, namesRegularFile);
+  return parseCommandWords(arguments, settings, isWrittenPath);
 }

@@ -229,7 +229,7 @@ TEST(ParseCommandWords, TheOutputFolderAndTheNamesAfterTheOptions) {
   EXPECT_EQ(p.words.error, "");
   EXPECT_EQ(p.words.options.outputDir, "../Clean");  // as given, not upper-cased
   EXPECT_TRUE(p.words.options.recursive);
-  EXPECT_EQ(p.words.names, (std::vector<RunName>{{"A.TXT", false}}));
+  EXPECT_EQ(p.words.names, (std::vector<RunName>{{"A.TXT", NameSource::DosName}}));
 
   // After "--" a word is a name, switches and dashes and all.
   p = parsed(V{"/E", "--", "-x.txt", "/h", "a.txt/l"});
@@ -237,14 +237,15 @@ TEST(ParseCommandWords, TheOutputFolderAndTheNamesAfterTheOptions) {
   EXPECT_TRUE(p.settings.StripControls);
   EXPECT_FALSE(p.settings.ClearHighBit);
   EXPECT_FALSE(p.settings.LimitBlankLines);
-  EXPECT_EQ(p.words.names,
-            (std::vector<RunName>{{"-X.TXT", false}, {"/H", false}, {"A.TXT/L", false}}));
+  EXPECT_EQ(p.words.names, (std::vector<RunName>{{"-X.TXT", NameSource::DosName},
+                                                 {"/H", NameSource::DosName},
+                                                 {"A.TXT/L", NameSource::DosName}}));
 
   // A file named like an option, after "--", is that file.
   RunSettings settings;
   const CommandWords words = parseCommandWords(V{"--", "--unix"}, settings,
                                                [](const std::string& w) { return w == "--unix"; });
-  EXPECT_EQ(words.names, (std::vector<RunName>{{"--unix", true}}));
+  EXPECT_EQ(words.names, (std::vector<RunName>{{"--unix", NameSource::Path}}));
   EXPECT_FALSE(settings.unixLines);
 
   // An option that does not exist converts nothing: no names are left.
