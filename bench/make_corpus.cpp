@@ -69,7 +69,7 @@ void addWordStarParagraph(std::string& out, Random& random) {
       if (printCodes && random.next(6) == 0) out += '\x02';  // bold on
       for (size_t i = 0; i < letters; ++i) out += static_cast<char>('a' + random.next(26));
       if (printCodes && random.next(6) == 0) out += '\x13';  // underline
-      if (random.next(1000) == 0) out += "\x1b\x82\x1c";  // an extended character
+      if (random.next(1000) == 0) out += "\x1b\x82\x1c";     // an extended character
       if (random.next(3) == 0) out.back() = static_cast<char>(out.back() | 0x80);  // word end
       const uint32_t gap = random.next(100);
       if (gap < 8)

@@ -8,8 +8,8 @@
 #include "text/line_steps.h"
 #include "text/wordstar_steps.h"
 
-void convertLines(LineReader& reader, LineWriter& writer, const RunSettings& settings,
-                  PipelineState& state, ProgressHook progress) {
+InputCounts convertLines(LineReader& reader, LineWriter& writer, const RunSettings& settings,
+                         PipelineState& state, ProgressHook progress) {
   const LoopSettings loop = loopSettingsFor(settings);
   reader.useRules(ReadRules{loop.clearHighBit, settings.unixLines, loop.wordStar});
   // A line end may gain an LF, and UTF-8 takes up to three bytes a byte.
@@ -59,4 +59,9 @@ void convertLines(LineReader& reader, LineWriter& writer, const RunSettings& set
   }
   if (loop.paragraphs) finishParagraph(steps);
   count.finish(state.LineCount);
+  InputCounts counts;
+  counts.lfAsData = reader.lfAsData();
+  counts.afterEndMark = reader.bytesAfterEndMark();
+  counts.lineEnds = reader.lineEndCounts();
+  return counts;
 }

@@ -70,7 +70,42 @@ bool LineReader::fillBlock() {
   }
   pos_ = 0;
   end_ = got;
+  if (surveying_) {
+    const void* mark = std::memchr(data_, 26, end_);
+    const size_t size = mark ? static_cast<size_t>(static_cast<const char*>(mark) - data_) : end_;
+    levelRoutines().surveyLineEnds(data_, size, rules_.highBitLines, survey_);
+    surveying_ = mark == nullptr;
+  }
   return true;
+}
+
+bool LineReader::skipStart() {
+  while (skipAtStart_ > 0) {
+    if (pos_ == end_ && !fillBlock()) return false;
+    const size_t count = std::min(skipAtStart_, end_ - pos_);
+    pos_ += count;
+    skipAtStart_ -= count;
+  }
+  return pos_ < end_ || fillBlock();
+}
+
+int64_t LineReader::bytesAfterEndMark() {
+  if (afterEndMark_ >= 0) return afterEndMark_;
+  afterEndMark_ = 0;
+  if (!ended_ || !file_.isOpen() || pos_ == end_ || data_[pos_] != 26) return 0;
+  int64_t seen = 0;  // bytes after the mark in the blocks before this one
+  size_t from = pos_ + 1;
+  do {
+    for (size_t at = end_; at > from; --at)
+      if (data_[at - 1] != 26 && data_[at - 1] != 0) {
+        afterEndMark_ = seen + static_cast<int64_t>(at - from);
+        break;
+      }
+    seen += static_cast<int64_t>(end_ - from);
+    from = 0;
+  } while (fillBlock());
+  pos_ = end_;
+  return afterEndMark_;
 }
 
 void LineReader::throwTooLong() const { throwLineTooLong(file_.name, rules_.unixLines); }
@@ -120,6 +155,10 @@ bool LineReader::atEndSlow() {
       ended_ = true;
       // A CR CR at the end of the data: the second CR ends an empty line.
       pending_ = pending_ == Follow::AfterCRCR ? Follow::OwedLine : Follow::None;
+      continue;
+    }
+    if (skipAtStart_ > 0 && !skipStart()) {  // (before the first line: nothing pending)
+      ended_ = true;
       continue;
     }
     if (pending_ != Follow::None) {
@@ -261,6 +300,7 @@ LineSpan LineReader::takeLineSlow() {
       }
       afterLF = true;
       afterNul = false;
+      ++lfAsData_;
       ++pos_;
     } else if (highByte) {  // a 138
       if (!afterLF) {       // read as CR LF: the line ends
