@@ -60,7 +60,9 @@ void openPair(OpenPair& pair, const std::string& inputName, const std::string& o
 
 bool concernsInput(const FileError& error, const std::string& inputName) {
   // Every failure of the reader names its file; the same-file guard names the output.
-  return error.fileName == inputName || error.failure == "File already open";
+  // Memory that runs out names the file it was for, but would fail every later one.
+  return (error.fileName == inputName && error.failure != "Out of string space") ||
+         error.failure == "File already open";
 }
 
 void dropPair(OpenPair& pair) {

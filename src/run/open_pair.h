@@ -38,8 +38,8 @@ void openPair(OpenPair& pair, const std::string& inputName, const std::string& o
 // True when a file error met while opening or converting the pair named inputName
 // concerns that input alone: it could not be opened or read, is not a regular file,
 // holds a line too long, or is the output itself. Such a file fails alone; any other
-// error is of the output side (a full disk, a directory not writable), which every
-// later file would meet too.
+// error is of the output side (a full disk, a directory not writable) or of the run
+// (memory run out), which every later file would meet too.
 bool concernsInput(const FileError& error, const std::string& inputName);
 
 // The input failed: both files are closed and the output is not put in place (a new

@@ -1,13 +1,18 @@
 #include "text/line_pipeline.h"
 
+#include <cerrno>
 #include <memory>
+#include <new>
 
+#include "platform/file_error.h"
 #include "text/line_bulk.h"
 #include "text/line_loop.h"
 #include "text/line_steps.h"
 
-void convertLines(LineReader& reader, LineWriter& writer, const RunSettings& settings,
-                  PipelineState& state, ProgressHook progress) {
+namespace {
+
+void convertEveryLine(LineReader& reader, LineWriter& writer, const RunSettings& settings,
+                      PipelineState& state, ProgressHook progress) {
   const LoopSettings loop = loopSettingsFor(settings);
   reader.useRules(ReadRules{settings.ClearHighBit, settings.unixLines});
   // A line end may gain an LF, and UTF-8 takes up to three bytes a byte.
@@ -30,4 +35,16 @@ void convertLines(LineReader& reader, LineWriter& writer, const RunSettings& set
     count.afterLines(state.LineCount);
   }
   count.finish(state.LineCount);
+}
+
+}  // namespace
+
+void convertLines(LineReader& reader, LineWriter& writer, const RunSettings& settings,
+                  PipelineState& state, ProgressHook progress) {
+  try {
+    convertEveryLine(reader, writer, settings, state, progress);
+  } catch (const std::bad_alloc&) {
+    // A block the writer grows, a line held whole: the failure names its file.
+    throw fileErrorFromErrno(ENOMEM, "converting", reader.name());
+  }
 }
