@@ -4,7 +4,6 @@
 #include <string_view>
 
 #include "dialogue/name_notices.h"
-#include "platform/dos_lookup.h"
 #include "platform/dos_output_name.h"
 #include "platform/dos_search.h"
 #include "platform/file_error.h"
@@ -90,6 +89,7 @@ void convertFoundFile(Toolkit& tk, RunState& run, const std::string& inputName, 
     // The output always goes to the current directory, wherever the input lies.
     openPair(run.pair, inputName, run.OutputName,
              taken ? OutputPlacement::Replace : OutputPlacement::New, literal);
+    run.pair.aside.keepsDate = run.options.keepDate;  // dated before it is put in place
     ProgressDisplay display{tk};
     convertLines(*run.pair.input, *run.pair.output, settings, run.pipeline,
                  progressHookFor(display));
@@ -115,8 +115,6 @@ void convertFoundFile(Toolkit& tk, RunState& run, const std::string& inputName, 
     if (run.showsNotices) showBadFileNotice(tk, error.failure, inputName);
     return;
   }
-  if (run.options.keepDate)
-    keepModificationTime(literal ? inputName : resolveDosName(inputName), run.pair.aside);
   if (run.options.verbose)
     run.told.push_back({convertedReport(inputName, run.OutputName, run.pipeline.LineCount,
                                         run.pipeline.LineCount - run.pipeline.DroppedCount,
