@@ -22,7 +22,13 @@ bool isOwnSpareFolder(int fd) {
 }
 
 bool makeSpareFolder(const std::string& path) {
-  if (mkdir(path.c_str(), 0700) != 0 && errno != EEXIST) return false;
+  if (mkdir(path.c_str(), 0700) == 0) {
+    // Whatever the umask leaves of it: the user must be able to make files in it.
+    if (chmod(path.c_str(), 0700) != 0) {
+    }
+  } else if (errno != EEXIST) {
+    return false;
+  }
   const int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
   if (fd < 0) return false;
   const bool own = isOwnSpareFolder(fd);
