@@ -11,6 +11,7 @@
 #include <ctime>
 #include <string>
 
+#include "platform/dos_lookup.h"
 #include "platform/file_io.h"
 
 // What the user decided for the output before it was written.
@@ -20,7 +21,7 @@ enum class OutputPlacement {
 };
 
 struct OutputAside {
-  std::string name;       // the output name as given, for messages
+  std::string name;       // the output name as shown, for messages
   std::string finalPath;  // where the file goes when complete
   std::string asidePath;  // the copy being written; empty once settled or removed
   int lockFd = -1;        // holds the copy's flock while the copy exists; -1 after
@@ -32,17 +33,17 @@ struct OutputAside {
   bool keepsDate = false;  // the output gets inputTime (/K): set before settleOutput
 };
 
-// Creates the copy aside (O_CREAT | O_EXCL | O_NOFOLLOW, mode 0600, locked where the
-// file system keeps locks; where it keeps none the run goes on without), first
-// removing the copies that killed runs left in that directory (once a directory per
-// process). A file made for the copy and not kept is removed at once. With Replace, the output must
-// still be replaceable: throws FileError "File already open" when the name means the input itself
-// (links included), "Path/File access error" for a folder, "Permission denied" for a file the user
-// may not write. Throws FileError for every other failure, with nothing left behind. With bareName
-// the name is one in the current directory (see resolveBareName), a
-// '\' a byte of it.
-FileHandle createOutputAside(const std::string& dosName, const FileHandle& input,
-                             OutputAside& aside, OutputPlacement placement, bool bareName = false);
+// Creates the copy aside for the output at the POSIX path `path` (O_CREAT | O_EXCL |
+// O_NOFOLLOW, mode 0600, locked where the file system keeps locks; where it keeps none
+// the run goes on without), first removing the copies that killed runs left in that
+// directory (once a directory per run, with the run's listings; their listing of the
+// folder is used where they have one). A file made for the copy and not kept is
+// removed at once. `shownName` (the path when empty) is the name its messages give.
+// With Replace, the output must still be replaceable (see settleOutput). Throws
+// FileError for every other failure, with nothing left behind.
+FileHandle createOutputAside(const std::string& path, const FileHandle& input, OutputAside& aside,
+                             OutputPlacement placement, const std::string& shownName = {},
+                             DirectoryListings* listings = nullptr);
 
 // What settleOutput did with a complete copy.
 enum class SettleResult {
@@ -58,9 +59,15 @@ enum class SettleResult {
 // (renameat2 RENAME_NOREPLACE; link and unlink where that is missing; an O_EXCL
 // placeholder and a rename over it where both are, see placeholder_output.h);
 // NameTaken otherwise, and the caller asks the user: set `replaces` and settle again
-// on a yes, abandonOutput on anything else. Throws FileError as createOutputAside
-// does for a replaced output, "dating" when the time cannot be set, and for a failed
-// rename; the copy is removed then.
+// on a yes, abandonOutput on anything else. A replaced output must still be
+// replaceable, which is the one place where the rule that an output is never its
+// input is checked: FileError "File already open" when the name means the input
+// itself (links included; concerns the input), "Path/File access error" for a folder,
+// "Permission denied" for a file the user may not write (both concern the output
+// name). A new output needs no such check: its name held nothing when it was looked
+// up, and it goes in only while the name is free. Throws FileError "dating" when the
+// time cannot be set, and for a failed rename (one that the output name alone
+// explains concerns it); the copy is removed then.
 SettleResult settleOutput(OutputAside& aside);
 
 // The run failed, was stopped or the user declined: the copy is removed, so a new

@@ -11,8 +11,8 @@
 
 namespace {
 
-void convertEveryLine(LineReader& reader, LineWriter& writer, const RunSettings& settings,
-                      PipelineState& state, ProgressHook progress) {
+InputCounts convertEveryLine(LineReader& reader, LineWriter& writer, const RunSettings& settings,
+                             PipelineState& state, ProgressHook progress) {
   const LoopSettings loop = loopSettingsFor(settings);
   reader.useRules(ReadRules{settings.ClearHighBit, settings.unixLines});
   // A line end may gain an LF, and UTF-8 takes up to three bytes a byte.
@@ -35,14 +35,19 @@ void convertEveryLine(LineReader& reader, LineWriter& writer, const RunSettings&
     count.afterLines(state.LineCount);
   }
   count.finish(state.LineCount);
+  InputCounts counts;
+  counts.lfAsData = reader.lfAsData();
+  counts.afterEndMark = reader.bytesAfterEndMark();
+  counts.lineEnds = reader.lineEndCounts();
+  return counts;
 }
 
 }  // namespace
 
-void convertLines(LineReader& reader, LineWriter& writer, const RunSettings& settings,
-                  PipelineState& state, ProgressHook progress) {
+InputCounts convertLines(LineReader& reader, LineWriter& writer, const RunSettings& settings,
+                         PipelineState& state, ProgressHook progress) {
   try {
-    convertEveryLine(reader, writer, settings, state, progress);
+    return convertEveryLine(reader, writer, settings, state, progress);
   } catch (const std::bad_alloc&) {
     // A block the writer grows, a line held whole: the failure names its file.
     throw fileErrorFromErrno(ENOMEM, "converting", reader.name());
