@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Memory that runs out (ulimit -v) as a file is converted: the run ends with one line
 # that names the file and the system's text, exit 1, and leaves no output and no copy;
-# an output that was to be replaced stays as it was.
+# an output that was to be replaced stays as it was; in a run of several files the run
+# ends there.
 # Usage: memory_faults.sh path/to/linesweep   (FAULTS_ONLY picks cases)
 BIN=${1:-}
 HERE=$(dirname "$0")
@@ -49,6 +50,31 @@ case_out_of_memory() {
   done
 }
 
+# Memory is the run's, not one file's: the run ends at the first file, as on a full
+# disk, and every name not converted is told.
+case_out_of_memory_several() {
+  begin_case "memory runs out in a run of several files"
+  local dir limit
+  dir=$SCRATCH/memory-several
+  mkdir -p "$dir"
+  limit=$(start_limit) || {
+    fail "the program does not start under any limit up to 256 MiB"
+    return
+  }
+  limit=$((limit + 512))
+  awk 'BEGIN { for (i = 0; i < 100000; i++) printf "line %07d   \r\n", i }' >"$dir/A1.TXT"
+  cp "$dir/A1.TXT" "$dir/A2.TXT"
+  (cd "$dir" && ulimit -v "$limit" && "$BIN" A1.TXT A2.TXT </dev/null >"$dir.out" 2>"$dir.err")
+  expect_eq "exit code" "$?" 1
+  grep -qxE 'linesweep: Out of string space: (reading|converting) A1\.TXT \(Cannot allocate memory\)' \
+    "$dir.err" || fail "no line for the first file: $(cat "$dir.err")"
+  expect_eq "memory lines" "$(grep -c 'Out of string space' "$dir.err")" 1
+  expect_contains "the names not converted" "$dir.err" "linesweep: not converted: A1.TXT, A2.TXT"
+  expect_no_output "A1" "$dir/A1.TX@"
+  expect_no_output "A2" "$dir/A2.TX@"
+}
+
 run_chosen_cases
 case_out_of_memory
+case_out_of_memory_several
 exit 0
