@@ -697,11 +697,11 @@ TEST(PlaceholderTest, TheSweepRemovesOnlyAPlaceholderItsRecordNames) {
       makeRecord();
       makeName();
     }
-    std::ofstream(record) << (c.record == Record::Names ? identityOf(name)
-                              : c.record == Record::NamesAnother
-                                  ? identityOf(tree.path("ELSEWHERE"))
-                              : c.record == Record::Garbage ? "not a record\n"
-                                                            : "");
+    // A record that holds nothing is left as made: a write would change its time.
+    if (c.record == Record::Names) std::ofstream(record) << identityOf(name);
+    if (c.record == Record::NamesAnother)
+      std::ofstream(record) << identityOf(tree.path("ELSEWHERE"));
+    if (c.record == Record::Garbage) std::ofstream(record) << "not a record\n";
     const int lock = open(record.c_str(), O_RDONLY);
     if (c.held) {
       ASSERT_EQ(flock(lock, LOCK_EX), 0);
