@@ -34,7 +34,7 @@ struct RunName {
 // What the command line asks for, besides the engine's settings.
 struct CommandWords {
   std::vector<RunName> names;  // in the order given; none: the dialogue
-  RunOptions options;          // /K /V /Q
+  RunOptions options;          // /K /V /Q /A /N
   // A switch that does not exist among several words, or an option that does not
   // exist: the one line for standard error; nothing may be converted then. Empty
   // when all is well.
@@ -70,8 +70,8 @@ CommandWords parseCommandWords(const std::vector<std::string>& arguments, RunSet
 // Sets the flags of the switches found anywhere in an upper-cased text: /E
 // StripControls, /H ClearHighBit, /J Unjustify, /L LimitBlankLines, /U unixLines,
 // /C utf8Output, /In InsertOffset and /Rn RemoveOffset with OffsetAmount n (a digit;
-// none means 0; the last offset switch given decides the amount), and /K /V /Q in the
-// options when given. Any other text after a "/" is ignored.
+// none means 0; the last offset switch given decides the amount), and /K /V /Q /A /N in
+// the options when given. Any other text after a "/" is ignored.
 void setSwitches(std::string_view text, RunSettings& settings, RunOptions* options = nullptr);
 
 // The first switch of an upper-cased word that does not exist, with its "/" ("/X",

@@ -22,3 +22,11 @@ std::string refusedKindText(std::string_view kindName) {
 std::string fileNote(const std::string& inputName, const std::string& text) {
   return "linesweep: " + shownEscaped(inputName) + ": " + text;
 }
+
+std::vector<std::string> fileNoteTexts(const FileReading& reading, const InputCounts& counts) {
+  std::vector<std::string> notes;
+  if (reading.reading.alreadyUtf8) notes.push_back(alreadyUtf8Text());
+  if (counts.lfAsData > 0) notes.push_back(lfAsDataText(counts.lfAsData));
+  if (counts.afterEndMark > 0) notes.push_back(afterEndMarkText(counts.afterEndMark));
+  return notes;
+}

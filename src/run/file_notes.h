@@ -6,6 +6,10 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include "run/kind_sample.h"
+#include "text/input_counts.h"
 
 // "12 LF bytes inside lines; /U reads them as line ends"
 std::string lfAsDataText(int64_t count);
@@ -18,3 +22,7 @@ std::string refusedKindText(std::string_view kindName);
 
 // "linesweep: A.TXT: " and the text, the name shown escaped.
 std::string fileNote(const std::string& inputName, const std::string& text);
+
+// The notes' texts for a file read with `reading` whose conversion counted `counts`, in
+// the order told: already UTF-8, LF read as data, bytes after the end mark.
+std::vector<std::string> fileNoteTexts(const FileReading& reading, const InputCounts& counts);

@@ -112,21 +112,21 @@ for words in --version -V; do
 done
 
 # The filter: standard input to standard output through the same pipeline, nothing
-# else written, no key read, status 0.
-# label | switch words | input (printf) | output (printf)
-while IFS='|' read -r label words input output; do
+# else written, no key read, status 0; what was not converted as lines is noted.
+# label | switch words | input (printf) | output (printf) | standard error
+while IFS='|' read -r label words input output note; do
   eval "args=($words)"
   # shellcheck disable=SC2059
   printf "$input" >"$SCRATCH/in"
   (cd "$work" && "$BIN" "${args[@]}" <"$SCRATCH/in" >"$SCRATCH/out" 2>"$SCRATCH/err")
   expect_eq "filter $label: exit status" "$?" 0
   expect_bytes "$SCRATCH/out" "$output"
-  expect_empty "filter $label: stderr" "$SCRATCH/err"
+  expect_eq "filter $label: stderr" "$(cat "$SCRATCH/err")" "$note"
 done <<'CASES'
-CR LF lines|-|one  \r\ntwo \t \r\n|one\r\ntwo \t\r\n
-control codes stripped with /E|-/E|one \t\f\r\n|one\r\n
-LF-only lines are one line (LF is data)|-|one  \ntwo  \n|one  \ntwo  \n\r\n
-Ctrl-Z ends the data|-/E|one \f\r\n\032two\r\n|one\r\n
+CR LF lines|-|one  \r\ntwo \t \r\n|one\r\ntwo \t\r\n|
+control codes stripped with /E|-/E|one \t\f\r\n|one\r\n|
+LF-only lines are one line (LF is data)|-|one  \ntwo  \n|one  \ntwo  \n\r\n|linesweep: standard input: 2 LF bytes inside lines; /U reads them as line ends
+Ctrl-Z ends the data|-/E|one \f\r\n\032two\r\n|one\r\n|linesweep: standard input: 5 bytes after the end mark (Ctrl-Z) were not converted
 empty input|-||
 switches in words of their own|- /L /I2|a\r\n\r\n\r\n\r\nb\r\n|  a\r\n\r\n\r\n  b\r\n
 a lone CR ends a line|-/H|\301b\rc|Ab\r\nc\r\n

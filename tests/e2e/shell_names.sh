@@ -132,4 +132,4 @@ fresh_inputs
 printf 'one\ntwo\n' >"$work/UNIX.TXT"
 (cd "$work" && linesweep UNIX.TXT A.TXT </dev/null >/dev/null 2>"$SCRATCH/err")
 expect_eq "LF note: stderr" "$(cat "$SCRATCH/err")" \
-  "linesweep: UNIX.TXT: its lines end in LF alone; /U reads them as lines"
+  "linesweep: UNIX.TXT: 2 LF bytes inside lines; /U reads them as line ends"
