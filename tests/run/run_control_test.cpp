@@ -847,10 +847,10 @@ TEST_F(BadFile, NotesOnWhatWasNotConvertedAsLines) {
   EXPECT_EQ(runHeadless({"UNIX.TXT/U", "CZECH.TXT", "/V/C"}), ExitSuccess);
   EXPECT_EQ(told, (std::vector<ToldLine>{
                       {"linesweep: UNIX.TXT -> UNIX.TX@: 2 lines, 8 -> 8 bytes"},
-                      {"linesweep: CZECH.TXT -> CZECH.TX@: 1 line, 16 -> 16 bytes; already UTF-8; "
+                      {"linesweep: CZECH.TXT -> CZECH.TX@: 1 line, 16 -> 15 bytes; already UTF-8; "
                        "/C /H not applied"},
                       {"linesweep: CZECH.TXT: already UTF-8; /C /H not applied"}}));
-  EXPECT_EQ(readFile("CZECH.TX@"), "Dobr\xC3\xBD den, \xC4\x8D\r\n");
+  EXPECT_EQ(readFile("CZECH.TX@"), "Dobr\xC3\xBD den, \xC4\x8D\n");
 }
 
 // The options that are not on the form stay when the dialogue runs.
