@@ -174,7 +174,10 @@ void reportOneJob(RunState& run, const FileJob& job) {
 }
 
 void convertOneJob(Toolkit& tk, RunState& run, const FileJob& job) {
-  if (run.severalNames && isOwnOutputName(job.foundName)) {
+  // Among several names, or in a folder /A or /N takes whole ('*.*'), the program's own
+  // outputs are met beside their inputs.
+  const bool ownOutputsMet = run.severalNames || run.options.autoKind || run.options.dryRun;
+  if (ownOutputsMet && isOwnOutputName(job.foundName)) {
     if (run.options.verbose && !run.options.dryRun)
       run.told.push_back(
           {"linesweep: skipped " + shownEscaped(job.inputName) + " (an output of this program)"});

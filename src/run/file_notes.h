@@ -20,6 +20,11 @@ std::string alreadyUtf8Text();
 // "UTF-16 text, skipped" or "binary, skipped", for the kind's name (fileKindName).
 std::string refusedKindText(std::string_view kindName);
 
+// "linesweep: '*.TXT' matches DOS 8.3 names only: 4 longer names in . were left; give
+// them as the shell expands *.txt", for a pattern (as given) whose search in `folder`
+// left `count` names only because they are long.
+std::string longNamesNote(const std::string& pattern, const std::string& folder, size_t count);
+
 // "linesweep: A.TXT: " and the text, the name shown escaped.
 std::string fileNote(const std::string& inputName, const std::string& text);
 

@@ -30,7 +30,11 @@ bool convertName(Toolkit& tk, RunState& run, const RunName& name) {
   const bool path = name.source == NameSource::Path;
   run.FileSpec = name.text;
   run.leftWithEscape = false;
-  if (!path && endsInBadWildcard(name.text)) {
+  // A pattern that ends in a wildcard ('*.*') would take every file of the folder: with
+  // /A each is read by its kind (a binary refused), and /N writes nothing, so there it
+  // is the survey of a folder.
+  const bool wholeFolderSafe = run.options.autoKind || run.options.dryRun;
+  if (!path && !wholeFolderSafe && endsInBadWildcard(name.text)) {
     showBadWildcardNotice(tk, name.text);
     run.leftWithEscape = true;
     noteMissed(run, "bad wildcard in file name ", name.text);
