@@ -185,6 +185,7 @@ if [ -x /usr/bin/time ]; then
     [all]=$(peak_rss /dev/null "$driver" "$corpus" "$copy" EHJL)
     [bin_off]=$(cd "$scratch/headless" && peak_rss /dev/null "$linesweep" 'BIG.TXT')
     [bin_all]=$(cd "$scratch/headless" && peak_rss /dev/null "$linesweep" 'BIG.TXT/E/H/J/L')
+    [bin_dry]=$(cd "$scratch/headless" && peak_rss /dev/null "$linesweep" 'BIG.TXT/N')
     [auto]=$(peak_rss /dev/null "$driver" "$corpus" "$copy" A)
     [chosen]=$(peak_rss /dev/null "$driver" "$corpus" "$copy" "$chosen")
     [uc]=$(peak_rss /dev/null "$driver" "$corpus" "$copy" UC)
