@@ -44,7 +44,7 @@ every name missing|NOPE.TXT GONE.TXT||2|linesweep: no file matches NOPE.TXT\nlin
 a refused name among several|'*.*' B.TXT PROG.EXE|B.TX@|2|linesweep: bad wildcard in file name *.*\nlinesweep: not a text file name PROG.EXE
 a long name given in full|meeting-notes.txt|meeting-notes.tx@|0|
 a long name counts its last dot|my.report.txt /e|my.report.tx@|0|
-a pattern still finds 8.3 names only|'*.TXT'|A.TX@ B.TX@|0|
+a pattern still finds 8.3 names only, and says so|'*.TXT'|A.TX@ B.TX@|0|linesweep: '*.TXT' matches DOS 8.3 names only: 2 longer names in . were left; give them as the shell expands *.txt
 a long pattern finds nothing|'MEETING-*.TXT'||2|linesweep: no file matches MEETING-*.TXT
 control bytes in a missing name are escaped|$'NO\e[2J\a.TXT' A.TXT|A.TX@|2|linesweep: no file matches NO\\033[2J\\007.TXT
 help is only the whole command line|A.TXT --help||2|linesweep: --help must be the whole command line; try 'linesweep --help'
