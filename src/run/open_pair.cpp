@@ -45,7 +45,18 @@ void closePair(OpenPair& pair) {
 void openPair(OpenPair& pair, const FileJob& job, const std::string& outputPath,
               OutputPlacement placement, DirectoryListings* listings) {
   closePair(pair);
-  FileHandle input = openForReading(job.inputPath, job.inputName);
+  openPair(pair, openForReading(job.inputPath, job.inputName), job, outputPath, placement,
+           listings);
+}
+
+void openPair(OpenPair& pair, FileHandle input, const FileJob& job, const std::string& outputPath,
+              OutputPlacement placement, DirectoryListings* listings) {
+  try {
+    closePair(pair);
+  } catch (...) {
+    closeFile(input);
+    throw;
+  }
   FileHandle output;
   try {
     output = createOutputAside(outputPath, input, pair.aside, placement, job.outputName, listings);

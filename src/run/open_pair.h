@@ -34,6 +34,10 @@ struct OpenPair {
 // Throws FileError for every other failure, with no file left open.
 void openPair(OpenPair& pair, const FileJob& job, const std::string& outputPath,
               OutputPlacement placement, DirectoryListings* listings = nullptr);
+// The same with the job's input open already (its kind was read from it), which the
+// pair takes over (closed when this throws).
+void openPair(OpenPair& pair, FileHandle input, const FileJob& job, const std::string& outputPath,
+              OutputPlacement placement, DirectoryListings* listings = nullptr);
 
 // What a file error met while opening, converting or settling a pair concerns.
 enum class FileFault {

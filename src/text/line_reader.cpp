@@ -5,6 +5,7 @@
 #include <cstring>
 #include <new>
 #include <system_error>
+#include <utility>
 
 #include "platform/file_error.h"
 #include "platform/file_thread.h"
@@ -70,10 +71,14 @@ int64_t LineReader::size() {
 bool LineReader::fillBlock() {
   if (eof_) return false;
   size_t got;
-  if (ahead_) {
+  if (startCount_ > 0) {
+    data_ = start_.data();
+    got = std::exchange(startCount_, 0);
+  } else if (ahead_) {
     data_ = ahead_->next(got);
   } else {
-    got = readBytes(file_, block_.data(), blockSize_);
+    data_ = block_.data();
+    got = readBytes(file_, data_, blockSize_);
   }
   if (got == 0) {
     eof_ = true;
@@ -81,6 +86,7 @@ bool LineReader::fillBlock() {
   }
   pos_ = 0;
   end_ = got;
+  bytesRead_ += static_cast<int64_t>(got);
   if (surveying_) {
     const void* mark = std::memchr(data_, 26, end_);
     const size_t size = mark ? static_cast<size_t>(static_cast<const char*>(mark) - data_) : end_;

@@ -60,6 +60,14 @@ struct LineReader {
   void useRules(ReadRules rules);
   const ReadRules& rules() const { return rules_; }
 
+  // Bytes the caller has already read from the file's start (to read its kind from
+  // them): the first `count` bytes of `bytes`, which has BlockSlack bytes of room after
+  // them, are handed out before anything more is read, so the start is read once.
+  // Called before the first read.
+  void startWith(PageBlock bytes, size_t count) {
+    start_ = std::move(bytes);
+    startCount_ = count;
+  }
   // Skips the first count bytes of the file (a byte order mark the caller has seen
   // there); called before the first read.
   void skipAtStart(size_t count) { skipAtStart_ = count; }
@@ -78,6 +86,8 @@ struct LineReader {
   // size last seen. Throws FileError when the size cannot be read.
   int64_t size();
   const std::string& name() const { return file_.name; }
+  // The bytes read from the file so far (a pipe's size, once it has been read to its end).
+  int64_t bytesRead() const { return bytesRead_; }
   // The size of a regular file when it was opened; -1 for anything else.
   int64_t sizeAtOpen() const { return sizeAtOpen_; }
   void close();
@@ -118,9 +128,12 @@ struct LineReader {
   size_t lineSize_ = 0;
   int64_t lastSize_ = 0;
   int64_t sizeAtOpen_ = -1;
+  PageBlock start_;         // the file's first bytes, read by the caller (startWith)
+  size_t startCount_ = 0;   // bytes of start_ not yet handed out as a block
   size_t skipAtStart_ = 0;  // bytes at the start not yet skipped
   bool surveying_ = false;  // until the first byte 26
   LineEndSurvey survey_;
   int64_t lfAsData_ = 0;
+  int64_t bytesRead_ = 0;
   int64_t afterEndMark_ = -1;  // counted once
 };

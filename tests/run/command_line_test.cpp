@@ -238,12 +238,12 @@ TEST(ParseCommandWords, SwitchesThatDoNotExistAreErrorsAmongSeveralWords) {
   }
 }
 
-// /U /C set the engine's settings, /K /V /Q run control's options, in every form.
+// /U /C set the engine's settings, /K /V /Q /A /N run control's options, in every form.
 TEST(ParseCommandWords, TheLinuxSwitchesInEveryForm) {
   using V = std::vector<std::string>;
   const struct {
     V arguments;
-    bool unix, utf8, keep, verbose, quiet;
+    bool unix, utf8, keep, verbose, quiet, autoKind = false, dryRun = false;
   } cases[] = {
       {V{"A.TXT/U/C/K/V/Q"}, true, true, true, true, true},
       {V{"A.TXT /U/K"}, true, false, true, false, false},  // the dialogue, with both
@@ -252,6 +252,10 @@ TEST(ParseCommandWords, TheLinuxSwitchesInEveryForm) {
       {V{"/K", "/V"}, false, false, true, true, false},
       {V{"-", "/U/C"}, true, true, false, false, false},
       {V{"A.TXT/E"}, false, false, false, false, false},
+      {V{"*.*/A/N"}, false, false, false, false, false, true, true},
+      {V{"/n", "/a", "*.*"}, false, false, false, false, false, true, true},
+      {V{"-/A"}, false, false, false, false, false, true, false},
+      {V{"A.TXT", "/N/V"}, false, false, false, true, false, false, true},
   };
   for (const auto& c : cases) {
     std::string shown;
@@ -265,6 +269,8 @@ TEST(ParseCommandWords, TheLinuxSwitchesInEveryForm) {
     EXPECT_EQ(words.options.keepDate, c.keep);
     EXPECT_EQ(words.options.verbose, c.verbose);
     EXPECT_EQ(words.options.quiet, c.quiet);
+    EXPECT_EQ(words.options.autoKind, c.autoKind);
+    EXPECT_EQ(words.options.dryRun, c.dryRun);
   }
 }
 
