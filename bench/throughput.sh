@@ -11,10 +11,11 @@
 # best is what is compared), then the peak RSS of each, and of the engine for a 16 MB
 # corpus too (it must not grow with the file). The cost of reading each file's kind
 # first (/A) is the engine with A against the engine with the reading A chose, and
-# against /U /C. ONLY="auto chosen uc" (any of the names below) runs just those. Last, a
-# WordStar document of the same size (make_corpus ... wordstar) through /H, /W and /W/P,
-# engine and binary, taking turns the same way: the best and median of each, and /W and
-# /W/P against /H.
+# against /U /C; the report (/N, converting into nothing) against a run that writes.
+# ONLY="auto chosen uc" (any of the names below) runs just those. Last, a WordStar
+# document of the same size (make_corpus ... wordstar) through /H, /W and /W/P, engine
+# and binary, taking turns the same way: the best and median of each, and /W and /W/P
+# against /H.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${BUILD:-$root/build/bench}
@@ -63,6 +64,7 @@ run_auto() { "${pin[@]}" "$driver" "$corpus" "$copy" A 2>/dev/null; }
 run_chosen() { "${pin[@]}" "$driver" "$corpus" "$copy" "$chosen" 2>/dev/null; }
 run_uc() { "${pin[@]}" "$driver" "$corpus" "$copy" UC 2>/dev/null; }
 run_bin_off() { (cd "$scratch/headless" && "${pin[@]}" "$linesweep" 'BIG.TXT' </dev/null >/dev/null); }
+run_bin_dry() { (cd "$scratch/headless" && "${pin[@]}" "$linesweep" 'BIG.TXT/N' </dev/null >/dev/null); }
 run_bin_all() { (cd "$scratch/headless" && "${pin[@]}" "$linesweep" 'BIG.TXT/E/H/J/L' </dev/null >/dev/null); }
 clear_outputs() {
   rm -f "$copy" "$bigout"
@@ -71,7 +73,7 @@ clear_outputs() {
 
 names=(dd cat sed perl)
 [ "$have_dos2unix" -eq 1 ] && names+=(dos2unix)
-names+=(off all bin_off bin_all auto chosen uc)
+names+=(off all bin_off bin_all bin_dry auto chosen uc)
 # The switches the corpus's kind is read with under A.
 chosen=$("$driver" "$corpus" /dev/null A 2>&1 | sed -n 's/^kind .* reading //p')
 if [ -n "${ONLY:-}" ]; then read -r -a names <<<"$ONLY"; fi
@@ -85,6 +87,7 @@ declare -A label=(
   [all]="engine, /E /H /J /L"
   [bin_off]="linesweep headless, options off"
   [bin_all]="linesweep headless, /E/H/J/L"
+  [bin_dry]="linesweep /N, the report (no write)"
   [auto]="engine, /A: the kind, then its reading"
   [chosen]="engine, the reading /A chose (/$chosen)"
   [uc]="engine, /U /C"
@@ -144,7 +147,7 @@ for setting in all one; do
     key=$name.$setting
     extra=""
     case $name in
-      off | all | bin_off | bin_all | auto | chosen | uc)
+      off | all | bin_off | bin_all | bin_dry | auto | chosen | uc)
         [ -n "${best[dos2unix.$setting]:-}" ] &&
           extra="   $(ratio "${best[dos2unix.$setting]}" "${best[$key]}") x faster than dos2unix" ;;
     esac
@@ -162,6 +165,10 @@ for setting in all one; do
     echo "/A against /U /C ($setting CPUs): best $(ratio "${best[auto.$setting]}" "${best[uc.$setting]}"), median $(ratio "${ms[auto.$setting]}" "${ms[uc.$setting]}")"
 done
 echo "/A's output equals that of the reading it chose: $agree_auto"
+for setting in all one; do
+  [ -n "${best[bin_dry.$setting]:-}" ] && [ -n "${best[bin_off.$setting]:-}" ] &&
+    echo "/N against a run, options off ($setting CPUs): best $(ratio "${best[bin_dry.$setting]}" "${best[bin_off.$setting]}"), median $(ratio "${ms[bin_dry.$setting]}" "${ms[bin_off.$setting]}")"
+done
 
 if [ -x /usr/bin/time ]; then
   # peak_rss OUT COMMAND...: the command's own peak, its standard output into OUT.
@@ -181,6 +188,7 @@ if [ -x /usr/bin/time ]; then
     [all]=$(peak_rss /dev/null "$driver" "$corpus" "$copy" EHJL)
     [bin_off]=$(cd "$scratch/headless" && peak_rss /dev/null "$linesweep" 'BIG.TXT')
     [bin_all]=$(cd "$scratch/headless" && peak_rss /dev/null "$linesweep" 'BIG.TXT/E/H/J/L')
+    [bin_dry]=$(cd "$scratch/headless" && peak_rss /dev/null "$linesweep" 'BIG.TXT/N')
     [auto]=$(peak_rss /dev/null "$driver" "$corpus" "$copy" A)
     [chosen]=$(peak_rss /dev/null "$driver" "$corpus" "$copy" "$chosen")
     [uc]=$(peak_rss /dev/null "$driver" "$corpus" "$copy" UC)

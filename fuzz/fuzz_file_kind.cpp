@@ -16,9 +16,10 @@
 
 namespace {
 
-// Whether bytes[at] begins a well-formed UTF-8 sequence, or one that the end of the bytes
-// cuts off where some ending of it would be; sets length to its bytes.
-bool wellFormedAt(const std::string& bytes, size_t at, size_t& length) {
+// Whether bytes[at] begins a well-formed UTF-8 sequence, or (where the bytes end at the
+// 1 MiB cut) one that the cut breaks where some ending of it would be; sets length to
+// its bytes.
+bool wellFormedAt(const std::string& bytes, size_t at, size_t& length, bool cutOff) {
   const unsigned char lead = static_cast<unsigned char>(bytes[at]);
   if ((lead & 0xE0) == 0xC0)
     length = 2;
@@ -29,6 +30,7 @@ bool wellFormedAt(const std::string& bytes, size_t at, size_t& length) {
   else
     return false;
   const size_t present = std::min(length, bytes.size() - at);
+  if (present < length && !cutOff) return false;
   // Every continuation byte the sequence could end with, tried for the missing ones.
   for (unsigned fill = 0x80; fill <= 0xBF; ++fill) {
     uint32_t point = lead & (0xFF >> (length + 1));
@@ -46,7 +48,7 @@ bool wellFormedAt(const std::string& bytes, size_t at, size_t& length) {
   return false;
 }
 
-bool modelUtf8(const std::string& s) {
+bool modelUtf8(const std::string& s, bool cutOff) {
   if (s.rfind("\xEF\xBB\xBF", 0) == 0) return true;
   bool high = false;
   for (size_t i = 0; i < s.size();) {
@@ -56,7 +58,7 @@ bool modelUtf8(const std::string& s) {
     }
     high = true;
     size_t length = 0;
-    if (!wellFormedAt(s, i, length)) return false;
+    if (!wellFormedAt(s, i, length, cutOff)) return false;
     i += length;
   }
   return high;
@@ -100,6 +102,7 @@ bool modelWordStar(const std::string& s) {
 
 FileKind modelKind(std::string s) {
   if (s.size() > KindSampleBytes) s.resize(KindSampleBytes);
+  const bool cutOff = s.size() == KindSampleBytes && s.find('\x1a') == std::string::npos;
   if (s.find('\x1a') != std::string::npos) s.resize(s.find('\x1a'));
   if (s.size() >= 2 && ((s[0] == '\xFF' && s[1] == '\xFE') || (s[0] == '\xFE' && s[1] == '\xFF')))
     return FileKind::Utf16;
@@ -109,7 +112,7 @@ FileKind modelKind(std::string s) {
     if (b < 32 && b != 9 && b != 10 && b != 12 && b != 13 && b != 27) ++controls;
   }
   if (controls * 10 > s.size()) return FileKind::Binary;
-  if (modelUtf8(s)) return FileKind::Utf8;
+  if (modelUtf8(s, cutOff)) return FileKind::Utf8;
   if (modelWordStar(s)) return FileKind::WordStar;
   return FileKind::Cp437;
 }

@@ -48,3 +48,11 @@ ConsoleChoice selectConsole(bool quiet) {
   choice.console = std::move(headless);
   return choice;
 }
+
+ConsoleChoice silentConsole() {
+  installStopHandlers();
+  // Its keys come from /dev/null, which ends at once; the descriptor lasts as long as
+  // the process.
+  const int nothing = open("/dev/null", O_RDONLY | O_CLOEXEC);
+  return ConsoleChoice{std::make_unique<HeadlessConsole>(nothing, -1), false};
+}

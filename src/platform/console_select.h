@@ -29,3 +29,8 @@ ClosedStandardFiles openClosedStandardFiles();
 // gets a one-line notice on standard error, and the run goes on headless. With
 // quiet, the headless console writes no final screen.
 ConsoleChoice selectConsole(bool quiet = false);
+
+// Installs the stop handlers and gives a console that shows nothing and whose every
+// wait ends at once as ESC, as at the end of standard input: for a run that only
+// reports (/N), which never draws, asks or reads a key.
+ConsoleChoice silentConsole();

@@ -4,6 +4,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <fnmatch.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -76,12 +77,19 @@ int findFirst(SearchRecord& search, const std::string& pattern, int attribute,
       [&](int directoryFd, const char* entry, unsigned char type) {
         if (!dosTemplate || entry[0] == '.') return;  // hidden files, and "." and ".."
         std::string name = entry;
-        if (!matchesDosTemplate(name, *dosTemplate)) return;
+        if (!matchesDosTemplate(name, *dosTemplate)) {
+          // Left by the 8.3 rule alone: the note tells the user how to reach them.
+          if (!fitsDosName(name) && fnmatch(namePart.c_str(), entry, FNM_CASEFOLD) == 0 &&
+              isSelected(directoryFd, entry, type, 0))
+            ++search.longNamesLeft;
+          return;
+        }
         if (isSelected(directoryFd, entry, type, attribute)) search.matches.push_back(name);
       },
       listings);
   if (!listed) return SearchPathNotFound;
   search.folder = listingKey(directory);
+  search.listedFolder = directory;
 
   sortForSearch(search.matches);
   if (search.matches.empty()) return SearchFileNotFound;

@@ -30,6 +30,11 @@ struct SearchRecord {
   std::vector<std::string> matches;  // names as the directory holds them, in search order
   std::size_t position = 0;          // index of the next match findNext gives
   std::string foundName;             // the name given by the last successful step
+  // The entries a pattern left only because their names do not fit 8.3: regular files
+  // whose names the pattern matches as the shell's wildcard would, case-blind
+  // ("*.TXT" beside meeting-notes.txt). Counted off the one listing.
+  std::size_t longNamesLeft = 0;
+  std::string listedFolder;  // the folder listed, as given to the system ("." the current)
 };
 
 // Lists the directory part of `pattern` and keeps the entries that match its name

@@ -1,13 +1,18 @@
 #include "run/convert_job.h"
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "dialogue/name_notices.h"
 #include "platform/file_error.h"
+#include "platform/file_io.h"
 #include "platform/file_output.h"
 #include "platform/screen_name.h"
+#include "run/dry_run_report.h"
+#include "run/file_notes.h"
 #include "run/file_report.h"
-#include "run/lf_note.h"
+#include "run/kind_sample.h"
 #include "run/open_pair.h"
 #include "run/progress_cells.h"
 #include "text/line_pipeline.h"
@@ -68,14 +73,30 @@ void failAlone(Toolkit& tk, RunState& run, const FileJob& job, const std::string
   if (run.showsNotices) showBadFileNotice(tk, failure, job.inputName);
 }
 
-// Opens, converts and settles the pair; false when the output was kept because its
-// name was taken meanwhile and the user did not agree to replace it.
+// The input, open before the question where the run reads its kind; closed here
+// unless it was handed to the pair.
+struct OpenInput {
+  FileHandle file;
+  OpenInput() = default;
+  OpenInput(const OpenInput&) = delete;
+  OpenInput& operator=(const OpenInput&) = delete;
+  ~OpenInput() { closeFile(file); }
+  FileHandle take() { return std::exchange(file, FileHandle{}); }
+};
+
+// Opens (unless open already), converts and settles the pair; false when the output
+// was kept because its name was taken meanwhile and the user did not agree to
+// replace it. `counts` gets what the conversion counted of the input.
 bool convertPair(Toolkit& tk, RunState& run, const FileJob& job, const DosLookup& output,
-                 OutputPlacement placement) {
-  openPair(run.pair, job, output.path, placement, &run.plan.listings);
+                 OutputPlacement placement, OpenInput& input, FileReading& reading,
+                 InputCounts& counts) {
+  if (!input.file.isOpen()) input.file = openForReading(job.inputPath, job.inputName);
+  openPair(run.pair, input.take(), job, output.path, placement, &run.plan.listings);
+  run.pair.aside.keepsDate = run.options.keepDate;  // dated before it is put in place
+  startReader(*run.pair.input, reading);
   ProgressDisplay display{tk};
-  convertLines(*run.pair.input, *run.pair.output, run.settings, run.pipeline,
-               progressHookFor(display));
+  counts = convertLines(*run.pair.input, *run.pair.output, reading.reading.settings, run.pipeline,
+                        progressHookFor(display));
   // Another program made the output meanwhile: the question is asked now, and a no
   // counts as it does when asked first.
   if (finishOutput(run.pair, [&] { return askOverwrite(tk, job.outputName); }) == OutputEnd::Placed)
@@ -85,15 +106,90 @@ bool convertPair(Toolkit& tk, RunState& run, const FileJob& job, const DosLookup
   return false;
 }
 
+// A kind /A does not convert (UTF-16, binary): one line, nothing created, and the run
+// goes on; the run's exit status is then 2 unless a file error gave 1.
+void refuseKind(Toolkit& tk, RunState& run, const FileJob& job, FileKind kind) {
+  resetCounts(run);
+  run.nameMissed = true;
+  run.OutputName.clear();  // nothing was written for it
+  run.told.push_back({fileNote(job.inputName, refusedKindText(fileKindName(kind)))});
+  if (run.showsNotices)
+    showBadFileNotice(tk, kind == FileKind::Utf16 ? "UTF-16 text" : "binary", job.inputName);
+}
+
+// The error's line without the program's name, as the report shows it.
+std::string reportedError(const FileError& error) {
+  std::string text = error.message();
+  const std::string lead = "linesweep: ";
+  return text.rfind(lead, 0) == 0 ? text.substr(lead.size()) : text;
+}
+
+// /N: what a run would do to the job, as its report line; the file is converted in
+// memory for the figures, and nothing is created, replaced or asked.
+void reportOneJob(RunState& run, const FileJob& job) {
+  ReportLine line;
+  line.input = shownEscaped(job.inputName);
+  const DosLookup output = lookUpOutput(run.plan, job);
+  line.output = shownEscaped(shownOnDisk(job, output));
+  ++run.reportTotals.files;
+  auto fail = [&](std::string error) {
+    line.error = std::move(error);
+    ++run.reportTotals.errors;
+    run.fileFailed = true;
+  };
+  try {
+    OpenInput input;
+    input.file = openForReading(job.inputPath, job.inputName);
+    FileReading reading = readingOfFile(input.file, run.settings, run.options);
+    line.kind = fileKindName(reading.kind);
+    if (reading.reading.refused) {
+      line.refused = refusedKindText(line.kind);
+      ++run.reportTotals.refused;
+      run.nameMissed = true;
+    } else if (const WrittenOutput* earlier = writtenBefore(run.plan, output)) {
+      fail("not converted: its output " + shownEscaped(earlier->onDisk) + " was written from " +
+           shownEscaped(earlier->inputName) + " in this run");
+    } else {
+      line.replaces = nameTaken(output);
+      LineReader reader(input.take());
+      startReader(reader, reading);
+      reader.surveyLineEnds();
+      LineWriter writer(openDiscardingOutput());
+      run.pipeline.LineCount = run.pipeline.DroppedCount = 0;
+      const InputCounts counts =
+          convertLines(reader, writer, reading.reading.settings, run.pipeline, ProgressHook{});
+      writer.close();
+      line.lineEnds = lineEndsName(lineEndsOf(counts.lineEnds));
+      line.lines = run.pipeline.LineCount - run.pipeline.DroppedCount;
+      line.inputBytes = reader.size();
+      line.outputBytes = writer.size();
+      line.notes = fileNoteTexts(reading, counts);
+      run.reportTotals.inputBytes += line.inputBytes;
+      run.reportTotals.outputBytes += line.outputBytes;
+      noteWritten(run.plan, job, output);  // as a run would have written it
+    }
+  } catch (const FileError& error) {
+    fail(reportedError(error));
+  }
+  run.report.push_back(reportLine(line));
+}
+
 void convertOneJob(Toolkit& tk, RunState& run, const FileJob& job) {
-  if (run.severalNames && isOwnOutputName(job.foundName)) {
-    if (run.options.verbose)
+  // Among several names, or in a folder /A or /N takes whole ('*.*'), the program's own
+  // outputs are met beside their inputs.
+  const bool ownOutputsMet = run.severalNames || run.options.autoKind || run.options.dryRun;
+  if (ownOutputsMet && isOwnOutputName(job.foundName)) {
+    if (run.options.verbose && !run.options.dryRun)
       run.told.push_back(
           {"linesweep: skipped " + shownEscaped(job.inputName) + " (an output of this program)"});
     return;
   }
   run.FoundName = job.foundName;
   run.OutputName = job.outputName;
+  if (run.options.dryRun) {
+    reportOneJob(run, job);
+    return;
+  }
   showFileScreen(tk, job.foundName, job.outputName);
   resetCounts(run);
 
@@ -106,15 +202,30 @@ void convertOneJob(Toolkit& tk, RunState& run, const FileJob& job) {
               "Output written in this run");
     return;
   }
-  const bool taken = nameTaken(output);
-  if (taken && !askOverwrite(tk, job.outputName)) {
-    if (run.options.verbose)
-      run.told.push_back({keptReport(job.inputName, shownOnDisk(job, output))});
-    return;
-  }
+  OpenInput input;
+  FileReading reading;
+  InputCounts counts;
   try {
-    if (!convertPair(tk, run, job, output,
-                     taken ? OutputPlacement::Replace : OutputPlacement::New)) {
+    // The kind is read before anything is asked, so a file that is refused asks
+    // nothing; a run that reads no kinds opens its input once the answer is in.
+    if (runReadsKinds(run.settings, run.options)) {
+      input.file = openForReading(job.inputPath, job.inputName);
+      reading = readingOfFile(input.file, run.settings, run.options);
+      if (reading.reading.refused) {
+        refuseKind(tk, run, job, reading.kind);
+        return;
+      }
+    } else {
+      reading.reading.settings = run.settings;
+    }
+    const bool taken = nameTaken(output);
+    if (taken && !askOverwrite(tk, job.outputName)) {
+      if (run.options.verbose)
+        run.told.push_back({keptReport(job.inputName, shownOnDisk(job, output))});
+      return;
+    }
+    if (!convertPair(tk, run, job, output, taken ? OutputPlacement::Replace : OutputPlacement::New,
+                     input, reading, counts)) {
       if (run.options.verbose)
         run.told.push_back({keptReport(job.inputName, shownOnDisk(job, output))});
       return;
@@ -128,16 +239,14 @@ void convertOneJob(Toolkit& tk, RunState& run, const FileJob& job) {
     return;
   }
   noteWritten(run.plan, job, output);
-  if (run.options.keepDate) keepModificationTime(job.inputPath, run.pair.aside);
+  const std::vector<std::string> notes = fileNoteTexts(reading, counts);
   if (run.options.verbose)
-    run.told.push_back(
-        {convertedReport(job.inputName, shownOnDisk(job, output), run.pipeline.LineCount,
-                         run.pipeline.LineCount - run.pipeline.DroppedCount, run.pair.input->size(),
-                         run.pair.output->size())});
-  // Without /U only CR ends a line: a Unix text came out as one line.
-  if (!run.settings.unixLines && run.pipeline.LineCount <= 1 && run.pair.input->size() > 0 &&
-      linesEndInLfAlone(job.inputPath))
-    run.told.push_back({lfNote(job.inputName)});
+    run.told.push_back({convertedReport(
+        job.inputName, shownOnDisk(job, output), run.pipeline.LineCount,
+        run.pipeline.LineCount - run.pipeline.DroppedCount, run.pair.input->size(),
+        run.pair.output->size(),
+        run.options.autoKind ? fileKindName(reading.kind) : std::string_view{}, notes)});
+  for (const std::string& note : notes) run.told.push_back({fileNote(job.inputName, note)});
 }
 
 }  // namespace

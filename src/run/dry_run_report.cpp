@@ -12,7 +12,8 @@ std::string counted(int64_t count, const char* one, const char* many) {
 
 std::string reportLine(const ReportLine& line) {
   if (!line.refused.empty()) return line.input + ": " + line.refused;
-  std::string text = line.input + " -> " + line.output + ": " + line.kind + ", ";
+  std::string text = line.input + " -> " + line.output + ": ";
+  if (!line.kind.empty()) text += line.kind + ", ";  // unknown when the file could not be read
   if (!line.error.empty()) return text + line.error;
   text += line.lineEnds + ", " + counted(line.lines, "line", "lines") + ", " +
           groupedNumber(line.inputBytes) + " -> " + groupedNumber(line.outputBytes) + " bytes, " +

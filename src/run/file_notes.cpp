@@ -22,3 +22,26 @@ std::string refusedKindText(std::string_view kindName) {
 std::string fileNote(const std::string& inputName, const std::string& text) {
   return "linesweep: " + shownEscaped(inputName) + ": " + text;
 }
+
+std::vector<std::string> fileNoteTexts(const FileReading& reading, const InputCounts& counts) {
+  std::vector<std::string> notes;
+  if (reading.reading.alreadyUtf8) notes.push_back(alreadyUtf8Text());
+  if (counts.lfAsData > 0) notes.push_back(lfAsDataText(counts.lfAsData));
+  if (counts.afterEndMark > 0) notes.push_back(afterEndMarkText(counts.afterEndMark));
+  return notes;
+}
+
+std::string longNamesNote(const std::string& pattern, const std::string& folder, size_t count) {
+  // The shell's form: '/' between folders, the letters as a Linux user types them.
+  std::string shellForm = pattern;
+  for (char& c : shellForm) {
+    if (c == '\\') c = '/';
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  const int64_t many = static_cast<int64_t>(count);
+  return "linesweep: '" + shownEscaped(pattern) +
+         "' matches DOS 8.3 names only: " + groupedNumber(many) +
+         (count == 1 ? " longer name in " : " longer names in ") + shownEscaped(folder) +
+         (count == 1 ? " was" : " were") + " left; give them as the shell expands " +
+         shownEscaped(shellForm);
+}

@@ -6,6 +6,10 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include "run/kind_sample.h"
+#include "text/input_counts.h"
 
 // "12 LF bytes inside lines; /U reads them as line ends"
 std::string lfAsDataText(int64_t count);
@@ -16,5 +20,14 @@ std::string alreadyUtf8Text();
 // "UTF-16 text, skipped" or "binary, skipped", for the kind's name (fileKindName).
 std::string refusedKindText(std::string_view kindName);
 
+// "linesweep: '*.TXT' matches DOS 8.3 names only: 4 longer names in . were left; give
+// them as the shell expands *.txt", for a pattern (as given) whose search in `folder`
+// left `count` names only because they are long.
+std::string longNamesNote(const std::string& pattern, const std::string& folder, size_t count);
+
 // "linesweep: A.TXT: " and the text, the name shown escaped.
 std::string fileNote(const std::string& inputName, const std::string& text);
+
+// The notes' texts for a file read with `reading` whose conversion counted `counts`, in
+// the order told: already UTF-8, LF read as data, bytes after the end mark.
+std::vector<std::string> fileNoteTexts(const FileReading& reading, const InputCounts& counts);

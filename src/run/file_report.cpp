@@ -9,12 +9,16 @@ std::string groupedNumber(int64_t value) {
 }
 
 std::string convertedReport(const std::string& input, const std::string& output, int64_t linesRead,
-                            int64_t linesWritten, int64_t inputBytes, int64_t outputBytes) {
+                            int64_t linesWritten, int64_t inputBytes, int64_t outputBytes,
+                            std::string_view kind, const std::vector<std::string>& notes) {
   std::string lines = groupedNumber(linesRead);
   if (linesWritten != linesRead) lines += " -> " + groupedNumber(linesWritten);
   lines += linesRead == 1 && linesWritten == 1 ? " line" : " lines";
-  return "linesweep: " + shownEscaped(input) + " -> " + shownEscaped(output) + ": " + lines + ", " +
-         groupedNumber(inputBytes) + " -> " + groupedNumber(outputBytes) + " bytes";
+  std::string text = "linesweep: " + shownEscaped(input) + " -> " + shownEscaped(output) + ": ";
+  if (!kind.empty()) text += std::string(kind) + ", ";
+  text += lines + ", " + groupedNumber(inputBytes) + " -> " + groupedNumber(outputBytes) + " bytes";
+  for (const std::string& note : notes) text += "; " + note;
+  return text;
 }
 
 std::string keptReport(const std::string& input, const std::string& output) {

@@ -8,6 +8,7 @@
 #include "platform/path_kind.h"
 #include "platform/screen_name.h"
 #include "run/convert_job.h"
+#include "run/file_notes.h"
 #include "run/run_plan.h"
 #include "toolkit/popup.h"
 #include "toolkit/sounds.h"
@@ -35,7 +36,11 @@ std::string refusalOf(const std::string& path, PathKind kind) {
 }  // namespace
 
 FileSetEnd convertFileSet(Toolkit& tk, RunState& run) {
-  if (findFirst(run.search, run.FileSpec, 0, &run.plan.listings) != SearchFound) {
+  const int found = findFirst(run.search, run.FileSpec, 0, &run.plan.listings);
+  if (run.search.longNamesLeft > 0)
+    run.told.push_back(
+        {longNamesNote(run.FileSpec, run.search.listedFolder, run.search.longNamesLeft)});
+  if (found != SearchFound) {
     alertBeep(tk);
     // A name the prompt shows shortened is also named whole, to a console that
     // tells its questions in words.

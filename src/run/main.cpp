@@ -39,7 +39,9 @@ int runGuarded(std::string& message, Body body) {
   } catch (const RunStopped& stop) {
     return stop.exitCode();
   } catch (const std::bad_alloc&) {
-    message = "linesweep: Out of string space";
+    // Memory that runs out for a file is told with its name (a FileError); elsewhere
+    // the line has the system's text alone.
+    message = fileErrorFromErrno(ENOMEM, "", "").message();
   } catch (const std::exception& error) {
     message = std::string("linesweep: ") + error.what();
   }
@@ -90,25 +92,37 @@ int main(int argc, char** argv) {
       return 1;
     }
     installStopHandlers();
-    exitCode = runGuarded(message, [&] { return convertStandardStreams(switches); });
+    FilterEnd end;
+    exitCode = runGuarded(message, [&] {
+      end = convertStandardStreams(switches, words.options);
+      return end.exitCode;
+    });
+    for (const std::string& line : end.report) std::cout << line << '\n';
     if (!message.empty()) std::cerr << message << '\n';
+    for (const std::string& line : end.told) std::cerr << line << '\n';
     return stoppedExitCode(exitCode);
   }
 
   std::vector<ToldLine> told;
+  std::vector<std::string> report;
   bool terminal = false;
   {
-    ConsoleChoice choice = selectConsole(words.options.quiet);
+    // The report (/N) draws nothing and asks nothing, at a terminal too.
+    ConsoleChoice choice =
+        words.options.dryRun ? silentConsole() : selectConsole(words.options.quiet);
     terminal = choice.terminal;
     Toolkit tk(*choice.console);
     exitCode = runGuarded(message, [&] {
       int code =
-          runLineSweep(tk, words, switches, RunCaller{.showsNotices = terminal, .told = &told});
+          runLineSweep(tk, words, switches,
+                       RunCaller{.showsNotices = terminal, .told = &told, .report = &report});
       if (int error = choice.console->finishError(); error != 0)
         throw fileErrorFromErrno(error, "writing", "standard output");
       return code;
     });
   }  // the console goes here, and the terminal is restored with it
+  for (const std::string& line : report) std::cout << line << '\n';
+  std::cout.flush();
   // In the order met, before any failure that ended the run, and what follows it up
   // after it. Without a terminal nobody saw the popups, so each name that found
   // nothing is told too.

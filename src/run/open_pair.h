@@ -34,6 +34,10 @@ struct OpenPair {
 // Throws FileError for every other failure, with no file left open.
 void openPair(OpenPair& pair, const FileJob& job, const std::string& outputPath,
               OutputPlacement placement, DirectoryListings* listings = nullptr);
+// The same with the job's input open already (its kind was read from it), which the
+// pair takes over (closed when this throws).
+void openPair(OpenPair& pair, FileHandle input, const FileJob& job, const std::string& outputPath,
+              OutputPlacement placement, DirectoryListings* listings = nullptr);
 
 // What a file error met while opening, converting or settling a pair concerns.
 enum class FileFault {
@@ -41,7 +45,8 @@ enum class FileFault {
                  // too long, or is the output itself
   OutputName,    // the output's own name: a folder, a file this user may not replace,
                  // a name too long
-  OutputFolder,  // the output's folder: a full disk, a folder not writable, an I/O error
+  OutputFolder,  // the output's folder: a full disk, a folder not writable, an I/O error;
+                 // and memory that runs out, which every later file meets as well
 };
 
 // In a run of several files, a file fails alone for the first two; an error of the

@@ -14,6 +14,8 @@
 
 namespace {
 
+constexpr const char* UsageHint = "; try 'linesweep --help'";
+
 void noteMissed(RunState& run, const std::string& what, const std::string& name) {
   run.told.push_back({"linesweep: " + what + shownEscaped(name), true});
   run.nameMissed = true;
@@ -28,7 +30,11 @@ bool convertName(Toolkit& tk, RunState& run, const RunName& name) {
   const bool path = name.source == NameSource::Path;
   run.FileSpec = name.text;
   run.leftWithEscape = false;
-  if (!path && endsInBadWildcard(name.text)) {
+  // A pattern that ends in a wildcard ('*.*') would take every file of the folder: with
+  // /A each is read by its kind (a binary refused), and /N writes nothing, so there it
+  // is the survey of a folder.
+  const bool wholeFolderSafe = run.options.autoKind || run.options.dryRun;
+  if (!path && !wholeFolderSafe && endsInBadWildcard(name.text)) {
     showBadWildcardNotice(tk, name.text);
     run.leftWithEscape = true;
     noteMissed(run, "bad wildcard in file name ", name.text);
@@ -117,6 +123,19 @@ int runWords(Toolkit& tk, const CommandWords& words, RunState& run) {
   placeCursor(tk, CursorPlacement{.visible = true, .startLine = 0, .stopLine = 7});
   run.options = words.options;
   run.plan.names = words.names;
+  if (run.options.dryRun) {
+    // The report draws no screen, so it has no dialogue to ask for the names.
+    if (run.plan.names.empty()) {
+      run.told.push_back(
+          {"linesweep: /N needs the names of the files to report on" + std::string(UsageHint)});
+      return ExitNameMissed;
+    }
+    run.showsNotices = false;
+    convertNames(tk, run);
+    run.report.push_back(reportTotals(run.reportTotals));
+    if (run.fileFailed) return ExitFileFailed;
+    return run.nameMissed ? ExitNameMissed : ExitSuccess;
+  }
   if (run.plan.names.empty())
     convertFromDialogue(tk, run);
   else
@@ -133,6 +152,8 @@ int runTelling(RunState& run, const RunCaller& caller, Body body) {
   auto tell = [&] {
     if (caller.told != nullptr)
       caller.told->insert(caller.told->end(), run.told.begin(), run.told.end());
+    if (caller.report != nullptr)
+      caller.report->insert(caller.report->end(), run.report.begin(), run.report.end());
   };
   int exitCode;
   try {

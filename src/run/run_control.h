@@ -22,6 +22,8 @@ struct RunCaller {
   // When given, the run's lines for standard error (see RunState::told) are added
   // here, also when a file error or a signal ends the run.
   std::vector<ToldLine>* told = nullptr;
+  // When given, the report's lines (/N, see RunState::report) are added here.
+  std::vector<std::string>* report = nullptr;
 };
 
 // The whole run for the parsed command line (the settings as parseCommandWords left

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/dos_search.h"
+#include "run/dry_run_report.h"
 #include "run/open_pair.h"
 #include "run/run_options.h"
 #include "run/run_plan.h"
@@ -52,7 +53,11 @@ struct RunState {
   // The input name of the job under way, empty between jobs: a run that an error of
   // the output folder ends names it among the files not converted.
   std::string converting;
-  bool nameMissed = false;  // a name matched nothing or was refused
+  // /N: the report's line for each file, in the order of the run, and its totals.
+  std::vector<std::string> report;
+  ReportTotals reportTotals;
+  // A name matched nothing or was refused, or /A refused a file's kind.
+  bool nameMissed = false;
   bool fileFailed = false;  // a file failed alone; the run went on
   // The last name was refused by a notice, or the dialogue was left with ESC: the
   // summary then names no output, whatever preview the dialogue showed.

@@ -40,7 +40,10 @@ struct ByteCounts {
   bool utf8Only = true;  // every byte of 128 or more lies in a well-formed sequence
 };
 
-ByteCounts countBytes(const unsigned char* data, size_t size) {
+// cutOff: the sample ends at the 1 MiB cut, where the file goes on; a sequence the cut
+// breaks is taken as well-formed. At the end of a whole file or before its byte 26 a
+// sequence left unfinished is broken.
+ByteCounts countBytes(const unsigned char* data, size_t size, bool cutOff) {
   ByteCounts counts;
   size_t i = 0;
   while (i < size) {
@@ -68,6 +71,7 @@ ByteCounts countBytes(const unsigned char* data, size_t size) {
       const unsigned char next = data[i + n];
       formed = n == 1 ? next >= rule.low && next <= rule.high : next >= 0x80 && next <= 0xBF;
     }
+    if (n < static_cast<size_t>(rule.length) && !cutOff) formed = false;  // left unfinished
     if (!formed) {
       counts.utf8Only = false;
       --n;  // the byte that broke the sequence is looked at again on its own
@@ -129,12 +133,14 @@ bool looksLikeWordStar(const unsigned char* data, size_t size) {
 
 FileKind readFileKind(std::string_view sample) {
   sample = sample.substr(0, KindSampleBytes);
-  sample = sample.substr(0, sample.find('\x1a'));  // the data ends at the first 26
+  const size_t mark = sample.find('\x1a');
+  const bool cutOff = sample.size() == KindSampleBytes && mark == std::string_view::npos;
+  sample = sample.substr(0, mark);  // the data ends at the first 26
   const auto* data = reinterpret_cast<const unsigned char*>(sample.data());
   const size_t size = sample.size();
   if (size >= 2 && ((data[0] == 255 && data[1] == 254) || (data[0] == 254 && data[1] == 255)))
     return FileKind::Utf16;
-  const ByteCounts counts = countBytes(data, size);
+  const ByteCounts counts = countBytes(data, size, cutOff);
   if (10 * counts.binary > size) return FileKind::Binary;
   if (byteOrderMarkBytes(sample) > 0 || (counts.high && counts.utf8Only)) return FileKind::Utf8;
   if (counts.high && looksLikeWordStar(data, size)) return FileKind::WordStar;

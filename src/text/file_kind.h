@@ -18,8 +18,10 @@ enum class FileKind {
 constexpr size_t KindSampleBytes = 1024 * 1024;
 
 // The kind of a file whose first bytes are sample (at most KindSampleBytes are looked
-// at). Only the bytes before the first byte 26 count, where the data ends; a UTF-8
-// sequence cut off by the end of the sample counts as well-formed.
+// at). Only the bytes before the first byte 26 count, where the data ends. A UTF-8
+// sequence cut off by the 1 MiB cut (a sample of KindSampleBytes with no byte 26)
+// counts as well-formed; one left unfinished by the end of a shorter file, or by its
+// byte 26, is broken (a code page 437 text may end in 196, its `─`).
 FileKind readFileKind(std::string_view sample);
 
 // The kind's name as the report and the /V line show it: "UTF-16", "binary", "UTF-8",

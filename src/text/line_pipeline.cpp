@@ -1,6 +1,8 @@
 #include "text/line_pipeline.h"
 
+#include <cerrno>
 #include <memory>
+#include <new>
 
 #include "platform/file_error.h"
 #include "text/line_bulk.h"
@@ -8,8 +10,10 @@
 #include "text/line_steps.h"
 #include "text/wordstar_steps.h"
 
-InputCounts convertLines(LineReader& reader, LineWriter& writer, const RunSettings& settings,
-                         PipelineState& state, ProgressHook progress) {
+namespace {
+
+InputCounts convertEveryLine(LineReader& reader, LineWriter& writer, const RunSettings& settings,
+                             PipelineState& state, ProgressHook progress) {
   const LoopSettings loop = loopSettingsFor(settings);
   reader.useRules(ReadRules{loop.clearHighBit, settings.unixLines, loop.wordStar});
   // A line end may gain an LF, and UTF-8 takes up to three bytes a byte.
@@ -64,4 +68,16 @@ InputCounts convertLines(LineReader& reader, LineWriter& writer, const RunSettin
   counts.afterEndMark = reader.bytesAfterEndMark();
   counts.lineEnds = reader.lineEndCounts();
   return counts;
+}
+
+}  // namespace
+
+InputCounts convertLines(LineReader& reader, LineWriter& writer, const RunSettings& settings,
+                         PipelineState& state, ProgressHook progress) {
+  try {
+    return convertEveryLine(reader, writer, settings, state, progress);
+  } catch (const std::bad_alloc&) {
+    // A block the writer grows, a line held whole: the failure names its file.
+    throw fileErrorFromErrno(ENOMEM, "converting", reader.name());
+  }
 }

@@ -1,8 +1,11 @@
 #include "text/line_reader.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
+#include <new>
 #include <system_error>
+#include <utility>
 
 #include "platform/file_error.h"
 #include "platform/file_thread.h"
@@ -13,6 +16,16 @@
 // The block keeps BlockSlack bytes after the data it reads, for the bulk path.
 LineReader::LineReader(FileHandle file, size_t blockSize)
     : file_(std::move(file)), blockSize_(std::max<size_t>(blockSize, 1)) {
+  try {
+    makeBlocks();
+  } catch (const std::bad_alloc&) {
+    // The reader owns the file from here, also when it cannot be made.
+    closeFile(file_);
+    throw fileErrorFromErrno(ENOMEM, "reading", file_.name);
+  }
+}
+
+void LineReader::makeBlocks() {
   // A small file is read as the lines need it, through a block no larger than it; a
   // large one is read ahead, where the process may use more than one processor.
   const int64_t size = regularFileSize(file_);
@@ -59,10 +72,14 @@ int64_t LineReader::size() {
 bool LineReader::fillBlock() {
   if (eof_) return false;
   size_t got;
-  if (ahead_) {
+  if (startCount_ > 0) {
+    data_ = start_.data();
+    got = std::exchange(startCount_, 0);
+  } else if (ahead_) {
     data_ = ahead_->next(got);
   } else {
-    got = readBytes(file_, block_.data(), blockSize_);
+    data_ = block_.data();
+    got = readBytes(file_, data_, blockSize_);
   }
   if (got == 0) {
     eof_ = true;
@@ -70,6 +87,7 @@ bool LineReader::fillBlock() {
   }
   pos_ = 0;
   end_ = got;
+  bytesRead_ += static_cast<int64_t>(got);
   if (surveying_) {
     const void* mark = std::memchr(data_, 26, end_);
     const size_t size = mark ? static_cast<size_t>(static_cast<const char*>(mark) - data_) : end_;

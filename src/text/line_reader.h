@@ -42,7 +42,9 @@ struct ReadRules {
 // line ends at CR or CR LF; LF is data, and so is a CR right after an LF of the line;
 // NUL is skipped but still separates its neighbours. ReadRules add line ends.
 struct LineReader {
-  // Takes ownership of the open file. blockSize is for tests; 0 is taken as 1.
+  // Takes ownership of the open file (closed when the reader cannot be made: FileError
+  // "Out of string space" when its blocks find no memory). blockSize is for tests; 0
+  // is taken as 1.
   explicit LineReader(FileHandle file, size_t blockSize = DefaultBlockSize);
   ~LineReader();
   LineReader(const LineReader&) = delete;
@@ -65,6 +67,14 @@ struct LineReader {
   void useRules(ReadRules rules);
   const ReadRules& rules() const { return rules_; }
 
+  // Bytes the caller has already read from the file's start (to read its kind from
+  // them): the first `count` bytes of `bytes`, which has BlockSlack bytes of room after
+  // them, are handed out before anything more is read, so the start is read once.
+  // Called before the first read.
+  void startWith(PageBlock bytes, size_t count) {
+    start_ = std::move(bytes);
+    startCount_ = count;
+  }
   // Skips the first count bytes of the file (a byte order mark the caller has seen
   // there); called before the first read.
   void skipAtStart(size_t count) { skipAtStart_ = count; }
@@ -83,6 +93,8 @@ struct LineReader {
   // size last seen. Throws FileError when the size cannot be read.
   int64_t size();
   const std::string& name() const { return file_.name; }
+  // The bytes read from the file so far (a pipe's size, once it has been read to its end).
+  int64_t bytesRead() const { return bytesRead_; }
   // The size of a regular file when it was opened; -1 for anything else.
   int64_t sizeAtOpen() const { return sizeAtOpen_; }
   void close();
@@ -108,6 +120,7 @@ struct LineReader {
   bool isCrByte(unsigned char b) const { return b == 13 || (rules_.highBitLines && b == 141); }
   bool isLfByte(unsigned char b) const { return b == 10 || (rules_.highBitLines && b == 138); }
   Follow follow(Follow state);
+  void makeBlocks();
   bool atEndSlow();
   LineSpan takeLineSlow();
   bool fillBlock();  // false at the end of the file
@@ -138,9 +151,12 @@ struct LineReader {
   size_t lineSize_ = 0;
   int64_t lastSize_ = 0;
   int64_t sizeAtOpen_ = -1;
+  PageBlock start_;         // the file's first bytes, read by the caller (startWith)
+  size_t startCount_ = 0;   // bytes of start_ not yet handed out as a block
   size_t skipAtStart_ = 0;  // bytes at the start not yet skipped
   bool surveying_ = false;  // until the first byte 26
   LineEndSurvey survey_;
   int64_t lfAsData_ = 0;
+  int64_t bytesRead_ = 0;
   int64_t afterEndMark_ = -1;  // counted once
 };

@@ -105,8 +105,10 @@ STATUS=$(waitStatus)
 waitFor 'Converted  "NOTES.TXT"  To  "NOTES.TX@"'
 waitFor "Lines Of Text Input = 3     Lines Of Text Output = 3"
 waitFor "Input Bytes = 38   Output Bytes = 34   Difference = 4"
-# The shell's prompt would come up on row 16, under the summary.
-waitCursor 16 1
+# Under the summary, on row 16, the note on the text after the end mark; the shell's
+# prompt would come up below it.
+waitFor 'linesweep: NOTES.TXT: 4 bytes after the end mark (Ctrl-Z) were not converted'
+waitCursor 17 1
 printf '   Hello world\r\n\r\n   second line\r\n' >"$SCRATCH/expected"
 cmp "$SCRATCH/expected" "$SCRATCH/whole/NOTES.TX@" || fail "output bytes differ"
 

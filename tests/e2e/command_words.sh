@@ -44,7 +44,7 @@ every name missing|NOPE.TXT GONE.TXT||2|linesweep: no file matches NOPE.TXT\nlin
 a refused name among several|'*.*' B.TXT PROG.EXE|B.TX@|2|linesweep: bad wildcard in file name *.*\nlinesweep: not a text file name PROG.EXE
 a long name given in full|meeting-notes.txt|meeting-notes.tx@|0|
 a long name counts its last dot|my.report.txt /e|my.report.tx@|0|
-a pattern still finds 8.3 names only|'*.TXT'|A.TX@ B.TX@|0|
+a pattern still finds 8.3 names only, and says so|'*.TXT'|A.TX@ B.TX@|0|linesweep: '*.TXT' matches DOS 8.3 names only: 2 longer names in . were left; give them as the shell expands *.txt
 a long pattern finds nothing|'MEETING-*.TXT'||2|linesweep: no file matches MEETING-*.TXT
 control bytes in a missing name are escaped|$'NO\e[2J\a.TXT' A.TXT|A.TX@|2|linesweep: no file matches NO\\033[2J\\007.TXT
 help is only the whole command line|A.TXT --help||2|linesweep: --help must be the whole command line; try 'linesweep --help'
@@ -123,21 +123,21 @@ for words in --version -V; do
 done
 
 # The filter: standard input to standard output through the same pipeline, nothing
-# else written, no key read, status 0.
-# label | switch words | input (printf) | output (printf)
-while IFS='|' read -r label words input output; do
+# else written, no key read, status 0; what was not converted as lines is noted.
+# label | switch words | input (printf) | output (printf) | standard error
+while IFS='|' read -r label words input output note; do
   eval "args=($words)"
   # shellcheck disable=SC2059
   printf "$input" >"$SCRATCH/in"
   (cd "$work" && "$BIN" "${args[@]}" <"$SCRATCH/in" >"$SCRATCH/out" 2>"$SCRATCH/err")
   expect_eq "filter $label: exit status" "$?" 0
   expect_bytes "$SCRATCH/out" "$output"
-  expect_empty "filter $label: stderr" "$SCRATCH/err"
+  expect_eq "filter $label: stderr" "$(cat "$SCRATCH/err")" "$note"
 done <<'CASES'
-CR LF lines|-|one  \r\ntwo \t \r\n|one\r\ntwo \t\r\n
-control codes stripped with /E|-/E|one \t\f\r\n|one\r\n
-LF-only lines are one line (LF is data)|-|one  \ntwo  \n|one  \ntwo  \n\r\n
-Ctrl-Z ends the data|-/E|one \f\r\n\032two\r\n|one\r\n
+CR LF lines|-|one  \r\ntwo \t \r\n|one\r\ntwo \t\r\n|
+control codes stripped with /E|-/E|one \t\f\r\n|one\r\n|
+LF-only lines are one line (LF is data)|-|one  \ntwo  \n|one  \ntwo  \n\r\n|linesweep: standard input: 2 LF bytes inside lines; /U reads them as line ends
+Ctrl-Z ends the data|-/E|one \f\r\n\032two\r\n|one\r\n|linesweep: standard input: 5 bytes after the end mark (Ctrl-Z) were not converted
 empty input|-||
 switches in words of their own|- /L /I2|a\r\n\r\n\r\n\r\nb\r\n|  a\r\n\r\n\r\n  b\r\n
 a lone CR ends a line|-/H|\301b\rc|Ab\r\nc\r\n

@@ -14,7 +14,9 @@ printf '' >"$answers"
 run_linesweep "$work" "$answers" 'letter.txt/e'
 expect_eq "exit code" "$RC" 0
 expect_bytes "$work/LETTER.TX@" 'Dear Sir,\r\n\r\nthe blanks go.\r\nYours\r\n'
-expect_empty "stderr" "$ERR"
+# The text after the end mark is not converted, and the run says so.
+expect_eq "stderr" "$(cat "$ERR")" \
+  "linesweep: LETTER.TXT: 14 bytes after the end mark (Ctrl-Z) were not converted"
 cat >"$SCRATCH/expected" <<'SUMMARY'
 ╔═════════════════════════════════════════════════════════════════════════════╗
 ║        LINE-SWEEP  -  strips the blanks from the ends of text lines         ║

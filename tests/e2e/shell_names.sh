@@ -58,7 +58,7 @@ a DOS path|linesweep 'DOCS\\*.TXT'|IN.TX@ TWO.TX@|0|
 a bad file first in a word list|linesweep LONG.TXT A.TXT B.TXT|A.TX@ B.TX@|1|LONG
 a bad file in the middle of a word list|linesweep A.TXT LONG.TXT B.TXT|A.TX@ B.TX@|1|LONG
 a bad file last in a word list|linesweep A.TXT B.TXT LONG.TXT|A.TX@ B.TX@|1|LONG
-a bad file last in a pattern run|linesweep '*.TXT'|A.TX@ B.TX@|1|LONG
+a bad file last in a pattern run|linesweep '*.TXT'|A.TX@ B.TX@|1|linesweep: '*.TXT' matches DOS 8.3 names only: 2 longer names in . were left; give them as the shell expands *.txt\nLONG
 a bad file first in a pattern run|linesweep 'LO*.TXT' A.TXT|A.TX@|1|LONG
 a bad file and a missing name|linesweep NOPE.TXT LONG.TXT A.TXT|A.TX@|1|linesweep: no file matches NOPE.TXT\nLONG
 an unknown switch converts nothing|linesweep A.TXT /Z||2|linesweep: no switch /Z; try 'linesweep --help'
@@ -132,4 +132,4 @@ fresh_inputs
 printf 'one\ntwo\n' >"$work/UNIX.TXT"
 (cd "$work" && linesweep UNIX.TXT A.TXT </dev/null >/dev/null 2>"$SCRATCH/err")
 expect_eq "LF note: stderr" "$(cat "$SCRATCH/err")" \
-  "linesweep: UNIX.TXT: its lines end in LF alone; /U reads them as lines"
+  "linesweep: UNIX.TXT: 2 LF bytes inside lines; /U reads them as line ends"

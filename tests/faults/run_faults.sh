@@ -293,8 +293,15 @@ case_permissions() {
 
 # --- no threads to be had ------------------------------------------------------
 
+# The notes on what was not converted as lines (LF read as data, bytes after the end
+# mark) are no error message: standard error without them.
+without_notes() {
+  grep -v -E '^linesweep: [^:]+: [0-9,]+ (LF bytes? inside lines; /U reads them as line ends|bytes? after the end mark \(Ctrl-Z\) (was|were) not converted)$' "$1"
+}
+
 # A process limit that leaves no room for the threads that read ahead and write
 # behind: the conversion reads and writes in place instead, with the same bytes.
+
 case_no_threads() {
   local name="no threads"
   begin_case "$name: a process limit of one"
@@ -313,7 +320,7 @@ case_no_threads() {
   (cd "$dir" && "${AS_USER[@]}" env ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" \
     prlimit --nproc=1 "$BIN" 'T.TXT/E' </dev/null >"$dir/out" 2>"$dir/err")
   expect_eq "exit code" "$?" 0
-  expect_eq "message" "$(cat "$dir/err")" ""
+  expect_eq "message" "$(without_notes "$dir/err")" ""
   local i
   for ((i = 0; i < 4; i++)); do cat "$BLOCK_OUT"; done >"$dir/expected"
   cmp -s "$dir/T.TX@" "$dir/expected" || fail "the output differs from four converted blocks"
@@ -401,7 +408,7 @@ run_against_model() {
   local rc=$?
   if [ "$model_rc" -eq 0 ]; then
     expect_eq "$what: exit code" "$rc" 0
-    expect_eq "$what: message" "$(cat "$dir/stderr")" ""
+    expect_eq "$what: message" "$(without_notes "$dir/stderr")" ""
   else
     expect_eq "$what: exit code" "$rc" 1
     # The failure and the file, then what the user may do about it in brackets.

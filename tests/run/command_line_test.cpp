@@ -239,13 +239,14 @@ TEST(ParseCommandWords, SwitchesThatDoNotExistAreErrorsAmongSeveralWords) {
   }
 }
 
-// /U /C /W /P set the engine's settings, /K /V /Q run control's options, in every form:
-// one argument, the dialogue's tail, several words, and the filter.
+// /U /C /W /P set the engine's settings, /K /V /Q /A /N run control's options, in every
+// form: one argument, the dialogue's tail, several words, and the filter.
 TEST(ParseCommandWords, TheLinuxSwitchesInEveryForm) {
   using V = std::vector<std::string>;
   const struct {
     V arguments;
-    bool unix, utf8, keep, verbose, quiet, wordStar = false, paragraphs = false;
+    bool unix, utf8, keep, verbose, quiet, autoKind = false, dryRun = false, wordStar = false,
+                                           paragraphs = false;
   } cases[] = {
       {V{"A.TXT/U/C/K/V/Q"}, true, true, true, true, true},
       {V{"A.TXT /U/K"}, true, false, true, false, false},  // the dialogue, with both
@@ -254,12 +255,17 @@ TEST(ParseCommandWords, TheLinuxSwitchesInEveryForm) {
       {V{"/K", "/V"}, false, false, true, true, false},
       {V{"-", "/U/C"}, true, true, false, false, false},
       {V{"A.TXT/E"}, false, false, false, false, false},
-      {V{"A.TXT/W/P/C"}, false, true, false, false, false, true, true},
-      {V{"A.TXT /P"}, false, false, false, false, false, false, true},  // the dialogue
-      {V{"a.txt", "/w", "/p"}, false, false, false, false, false, true, true},
-      {V{"A.TXT/W", "B.TXT"}, false, false, false, false, false, true, false},
-      {V{"-/W/P", "/U"}, true, false, false, false, false, true, true},
-      {V{"-", "/W"}, false, false, false, false, false, true, false},
+      {V{"*.*/A/N"}, false, false, false, false, false, true, true},
+      {V{"/n", "/a", "*.*"}, false, false, false, false, false, true, true},
+      {V{"-/A"}, false, false, false, false, false, true, false},
+      {V{"A.TXT", "/N/V"}, false, false, false, true, false, false, true},
+      {V{"A.TXT/W/P/C"}, false, true, false, false, false, false, false, true, true},
+      {V{"A.TXT /P"}, false, false, false, false, false, false, false, false,
+       true},  // the dialogue
+      {V{"a.txt", "/w", "/p"}, false, false, false, false, false, false, false, true, true},
+      {V{"A.TXT/W", "B.TXT"}, false, false, false, false, false, false, false, true, false},
+      {V{"-/W/P", "/U"}, true, false, false, false, false, false, false, true, true},
+      {V{"-", "/W"}, false, false, false, false, false, false, false, true, false},
   };
   for (const auto& c : cases) {
     std::string shown;
@@ -273,6 +279,8 @@ TEST(ParseCommandWords, TheLinuxSwitchesInEveryForm) {
     EXPECT_EQ(words.options.keepDate, c.keep);
     EXPECT_EQ(words.options.verbose, c.verbose);
     EXPECT_EQ(words.options.quiet, c.quiet);
+    EXPECT_EQ(words.options.autoKind, c.autoKind);
+    EXPECT_EQ(words.options.dryRun, c.dryRun);
     EXPECT_EQ(settings.wordStar, c.wordStar);
     EXPECT_EQ(settings.paragraphs, c.paragraphs);
     // /W takes the high bit in the engine; the options form's flag stays as it was.

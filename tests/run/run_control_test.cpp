@@ -825,19 +825,32 @@ TEST_F(BadFile, VerboseTellsEveryFile) {
                       {"linesweep: LONG.TXT: kept LONG.TX@ (not replaced)"}}));
 }
 
-// A file with LF but no CR became one line: a note names it and /U.
-TEST_F(BadFile, TheLfNoteNamesUnixLines) {
+// What was not converted as lines is noted once the run is over, from the counts of
+// the one reading: LF read as data (also beside CR LF lines), the bytes after the end
+// mark (trailing 26s and NULs not counted), and a UTF-8 file /C /H left alone. /V
+// repeats each in its file's line. Notes never change the exit status.
+TEST_F(BadFile, NotesOnWhatWasNotConvertedAsLines) {
   writeFile("UNIX.TXT", "one\ntwo\n");
   writeFile("MIXED.TXT", "one\ntwo\r\n");
   writeFile("EMPTY.TXT", "");
-  writeFile("AFTER.TXT", "one\r\x1a\ntwo\n");  // the LF lies after the end of the data
-  EXPECT_EQ(runHeadless({"UNIX.TXT", "MIXED.TXT", "EMPTY.TXT", "AFTER.TXT"}), ExitSuccess);
-  EXPECT_EQ(told, std::vector<ToldLine>{
-                      {"linesweep: UNIX.TXT: its lines end in LF alone; /U reads them as lines"}});
-  console.pushText("y");
-  EXPECT_EQ(runHeadless({"UNIX.TXT/U", "/V"}), ExitSuccess);
-  ASSERT_EQ(told.size(), 1u);
-  EXPECT_EQ(told[0].text.find("its lines end in LF alone"), std::string::npos);
+  writeFile("AFTER.TXT", "one\r\x1a\ntwo\n\x1a\x1a\0");  // the LF lies after the end of the data
+  writeFile("CLEAN.TXT", "one\r\n\x1a\x1a\0\x1a");       // only padding after the mark
+  EXPECT_EQ(runHeadless({"UNIX.TXT", "MIXED.TXT", "EMPTY.TXT", "AFTER.TXT", "CLEAN.TXT"}),
+            ExitSuccess);
+  EXPECT_EQ(told, (std::vector<ToldLine>{
+                      {"linesweep: UNIX.TXT: 2 LF bytes inside lines; /U reads them as line ends"},
+                      {"linesweep: MIXED.TXT: 1 LF byte inside lines; /U reads them as line ends"},
+                      {"linesweep: AFTER.TXT: 5 bytes after the end mark (Ctrl-Z) were not "
+                       "converted"}}));
+  writeFile("CZECH.TXT", "Dobr\xC3\xBD den, \xC4\x8D\r\n");
+  console.pushText("yy");
+  EXPECT_EQ(runHeadless({"UNIX.TXT/U", "CZECH.TXT", "/V/C"}), ExitSuccess);
+  EXPECT_EQ(told, (std::vector<ToldLine>{
+                      {"linesweep: UNIX.TXT -> UNIX.TX@: 2 lines, 8 -> 8 bytes"},
+                      {"linesweep: CZECH.TXT -> CZECH.TX@: 1 line, 16 -> 15 bytes; already UTF-8; "
+                       "/C /H not applied"},
+                      {"linesweep: CZECH.TXT: already UTF-8; /C /H not applied"}}));
+  EXPECT_EQ(readFile("CZECH.TX@"), "Dobr\xC3\xBD den, \xC4\x8D\n");
 }
 
 // The options that are not on the form stay when the dialogue runs.

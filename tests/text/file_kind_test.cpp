@@ -35,8 +35,12 @@ const KindCase KindCases[] = {
     {"Czech UTF-8: c with caron then LF is no soft return",
      "Dobr\xC3\xBD den, p\xC5\x99\xC3\xADtel\xC3\xAD. M\xC3\xA1m \xC4\x8D\n"s, FileKind::Utf8},
     {"UTF-8 of four bytes", "emoji \xF0\x9F\x98\x80 ok\n"s, FileKind::Utf8},
-    {"a sequence cut by the end of the sample", "na\xC3\xAFve caf\xC3"s, FileKind::Utf8},
-    {"a sequence cut by the end mark", "caf\xE2\x80\x1a\x80"s, FileKind::Utf8},
+    // A file shorter than the sample ends where it ends: a lead byte left unfinished there
+    // or before the end mark is no UTF-8 (code page 437 text ending in its box line 196).
+    {"a lead byte at the end of a short file", "na\xC3\xAFve caf\xC3"s, FileKind::Cp437},
+    {"a box line ending a short file", "\xDA\xC4\xC4\xBF\r\n\xC0\xC4"s, FileKind::Cp437},
+    {"a sequence left unfinished by the end mark", "caf\xE2\x80\x1a\x80"s, FileKind::Cp437},
+    {"a lead byte just before the end mark", "na\xC3\xAFve \xC4\x1a"s, FileKind::Cp437},
     {"overlong form is no UTF-8", "slash \xC0\xAF here\n"s, FileKind::Cp437},
     {"surrogate is no UTF-8", "half \xED\xA0\x80 pair\n"s, FileKind::Cp437},
     {"past U+10FFFF is no UTF-8", "big \xF4\x90\x80\x80 one\n"s, FileKind::Cp437},
@@ -71,6 +75,10 @@ TEST(FileKind, OnlyTheFirstMiBCounts) {
   std::string sample(KindSampleBytes - 1, 'a');
   sample += "\xE2\x80\x99 and then \xC4\xC4";
   EXPECT_EQ(readFileKind(sample), FileKind::Utf8);
+  // Only the cut itself: the same sequence cut by an end mark within the MiB is broken.
+  std::string marked(KindSampleBytes - 8, 'a');
+  marked += "\xE2\x80\x1a" + std::string(5, 'a');
+  EXPECT_EQ(readFileKind(marked), FileKind::Cp437);
   std::string binaryLater(KindSampleBytes, 'a');
   binaryLater += std::string(KindSampleBytes, '\0');
   EXPECT_EQ(readFileKind(binaryLater), FileKind::Cp437);
