@@ -1,5 +1,6 @@
 #include "run/standard_streams.h"
 
+#include "platform/closed_pipe.h"
 #include "platform/file_error.h"
 #include "platform/file_io.h"
 #include "platform/file_thread.h"
@@ -13,10 +14,17 @@ int convertStandardStreams(RunSettings settings) {
   if (regularFileSize(input) >= 0 && regularFileSize(output) >= 0 && sameFile(input, output))
     throw FileError{"File already open", "writing", output.name, ""};
 
-  PipelineState state;
-  LineReader reader(input);
-  LineWriter writer(output);
-  convertLines(reader, writer, settings, state, ProgressHook{});
-  writer.close();
+  try {
+    PipelineState state;
+    LineReader reader(input);
+    LineWriter writer(output);
+    convertLines(reader, writer, settings, state, ProgressHook{});
+    writer.close();
+  } catch (const FileError&) {
+    // Whoever read the output has had enough (`linesweep - <F | head -1`): the filter
+    // ends as any filter killed by SIGPIPE ends, without a word.
+    if (readerGone(output.fd)) throw closedPipeStop();
+    throw;
+  }
   return 0;
 }
