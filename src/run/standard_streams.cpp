@@ -14,6 +14,7 @@ int convertStandardStreams(RunSettings settings) {
   if (regularFileSize(input) >= 0 && regularFileSize(output) >= 0 && sameFile(input, output))
     throw FileError{"File already open", "writing", output.name, ""};
 
+  const PipeWatch outputPipe(output.fd);
   try {
     PipelineState state;
     LineReader reader(input);
@@ -23,7 +24,7 @@ int convertStandardStreams(RunSettings settings) {
   } catch (const FileError&) {
     // Whoever read the output has had enough (`linesweep - <F | head -1`): the filter
     // ends as any filter killed by SIGPIPE ends, without a word.
-    if (readerGone(output.fd)) throw closedPipeStop();
+    if (outputPipe.readerGone()) throw closedPipeStop();
     throw;
   }
   return 0;
