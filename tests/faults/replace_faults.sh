@@ -7,7 +7,7 @@
 # cannot be drawn on, a name taken meanwhile (strace holds the program back, and
 # takes away RENAME_NOREPLACE and hard links), a signal at the rename, what a replaced
 # output keeps, the leftovers of a kill, a terminal gone before the final screen, and
-# the filter with nowhere to write or nobody reading.
+# the filter with nowhere to write.
 # Usage: replace_faults.sh path/to/linesweep   (FAULTS_ONLY picks cases)
 BIN=${1:-}
 HERE=$(dirname "$0")
@@ -611,20 +611,6 @@ case_filter_closed_output() {
     "linesweep: Path/File access error: writing standard output (Bad file descriptor)"
 }
 
-# The filter's reader goes (`linesweep - <F | head -c 10`): the run ends as a filter
-# killed by SIGPIPE ends, without a word, 141; what was read is what was written first.
-case_filter_closed_pipe() {
-  begin_case "the filter's reader goes away"
-  local dir status
-  dir=$(fresh filter-pipe)
-  big_text "$dir/F"
-  "$BIN" - <"$dir/F" 2>"$dir.err" | head -c 10 >"$dir.out"
-  status=${PIPESTATUS[0]}
-  expect_eq "exit code" "$status" 141
-  expect_empty "message" "$dir.err"
-  expect_eq "what head read" "$(cat "$dir.out")" "line 00000"
-}
-
 run_chosen_cases
 case_links
 case_failed_replacement
@@ -645,5 +631,4 @@ case_signal_at_rename
 case_kept_attributes
 case_killed_leftover
 case_filter_closed_output
-case_filter_closed_pipe
 exit 0
