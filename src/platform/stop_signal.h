@@ -23,6 +23,17 @@ static_assert(std::atomic<int>::is_always_lock_free);
 // ignores SIGPIPE and SIGXFSZ, so that they arrive as write errors.
 void installStopHandlers();
 
+// Set when the process has been continued after a stop (SIGCONT, after SIGSTOP or a
+// job control stop); the terminal console takes it back to false when it has set the
+// terminal's modes again and drawn the whole screen. Lock-free, as StopSignal.
+extern std::atomic<bool> ContinuedAfterStop;
+static_assert(std::atomic<bool>::is_always_lock_free);
+
+// Records SIGCONT in ContinuedAfterStop. A stop that is no signal of ours (SIGSTOP
+// cannot be caught) leaves the terminal to whoever had it meanwhile, in the shell's
+// line mode as often as not.
+void installContinueHandler();
+
 // Throws RunStopped when a stop signal has arrived.
 inline void throwIfStopped() {
   if (int signal = StopSignal.load(std::memory_order_relaxed); signal != 0)
