@@ -1,4 +1,5 @@
-// Converts one file through the engine with the given switches, with no screen:
+// Converts one file through the engine with the given switches, with no screen, its files
+// read and written as the program reads and writes them:
 //   engine_driver INPUT OUTPUT [SWITCHES]
 // SWITCHES is a run of E (strip controls), H (high-bit), J (un-justify), L (limit blank
 // lines), I<n> and R<n> (insert / remove an offset of n). The counts go to stderr.
@@ -10,6 +11,7 @@
 #include <string_view>
 
 #include "platform/file_error.h"
+#include "run/file_streams.h"
 #include "text/line_pipeline.h"
 
 namespace {
@@ -52,8 +54,8 @@ int main(int argc, char** argv) {
     }
   }
   try {
-    LineReader reader(openForReading(argv[1]));
-    LineWriter writer(createForWriting(argv[2]));
+    LineReader reader(fileSource(openForReading(argv[1])));
+    LineWriter writer(fileSink(createForWriting(argv[2])));
     FakeCells screen;
     const ProgressHook hook{&screen, FakeCells::show};
     convertLines(reader, writer, settings, state, hook);

@@ -3,6 +3,7 @@
 #include "platform/file_error.h"
 #include "platform/file_io.h"
 #include "platform/stop_signal.h"
+#include "run/file_streams.h"
 
 OpenPair::~OpenPair() {
   input.reset();
@@ -54,8 +55,8 @@ void openPair(OpenPair& pair, const std::string& inputName, const std::string& o
     closeFile(input);
     throw;
   }
-  pair.input.emplace(input);
-  pair.output.emplace(output);
+  pair.input.emplace(fileSource(input));
+  pair.output.emplace(fileSink(output));
 }
 
 bool concernsInput(const FileError& error, const std::string& inputName) {

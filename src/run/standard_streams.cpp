@@ -3,6 +3,7 @@
 #include "platform/file_error.h"
 #include "platform/file_io.h"
 #include "platform/file_thread.h"
+#include "run/file_streams.h"
 #include "run/run_control.h"
 #include "text/line_pipeline.h"
 
@@ -14,8 +15,8 @@ int convertStandardStreams(RunSettings settings) {
     throw FileError{"File already open", "writing", output.name, ""};
 
   PipelineState state;
-  LineReader reader(input);
-  LineWriter writer(output);
+  LineReader reader(fileSource(input));
+  LineWriter writer(fileSink(output));
   convertLines(reader, writer, settings, state, ProgressHook{});
   writer.close();
   return 0;
