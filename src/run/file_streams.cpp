@@ -24,8 +24,6 @@ FileHandle* heldFile(FileHandle& file) {
 
 }  // namespace
 
-const EngineHooks& processHooks() { return ProcessHooks; }
-
 ByteSource fileSource(FileHandle file) {
   ByteSource source;
   source.name = file.name;

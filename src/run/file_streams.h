@@ -1,14 +1,11 @@
 #pragma once
 // The files of the file services as the engine's sources and sinks: an open file read
-// or written through file_io, with this process's stop flag, processors and file
-// threads as the engine's hooks.
+// or written through file_io, with this process's hooks: the flag the stop signals set,
+// the processors it may run on (as taskset sets them), and file threads that the stop
+// signals never reach.
 
 #include "platform/file_io.h"
 #include "text/byte_streams.h"
-
-// The hooks of this process: the flag the stop signals set, the processors it may run
-// on (as taskset sets them), and file threads that the stop signals never reach.
-const EngineHooks& processHooks();
 
 // An open input as a line reader's source: it owns the file from here and closes it.
 // A regular file may be read ahead.
