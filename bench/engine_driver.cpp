@@ -2,7 +2,9 @@
 // read and written as the program reads and writes them:
 //   engine_driver INPUT OUTPUT [SWITCHES]
 // SWITCHES is a run of E (strip controls), H (high-bit), J (un-justify), L (limit blank
-// lines), I<n> and R<n> (insert / remove an offset of n). The counts go to stderr.
+// lines), I<n> and R<n> (insert / remove an offset of n), U (Unix lines), C (UTF-8), and A
+// (every file as it is: the kind is read from the first MiB first, and decides the
+// reading, as /A does). The counts go to stderr; with A the kind and its switches first.
 
 #include <cstdint>
 #include <cstdio>
@@ -11,7 +13,10 @@
 #include <string_view>
 
 #include "platform/file_error.h"
+#include "platform/file_io.h"
 #include "run/file_streams.h"
+#include "text/file_kind.h"
+#include "text/kind_reading.h"
 #include "text/line_pipeline.h"
 
 namespace {
@@ -30,16 +35,42 @@ struct FakeCells {
   }
 };
 
+// The first MiB of the file, as /A reads it before the conversion.
+std::string kindSample(const std::string& path) {
+  FileHandle file = openForReading(path);
+  std::string sample(KindSampleBytes, '\0');
+  size_t got = 0, more = 0;
+  do {
+    more = readBytes(file, sample.data() + got, sample.size() - got);
+    got += more;
+  } while (more > 0 && got < sample.size());
+  closeFile(file);
+  sample.resize(got);
+  return sample;
+}
+
+std::string switchesOf(const RunSettings& settings) {
+  std::string text;
+  if (settings.StripControls) text += 'E';
+  if (settings.ClearHighBit) text += 'H';
+  if (settings.Unjustify) text += 'J';
+  if (settings.LimitBlankLines) text += 'L';
+  if (settings.unixLines) text += 'U';
+  if (settings.utf8Output) text += 'C';
+  return text;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   if (argc < 3) {
-    std::fprintf(stderr, "usage: engine_driver INPUT OUTPUT [EHJLUCI<n>R<n>]\n");
+    std::fprintf(stderr, "usage: engine_driver INPUT OUTPUT [EHJLUCAI<n>R<n>]\n");
     return 2;
   }
   std::string switches = argc > 3 ? argv[3] : "";
   RunSettings settings;
   PipelineState state;
+  bool autoKind = false;
   for (size_t i = 0; i < switches.size(); ++i) {
     char s = switches[i];
     if (s == 'E') settings.StripControls = true;
@@ -48,13 +79,26 @@ int main(int argc, char** argv) {
     if (s == 'L') settings.LimitBlankLines = true;
     if (s == 'U') settings.unixLines = true;
     if (s == 'C') settings.utf8Output = true;
+    if (s == 'A') autoKind = true;
     if ((s == 'I' || s == 'R') && i + 1 < switches.size()) {
       (s == 'I' ? settings.InsertOffset : settings.RemoveOffset) = true;
       settings.OffsetAmount = switches[++i] - '0';
     }
   }
   try {
+    size_t skip = 0;
+    if (autoKind) {
+      const std::string sample = kindSample(argv[1]);
+      const FileKind kind = readFileKind(sample);
+      const KindReading reading = readingForKind(kind, settings, true);
+      std::fprintf(stderr, "kind %s reading %s\n", std::string(fileKindName(kind)).c_str(),
+                   switchesOf(reading.settings).c_str());
+      if (reading.refused) return 2;
+      settings = reading.settings;
+      if (reading.dropByteOrderMark) skip = byteOrderMarkBytes(sample);
+    }
     LineReader reader(fileSource(openForReading(argv[1])));
+    reader.skipAtStart(skip);
     LineWriter writer(fileSink(createForWriting(argv[2])));
     FakeCells screen;
     const ProgressHook hook{&screen, FakeCells::show};

@@ -9,7 +9,9 @@
 # and the median of each, and the ratios of the best to dd's and cat's in the same CPU
 # setting, are printed (a single run can be several times slower than the best, so the
 # best is what is compared), then the peak RSS of each, and of the engine for a 16 MB
-# corpus too (it must not grow with the file).
+# corpus too (it must not grow with the file). The cost of reading each file's kind
+# first (/A) is the engine with A against the engine with the reading A chose, and
+# against /U /C. ONLY="auto chosen uc" (any of the names below) runs just those.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${BUILD:-$root/build/bench}
@@ -54,6 +56,9 @@ run_perl() { "${pin[@]}" perl -pe 's/ *\r$/\r/' "$corpus" >"$copy"; }
 run_dos2unix() { "${pin[@]}" dos2unix -q -n "$corpus" "$copy" 2>/dev/null; }
 run_off() { "${pin[@]}" "$driver" "$corpus" "$copy" 2>/dev/null; }
 run_all() { "${pin[@]}" "$driver" "$corpus" "$copy" EHJL 2>/dev/null; }
+run_auto() { "${pin[@]}" "$driver" "$corpus" "$copy" A 2>/dev/null; }
+run_chosen() { "${pin[@]}" "$driver" "$corpus" "$copy" "$chosen" 2>/dev/null; }
+run_uc() { "${pin[@]}" "$driver" "$corpus" "$copy" UC 2>/dev/null; }
 run_bin_off() { (cd "$scratch/headless" && "${pin[@]}" "$linesweep" 'BIG.TXT' </dev/null >/dev/null); }
 run_bin_all() { (cd "$scratch/headless" && "${pin[@]}" "$linesweep" 'BIG.TXT/E/H/J/L' </dev/null >/dev/null); }
 clear_outputs() {
@@ -63,7 +68,10 @@ clear_outputs() {
 
 names=(dd cat sed perl)
 [ "$have_dos2unix" -eq 1 ] && names+=(dos2unix)
-names+=(off all bin_off bin_all)
+names+=(off all bin_off bin_all auto chosen uc)
+# The switches the corpus's kind is read with under A.
+chosen=$("$driver" "$corpus" /dev/null A 2>&1 | sed -n 's/^kind .* reading //p')
+if [ -n "${ONLY:-}" ]; then read -r -a names <<<"$ONLY"; fi
 declare -A label=(
   [dd]="dd bs=1M"
   [cat]="cat corpus > copy"
@@ -74,6 +82,9 @@ declare -A label=(
   [all]="engine, /E /H /J /L"
   [bin_off]="linesweep headless, options off"
   [bin_all]="linesweep headless, /E/H/J/L"
+  [auto]="engine, /A: the kind, then its reading"
+  [chosen]="engine, the reading /A chose (/$chosen)"
+  [uc]="engine, /U /C"
 )
 
 # The checks first: with every option off the engine gives what sed gives on this
@@ -88,6 +99,10 @@ clear_outputs
 run_all && mv "$copy" "$scratch/engine.txt"
 run_bin_all
 agree_bin_all=$(cmp -s "$bigout" "$scratch/engine.txt" && echo yes || echo NO)
+clear_outputs
+run_auto && mv "$copy" "$scratch/engine.txt"
+run_chosen
+agree_auto=$(cmp -s "$copy" "$scratch/engine.txt" && echo yes || echo NO)
 rm -f "$scratch/sed.txt" "$scratch/engine.txt"
 cat "$corpus" "$small" >/dev/null  # in the page cache for everyone
 
@@ -126,16 +141,24 @@ for setting in all one; do
     key=$name.$setting
     extra=""
     case $name in
-      off | all | bin_off | bin_all)
-        [ "$have_dos2unix" -eq 1 ] &&
+      off | all | bin_off | bin_all | auto | chosen | uc)
+        [ -n "${best[dos2unix.$setting]:-}" ] &&
           extra="   $(ratio "${best[dos2unix.$setting]}" "${best[$key]}") x faster than dos2unix" ;;
     esac
+    [ -n "${best[dd.$setting]:-}" ] || { printf '%-40s %8s %8s\n' "${label[$name]}" "${best[$key]}" "${ms[$key]}"; continue; }
     printf '%-34s %8s %8s   %5s x dd   %5s x cat%s\n' "${label[$name]}" "${best[$key]}" "${ms[$key]}" \
       "$(ratio "${best[$key]}" "${best[dd.$setting]}")" "$(ratio "${best[$key]}" "${best[cat.$setting]}")" "$extra"
   done
 done
 [ -n "$note" ] && echo "$note"
 echo "options-off output equals sed's: $agree_sed; the binary's equals the engine's: off $agree_bin, /E/H/J/L $agree_bin_all"
+for setting in all one; do
+  [ -n "${best[auto.$setting]:-}" ] && [ -n "${best[chosen.$setting]:-}" ] &&
+    echo "/A against its reading /$chosen ($setting CPUs): best $(ratio "${best[auto.$setting]}" "${best[chosen.$setting]}"), median $(ratio "${ms[auto.$setting]}" "${ms[chosen.$setting]}")"
+  [ -n "${best[auto.$setting]:-}" ] && [ -n "${best[uc.$setting]:-}" ] &&
+    echo "/A against /U /C ($setting CPUs): best $(ratio "${best[auto.$setting]}" "${best[uc.$setting]}"), median $(ratio "${ms[auto.$setting]}" "${ms[uc.$setting]}")"
+done
+echo "/A's output equals that of the reading it chose: $agree_auto"
 
 if [ -x /usr/bin/time ]; then
   # peak_rss OUT COMMAND...: the command's own peak, its standard output into OUT.
@@ -155,6 +178,9 @@ if [ -x /usr/bin/time ]; then
     [all]=$(peak_rss /dev/null "$driver" "$corpus" "$copy" EHJL)
     [bin_off]=$(cd "$scratch/headless" && peak_rss /dev/null "$linesweep" 'BIG.TXT')
     [bin_all]=$(cd "$scratch/headless" && peak_rss /dev/null "$linesweep" 'BIG.TXT/E/H/J/L')
+    [auto]=$(peak_rss /dev/null "$driver" "$corpus" "$copy" A)
+    [chosen]=$(peak_rss /dev/null "$driver" "$corpus" "$copy" "$chosen")
+    [uc]=$(peak_rss /dev/null "$driver" "$corpus" "$copy" UC)
   )
   [ "$have_dos2unix" -eq 1 ] && rss[dos2unix]=$(peak_rss /dev/null dos2unix -q -n "$corpus" "$copy")
   echo "peak RSS (KiB):"

@@ -15,7 +15,7 @@ root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="$root/build/fuzz"
 seconds="${FUZZ_SECONDS:-30}"
 all_targets=(fuzz_convert fuzz_unjustify fuzz_command_line fuzz_dos_match fuzz_field_editor
-             fuzz_screen_name fuzz_key_bytes)
+             fuzz_screen_name fuzz_key_bytes fuzz_file_kind)
 if [[ $# -gt 0 ]]; then targets=("$@"); else targets=("${all_targets[@]}"); fi
 
 # The kernel levels this processor has: the plain one always; the wide ones need the
@@ -37,7 +37,7 @@ case "$(uname -m)" in
 esac
 levels_of() {
   case "$1" in
-    fuzz_convert | fuzz_unjustify) echo "${levels[@]}" ;;
+    fuzz_convert | fuzz_unjustify | fuzz_file_kind) echo "${levels[@]}" ;;
     *) echo best ;;
   esac
 }

@@ -81,6 +81,10 @@ template <class Kernel>
     Target static const char* find(const char* begin, const char* end, LineMarks marks) { \
       return Kernel::findLineByte(begin, end, marks);                                     \
     }                                                                                     \
+    Target static void survey(const char* data, size_t size, bool highBitLines,           \
+                              LineEndSurvey& found) {                                     \
+      surveyLineEndsWith<Kernel>(data, size, highBitLines, found);                        \
+    }                                                                                     \
   }
 
 LEVEL_ROUTINES(ScalarLevel, ScalarKernel, );
@@ -104,7 +108,8 @@ constexpr LevelRoutines tableOf(SimdLevel level) {
         &R::template sweep<true, SweepKind::Unjustified>}},
       &R::line,
       &R::unjustify,
-      &R::find};
+      &R::find,
+      &R::survey};
 }
 
 const LevelRoutines ScalarTable = tableOf<ScalarLevel>(SimdLevel::Scalar);

@@ -8,6 +8,7 @@
 #include "text/byte_scan.h"
 #include "text/line_loop.h"
 #include "text/line_steps.h"
+#include "text/line_survey.h"
 #include "text/simd_level.h"
 
 // Which sweep a run's settings take: each line through LineSteps, the trailing trim
@@ -28,6 +29,8 @@ struct LevelRoutines {
   size_t (*unjustifyCopy)(char* to, const char* from, size_t length, unsigned char keepBits);
   // findLineByte at this level.
   const char* (*findLineByte)(const char* begin, const char* end, LineMarks marks);
+  // surveyLineEndsWith at this level.
+  void (*surveyLineEnds)(const char* data, size_t size, bool highBitLines, LineEndSurvey& survey);
 };
 
 // The routines of the level in use (activeSimdLevel).

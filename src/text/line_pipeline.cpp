@@ -6,8 +6,8 @@
 #include "text/line_loop.h"
 #include "text/line_steps.h"
 
-void convertLines(LineReader& reader, LineWriter& writer, const RunSettings& settings,
-                  PipelineState& state, ProgressHook progress) {
+InputCounts convertLines(LineReader& reader, LineWriter& writer, const RunSettings& settings,
+                         PipelineState& state, ProgressHook progress) {
   const LoopSettings loop = loopSettingsFor(settings);
   reader.useRules(ReadRules{settings.ClearHighBit, settings.unixLines});
   // A line end may gain an LF, and UTF-8 takes up to three bytes a byte.
@@ -30,4 +30,9 @@ void convertLines(LineReader& reader, LineWriter& writer, const RunSettings& set
     count.afterLines(state.LineCount);
   }
   count.finish(state.LineCount);
+  InputCounts counts;
+  counts.lfAsData = reader.lfAsData();
+  counts.afterEndMark = reader.bytesAfterEndMark();
+  counts.lineEnds = reader.lineEndCounts();
+  return counts;
 }

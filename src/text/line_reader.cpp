@@ -79,7 +79,42 @@ bool LineReader::fillBlock() {
   }
   pos_ = 0;
   end_ = got;
+  if (surveying_) {
+    const void* mark = std::memchr(data_, 26, end_);
+    const size_t size = mark ? static_cast<size_t>(static_cast<const char*>(mark) - data_) : end_;
+    levelRoutines().surveyLineEnds(data_, size, rules_.highBitLines, survey_);
+    surveying_ = mark == nullptr;
+  }
   return true;
+}
+
+bool LineReader::skipStart() {
+  while (skipAtStart_ > 0) {
+    if (pos_ == end_ && !fillBlock()) return false;
+    const size_t count = std::min(skipAtStart_, end_ - pos_);
+    pos_ += count;
+    skipAtStart_ -= count;
+  }
+  return pos_ < end_ || fillBlock();
+}
+
+int64_t LineReader::bytesAfterEndMark() {
+  if (afterEndMark_ >= 0) return afterEndMark_;
+  afterEndMark_ = 0;
+  if (!ended_ || !open_ || pos_ == end_ || data_[pos_] != 26) return 0;
+  int64_t seen = 0;  // bytes after the mark in the blocks before this one
+  size_t from = pos_ + 1;
+  do {
+    for (size_t at = end_; at > from; --at)
+      if (data_[at - 1] != 26 && data_[at - 1] != 0) {
+        afterEndMark_ = seen + static_cast<int64_t>(at - from);
+        break;
+      }
+    seen += static_cast<int64_t>(end_ - from);
+    from = 0;
+  } while (fillBlock());
+  pos_ = end_;
+  return afterEndMark_;
 }
 
 void LineReader::throwTooLong() const { throwLineTooLong(source_.name, rules_.unixLines); }
@@ -102,6 +137,10 @@ void LineReader::spill(size_t from, size_t to) { appendToLine(data_ + from, to -
 bool LineReader::atEndSlow() {
   if (ended_) return true;
   if (pos_ == end_ && !fillBlock()) {
+    ended_ = true;
+    return true;
+  }
+  if (skipAtStart_ > 0 && !skipStart()) {
     ended_ = true;
     return true;
   }
@@ -197,6 +236,7 @@ LineSpan LineReader::takeLineSlow() {
         break;
       }
       afterLF = true;
+      ++lfAsData_;
       ++pos_;
     } else if (b == 138 && rules_.highBitLines) {
       if (!afterLF) {  // read as CR LF: the line ends

@@ -11,7 +11,9 @@
 
 #include "text/byte_scan.h"
 #include "text/byte_streams.h"
+#include "text/input_counts.h"
 #include "text/line_format.h"
+#include "text/line_survey.h"
 #include "text/page_block.h"
 #include "text/read_ahead.h"
 
@@ -57,6 +59,20 @@ struct LineReader {
   void useRules(ReadRules rules);
   const ReadRules& rules() const { return rules_; }
 
+  // Skips the first count bytes of the file (a byte order mark the caller has seen
+  // there); called before the first read.
+  void skipAtStart(size_t count) { skipAtStart_ = count; }
+  // Counts the line ends as each block is taken, up to the first byte 26; called before
+  // the first read.
+  void surveyLineEnds() { surveying_ = true; }
+  LineEndCounts lineEndCounts() const { return survey_.counts(); }
+  // LF bytes read as data inside lines so far (without Unix lines).
+  int64_t lfAsData() const { return lfAsData_; }
+  // Once the data ended at a byte 26: the bytes after it, trailing bytes 26 and NUL
+  // left out, read to the end of the file (and never converted); 0 when the data ended
+  // with the file. Throws FileError when the read fails.
+  int64_t bytesAfterEndMark();
+
   // The whole file's size in bytes, bytes after a byte 26 included; after close, the
   // size last seen. Throws FileError when the size cannot be read.
   int64_t size();
@@ -74,6 +90,7 @@ struct LineReader {
   bool atEndSlow();
   LineSpan takeLineSlow();
   bool fillBlock();  // false at the end of the file
+  bool skipStart();  // false when the file ends first
   void spill(size_t from, size_t to);
   void appendToLine(const char* bytes, size_t count);
   [[noreturn]] void throwTooLong() const;
@@ -101,4 +118,9 @@ struct LineReader {
   size_t lineSize_ = 0;
   int64_t lastSize_ = 0;
   int64_t sizeAtOpen_ = -1;
+  size_t skipAtStart_ = 0;  // bytes at the start not yet skipped
+  bool surveying_ = false;  // until the first byte 26
+  LineEndSurvey survey_;
+  int64_t lfAsData_ = 0;
+  int64_t afterEndMark_ = -1;  // counted once
 };
