@@ -54,15 +54,6 @@ std::uint64_t caseBlindHash(const char* name, std::size_t length) {
   return hash;
 }
 
-// A directory's names as listed, kept flat (a large directory costs one allocation
-// a few thousand names, not several a name), with an index sorted by the hash of the
-// upper-cased name; the names the run creates are kept beside them.
-struct NamesByLetters {
-  std::string text;                                             // the names, each ended by a NUL
-  std::vector<std::pair<std::uint64_t, std::uint32_t>> byHash;  // hash, offset in text
-  std::unordered_map<std::string, std::vector<std::string>> created;  // by upper-cased name
-};
-
 // The names of `names` that `component` means without regard to case, in byte order.
 std::vector<std::string> namesMeaning(const NamesByLetters& names, const std::string& component) {
   std::vector<std::string> same;
@@ -79,15 +70,6 @@ std::vector<std::string> namesMeaning(const NamesByLetters& names, const std::st
       if (std::find(same.begin(), same.end(), name) == same.end()) same.push_back(name);
   std::sort(same.begin(), same.end());
   return same;
-}
-
-// The listings of this run (while a DirectoryListings scope lasts), by directory path.
-std::unordered_map<std::string, NamesByLetters>* RunListings = nullptr;
-
-// One directory, one key: "" and "." are the current one; a trailing '/' says nothing.
-std::string listingKey(std::string directory) {
-  while (directory.size() > 1 && directory.back() == '/') directory.pop_back();
-  return directory == "." ? std::string() : directory;
 }
 
 // Reads `key`'s directory into `names`, telling `visit` (when given) of each entry.
@@ -107,18 +89,14 @@ bool readListing(const std::string& key, NamesByLetters& names, const ListingVis
   return true;
 }
 
-const NamesByLetters* listingOf(const std::string& directory) {
+const NamesByLetters* listingOf(DirectoryListings& listings, const std::string& directory) {
   const std::string key = listingKey(directory);
-  auto found = RunListings->find(key);
-  if (found != RunListings->end()) return &found->second;
+  auto found = listings.byFolder.find(key);
+  if (found != listings.byFolder.end()) return &found->second;
   NamesByLetters names;
   if (!readListing(key, names, nullptr)) return nullptr;
-  return &RunListings->emplace(key, std::move(names)).first->second;
+  return &listings.byFolder.emplace(key, std::move(names)).first->second;
 }
-
-// What the run may still spend on looking names up by their spellings in a directory
-// it has not listed (see probeLookUp): some as many look-ups as the directory has entries.
-std::unordered_map<std::string, std::size_t>* RunProbed = nullptr;
 
 // Every other way of writing `component` with its ASCII letters in either case, in
 // byte order; nullopt when there would be more than `most`.
@@ -148,16 +126,16 @@ std::optional<std::vector<std::string>> spellingsOf(const std::string& component
 // directory), each spelling of the name is looked at instead of reading every entry;
 // then the directory is listed. Gives the first spelling there in byte order, or
 // empty; nullopt when the directory is to be listed instead.
-std::optional<std::string> probeLookUp(const std::string& directory, const std::string& component,
-                                       bool wantDirectory) {
+std::optional<std::string> probeLookUp(DirectoryListings& listings, const std::string& directory,
+                                       const std::string& component, bool wantDirectory) {
   const std::string key = listingKey(directory);
-  if (RunListings->count(key) != 0) return std::nullopt;
-  auto budget = RunProbed->find(key);
-  if (budget == RunProbed->end()) {
+  if (listings.byFolder.count(key) != 0) return std::nullopt;
+  auto budget = listings.probeBudget.find(key);
+  if (budget == listings.probeBudget.end()) {
     struct stat folder;
     if (stat(key.empty() ? "." : key.c_str(), &folder) != 0) return std::nullopt;
     // A directory's size gives a rough count of its entries: some 32 bytes each.
-    budget = RunProbed->emplace(key, static_cast<std::size_t>(folder.st_size) / 32).first;
+    budget = listings.probeBudget.emplace(key, static_cast<std::size_t>(folder.st_size) / 32).first;
   }
   const std::optional<std::vector<std::string>> spellings = spellingsOf(component, budget->second);
   if (!spellings) return std::nullopt;
@@ -173,24 +151,26 @@ std::optional<std::string> probeLookUp(const std::string& directory, const std::
 // not even in another case: the name is not there, without asking the system again.
 // A name another program makes after the listing is met when the run creates it,
 // which puts an output in place only while its name is free.
-bool listedAsMissing(const std::string& directory, const std::string& component) {
-  if (RunListings == nullptr) return false;
-  auto found = RunListings->find(listingKey(directory));
-  return found != RunListings->end() && namesMeaning(found->second, component).empty();
+bool listedAsMissing(const DirectoryListings* listings, const std::string& directory,
+                     const std::string& component) {
+  if (listings == nullptr) return false;
+  auto found = listings->byFolder.find(listingKey(directory));
+  return found != listings->byFolder.end() && namesMeaning(found->second, component).empty();
 }
 
 // The entry of `directory` that `component` names without regard to case, or empty
 // when there is none (or the directory cannot be listed). On the way to the file
 // (wantDirectory) only directories count. Several candidates give the first in byte
 // order, so the choice is the same on every run.
-std::string findCaseBlind(const std::string& directory, const std::string& component,
-                          bool wantDirectory) {
-  if (RunListings != nullptr) {
+std::string findCaseBlind(DirectoryListings* listings, const std::string& directory,
+                          const std::string& component, bool wantDirectory) {
+  if (listings != nullptr) {
     // Listed once for the run: a name known from the listing is checked to be there
     // still, and the names the run creates are added as it creates them.
-    if (std::optional<std::string> probed = probeLookUp(directory, component, wantDirectory))
+    if (std::optional<std::string> probed =
+            probeLookUp(*listings, directory, component, wantDirectory))
       return *probed;
-    const NamesByLetters* names = listingOf(directory);
+    const NamesByLetters* names = listingOf(*listings, directory);
     if (names == nullptr) return {};
     for (const std::string& name : namesMeaning(*names, component)) {
       std::string path = joinPath(directory, name);
@@ -220,9 +200,19 @@ std::string directoryPartOf(const std::string& path) {
   return slash == 0 ? "/" : path.substr(0, slash);
 }
 
+std::string namePartOf(const std::string& path) {
+  std::string::size_type slash = path.rfind('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+std::string listingKey(std::string directory) {
+  while (directory.size() > 1 && directory.back() == '/') directory.pop_back();
+  return directory == "." ? std::string() : directory;
+}
+
 bool hasDrivePrefix(const std::string& dosName) { return dosName.size() >= 2 && dosName[1] == ':'; }
 
-DosLookup lookUpDosName(const std::string& dosName) {
+DosLookup lookUpDosName(const std::string& dosName, DirectoryListings* listings) {
   std::string written = dosName;
   for (char& c : written)
     if (c == '\\') c = '/';
@@ -248,11 +238,11 @@ DosLookup lookUpDosName(const std::string& dosName) {
       // so DOCS\A.TXT still finds Docs/ beside a plain file called DOCS.
       bool onTheWay = i + 1 < components.size();
       std::string exact = joinPath(path, component);
-      if (!onTheWay && listedAsMissing(path, component)) {
+      if (!onTheWay && listedAsMissing(listings, path, component)) {
         missing = ENOENT;
       } else if (onTheWay ? !isDirectory(exact) : !entryExists(exact)) {
         int exactError = errno;
-        std::string match = findCaseBlind(path, component, onTheWay);
+        std::string match = findCaseBlind(listings, path, component, onTheWay);
         if (!match.empty()) {
           name = match;
           if (!onTheWay) missing = 0;
@@ -276,19 +266,22 @@ DosLookup lookUpDosName(const std::string& dosName) {
   return {path, missing};
 }
 
-std::string resolveDosName(const std::string& dosName) { return lookUpDosName(dosName).path; }
-
-DosLookup lookUpBareName(const std::string& name) {
-  if (name.empty()) return {name, -1};
-  if (listedAsMissing("", name)) return {name, ENOENT};
-  if (entryExists(name)) return {name, 0};
-  int exactError = errno;
-  std::string match = findCaseBlind("", name, false);
-  if (match.empty()) return {name, exactError};
-  return {match, 0};
+std::string resolveDosName(const std::string& dosName, DirectoryListings* listings) {
+  return lookUpDosName(dosName, listings).path;
 }
 
-std::string resolveBareName(const std::string& name) { return lookUpBareName(name).path; }
+DosLookup lookUpInFolder(const std::string& folder, const std::string& name,
+                         DirectoryListings* listings) {
+  const std::string directory = listingKey(folder);
+  const std::string exact = joinPath(directory, name);
+  if (name.empty()) return {exact, -1};
+  if (listedAsMissing(listings, directory, name)) return {exact, ENOENT};
+  if (entryExists(exact)) return {exact, 0};
+  int exactError = errno;
+  std::string match = findCaseBlind(listings, directory, name, false);
+  if (match.empty()) return {exact, exactError};
+  return {joinPath(directory, match), 0};
+}
 
 int entryErrorOf(const DosLookup& found) {
   if (found.missing >= 0) return found.missing;
@@ -296,53 +289,37 @@ int entryErrorOf(const DosLookup& found) {
   return lstat(found.path.c_str(), &info) == 0 ? 0 : errno;
 }
 
-DirectoryListings::DirectoryListings() {
-  if (RunListings == nullptr) {
-    RunListings = new std::unordered_map<std::string, NamesByLetters>();
-    RunProbed = new std::unordered_map<std::string, std::size_t>();
-    owner = true;
-  }
-}
-
-DirectoryListings::~DirectoryListings() {
-  if (!owner) return;
-  delete RunListings;
-  RunListings = nullptr;
-  delete RunProbed;
-  RunProbed = nullptr;
-}
-
-void noteCreatedName(const std::string& path) {
-  if (RunListings == nullptr) return;
-  std::string::size_type slash = path.rfind('/');
-  std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-  auto listing = RunListings->find(directoryPartOf(path));
-  if (listing == RunListings->end()) return;  // listed when first needed, with it
+void noteCreatedName(DirectoryListings& listings, const std::string& path) {
+  auto listing = listings.byFolder.find(listingKey(directoryPartOf(path)));
+  if (listing == listings.byFolder.end()) return;  // listed when first needed, with it
+  const std::string name = namePartOf(path);
   std::vector<std::string>& same = listing->second.created[upperAsciiCopy(name)];
   if (std::find(same.begin(), same.end(), name) == same.end()) same.push_back(name);
 }
 
-bool listDirectory(const std::string& directory, const ListingVisitor& visit) {
+bool listDirectory(const std::string& directory, const ListingVisitor& visit,
+                   DirectoryListings* listings) {
   const std::string key = listingKey(directory);
   NamesByLetters names;
   if (!readListing(key, names, &visit)) return false;
-  if (RunListings == nullptr) return true;
+  if (listings == nullptr) return true;
   // A fresher listing takes the place of an older one; what the run made stays known.
-  auto older = RunListings->find(key);
-  if (older != RunListings->end()) {
+  auto older = listings->byFolder.find(key);
+  if (older != listings->byFolder.end()) {
     names.created = std::move(older->second.created);
     older->second = std::move(names);
   } else {
-    RunListings->emplace(key, std::move(names));
+    listings->byFolder.emplace(key, std::move(names));
   }
   return true;
 }
 
-std::optional<std::vector<std::string>> listedNamesBeginning(const std::string& directory,
+std::optional<std::vector<std::string>> listedNamesBeginning(const DirectoryListings* listings,
+                                                             const std::string& directory,
                                                              std::string_view prefix) {
-  if (RunListings == nullptr) return std::nullopt;
-  auto listing = RunListings->find(listingKey(directory));
-  if (listing == RunListings->end()) return std::nullopt;
+  if (listings == nullptr) return std::nullopt;
+  auto listing = listings->byFolder.find(listingKey(directory));
+  if (listing == listings->byFolder.end()) return std::nullopt;
   std::vector<std::string> names;
   const std::string& text = listing->second.text;
   for (std::string::size_type at = 0; at < text.size();) {

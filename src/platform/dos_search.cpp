@@ -41,20 +41,21 @@ bool isSelected(int directoryFd, const char* name, unsigned char type, int attri
 // A name given in full that does not fit 8.3 (meeting-notes.txt, as the shell passes
 // it for an unquoted *.txt) is found when it names a regular file, through the same
 // case-blind look-up as an open; names beginning with a dot stay hidden.
-int findLongName(SearchRecord& search, const std::string& name) {
-  std::string path = resolveDosName(name);
-  std::string::size_type slash = path.rfind('/');
-  std::string found = slash == std::string::npos ? path : path.substr(slash + 1);
+int findLongName(SearchRecord& search, const std::string& name, DirectoryListings* listings) {
+  std::string path = resolveDosName(name, listings);
+  std::string found = namePartOf(path);
   struct stat info;
   if (found.empty() || found[0] == '.' || stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode))
     return SearchFileNotFound;
+  search.folder = directoryPartOf(path);
   search.matches.push_back(found);
   return findNext(search);
 }
 
 }  // namespace
 
-int findFirst(SearchRecord& search, const std::string& pattern, int attribute) {
+int findFirst(SearchRecord& search, const std::string& pattern, int attribute,
+              DirectoryListings* listings) {
   search = SearchRecord{};
   // The whole pattern: the name searched is the name opened.
   const std::string& cut = pattern;
@@ -65,19 +66,22 @@ int findFirst(SearchRecord& search, const std::string& pattern, int attribute) {
   std::string namePart = slash == std::string::npos ? cut : cut.substr(slash + 1);
   if (namePart.empty()) return SearchPathNotFound;
   if (namePart.find_first_of("*?") == std::string::npos && !fitsDosName(namePart))
-    return findLongName(search, cut);
+    return findLongName(search, cut, listings);
 
-  std::string directory = directoryPart.empty() ? "." : resolveDosName(directoryPart);
+  std::string directory = directoryPart.empty() ? "." : resolveDosName(directoryPart, listings);
   std::optional<std::string> dosTemplate = expandDosPattern(namePart);
   // Read once for the run: the case-blind look-ups of the outputs take this listing.
-  const bool listed =
-      listDirectory(directory, [&](int directoryFd, const char* entry, unsigned char type) {
+  const bool listed = listDirectory(
+      directory,
+      [&](int directoryFd, const char* entry, unsigned char type) {
         if (!dosTemplate || entry[0] == '.') return;  // hidden files, and "." and ".."
         std::string name = entry;
         if (!matchesDosTemplate(name, *dosTemplate)) return;
         if (isSelected(directoryFd, entry, type, attribute)) search.matches.push_back(name);
-      });
+      },
+      listings);
   if (!listed) return SearchPathNotFound;
+  search.folder = listingKey(directory);
 
   sortForSearch(search.matches);
   if (search.matches.empty()) return SearchFileNotFound;
@@ -92,22 +96,21 @@ int findNext(SearchRecord& search) {
 
 std::string getFoundName(const SearchRecord& search) { return search.foundName; }
 
-bool fileExists(const std::string& name, bool bareName) {
-  const std::string& cut = name;
-  if (cut.empty() || (!bareName && hasDrivePrefix(cut))) return false;
+std::string foundPath(const SearchRecord& search) {
+  if (search.folder.empty()) return search.foundName;
+  return search.folder.back() == '/' ? search.folder + search.foundName
+                                     : search.folder + "/" + search.foundName;
+}
+
+bool nameTaken(const DosLookup& lookedUp) {
+  if (lookedUp.path.empty()) return false;
   // The look-up has just looked at the name; it is not looked at a second time.
-  const int missing = entryErrorOf(bareName ? lookUpBareName(cut) : lookUpDosName(cut));
-  if (missing == 0) return true;
-  switch (missing) {
+  switch (entryErrorOf(lookedUp)) {
+    case 0: return true;
     case ENOENT:
     case ENOTDIR:
     case ENAMETOOLONG:
     case ELOOP: return false;  // the system says the name is not there, or cannot be
     default: return true;      // EACCES and the like: it may be taken, so the user is asked
   }
-}
-
-bool namesRegularFile(const std::string& path) {
-  struct stat info;
-  return !path.empty() && stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
 }

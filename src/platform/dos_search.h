@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/dos_lookup.h"
 #include "platform/dos_match.h"
 
 // Result codes of findFirst and findNext, as DOS gives them.
@@ -23,6 +24,9 @@ constexpr int SearchDirectoryAttribute = 0x10;
 // The state of one search. The directory is listed once, at findFirst, so files made
 // while the run goes on are not found and other file activity cannot disturb it.
 struct SearchRecord {
+  // The POSIX folder the matches lie in, as the look-up resolved it ("" for the
+  // current one): a match's path is this folder and its name.
+  std::string folder;
   std::vector<std::string> matches;  // names as the directory holds them, in search order
   std::size_t position = 0;          // index of the next match findNext gives
   std::string foundName;             // the name given by the last successful step
@@ -34,8 +38,10 @@ struct SearchRecord {
 // in the record, 2 when nothing matches, 3 when the pattern is empty, has a drive prefix, or its
 // directory cannot be listed. Attribute 0 selects regular files (symbolic links to them included);
 // with SearchDirectoryAttribute directories are found too. Names beginning with a dot, devices,
-// fifos and sockets are never found.
-int findFirst(SearchRecord& search, const std::string& pattern, int attribute);
+// fifos and sockets are never found. With the run's listings, the folder's listing is
+// kept for the look-ups of the outputs.
+int findFirst(SearchRecord& search, const std::string& pattern, int attribute,
+              DirectoryListings* listings = nullptr);
 
 // Steps to the next match: 0 with it in the record, 18 when no match is left.
 int findNext(SearchRecord& search);
@@ -44,15 +50,11 @@ int findNext(SearchRecord& search);
 // (at most 12 characters); empty before any.
 std::string getFoundName(const SearchRecord& search);
 
-// True when `name` is taken by any directory entry (a file, a directory, a link,
-// readable or not), found through the case-blind look-up; also true when the system
-// will not say (a parent that may not be searched), since "free" must never be a
-// guess. False for an empty name, a drive prefix, or a name that is not there. With
-// bareName the name is one in the current directory (see resolveBareName).
-bool fileExists(const std::string& name, bool bareName = false);
+// The path of the match the last successful step gave (its folder and its name).
+std::string foundPath(const SearchRecord& search);
 
-// True when `path`, taken literally (no DOS look-up: '\' is a byte like any other),
-// names an existing regular file, through a symbolic link too. So a word the shell
-// gives (docs/IN.TXT, 'my file.txt') is known to be a file before it is read as a
-// name with switches.
-bool namesRegularFile(const std::string& path);
+// True when the looked-up path is taken by any directory entry (a file, a directory,
+// a link, readable or not), from what the look-up learnt where it tells; also true
+// when the system will not say (a parent that may not be searched), since "free"
+// must never be a guess. False for an empty path or a name that is not there.
+bool nameTaken(const DosLookup& lookedUp);

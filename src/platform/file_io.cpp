@@ -6,16 +6,15 @@
 
 #include <cerrno>
 
-#include "platform/dos_lookup.h"
 #include "platform/file_error.h"
 #include "platform/stop_signal.h"
 
 namespace {
 
 // A missing directory on the way to the file is "Path not found", not "File not found".
-FileError openError(int err, const std::string& action, const std::string& dosName,
+FileError openError(int err, const std::string& action, const std::string& shownName,
                     const std::string& path) {
-  FileError error = fileErrorFromErrno(err, action, dosName);
+  FileError error = fileErrorFromErrno(err, action, shownName);
   if (err == ENOENT || err == ENOTDIR) {
     std::string::size_type slash = path.rfind('/');
     bool directoryMissing = false;
@@ -29,7 +28,7 @@ FileError openError(int err, const std::string& action, const std::string& dosNa
   return error;
 }
 
-FileHandle openPath(const std::string& path, const std::string& dosName, int flags,
+FileHandle openPath(const std::string& path, const std::string& shownName, int flags,
                     const char* action) {
   // Opened without blocking: an output name that is a fifo with no reader fails at
   // once ("Device I/O error"), and an input that became a fifo or a device after the
@@ -41,7 +40,7 @@ FileHandle openPath(const std::string& path, const std::string& dosName, int fla
     if (fd >= 0 || errno != EINTR) break;
     throwIfStopped();
   }
-  if (fd < 0) throw openError(errno, action, dosName, path);
+  if (fd < 0) throw openError(errno, action, shownName, path);
   // The status flags are the caller's, without O_NONBLOCK: set without being read
   // first (F_SETFL ignores the access mode and the creation flags in them).
   fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
@@ -50,31 +49,21 @@ FileHandle openPath(const std::string& path, const std::string& dosName, int fla
     if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
       bool directory = S_ISDIR(info.st_mode);
       ::close(fd);
-      if (directory) throw fileErrorFromErrno(EISDIR, action, dosName);
-      throw FileError{"Path/File access error", action, dosName, "not a regular file"};
+      if (directory) throw fileErrorFromErrno(EISDIR, action, shownName);
+      throw FileError{"Path/File access error", action, shownName, "not a regular file"};
     }
   }
-  return FileHandle{fd, dosName};
-}
-
-FileHandle openWith(const std::string& dosName, int flags, const char* action) {
-  // "C:" names no directory here; the name as written must not reach a file by chance.
-  if (hasDrivePrefix(dosName)) throw pathNotFoundError(action, dosName);
-  return openPath(resolveDosName(dosName), dosName, flags, action);
+  return FileHandle{fd, shownName};
 }
 
 }  // namespace
 
-FileHandle openPathForReading(const std::string& path) {
-  return openPath(path, path, O_RDONLY, "opening");
+FileHandle openForReading(const std::string& path, const std::string& shownName) {
+  return openPath(path, shownName.empty() ? path : shownName, O_RDONLY, "opening");
 }
 
-FileHandle openForReading(const std::string& dosName) {
-  return openWith(dosName, O_RDONLY, "opening");
-}
-
-FileHandle createForWriting(const std::string& dosName) {
-  return openWith(dosName, O_WRONLY | O_CREAT | O_TRUNC, "creating");
+FileHandle createForWriting(const std::string& path) {
+  return openPath(path, path, O_WRONLY | O_CREAT | O_TRUNC, "creating");
 }
 
 bool sameFile(const FileHandle& a, const FileHandle& b) {

@@ -1,8 +1,7 @@
 #pragma once
-// Raw file access for the line reader and writer and the run control. Names are DOS
-// names: '\' (and '/') separate directories, and every component is looked up
-// without regard to case, an exact match first (resolveDosName in dos_lookup.h).
-// Failures throw FileError.
+// Raw file access for the line reader and writer and the run control. Every name is a
+// POSIX path, opened as it stands (a DOS name is resolved to one before it gets here,
+// see lookUpDosName in dos_lookup.h). Failures throw FileError.
 
 #include <cstddef>
 #include <cstdint>
@@ -14,18 +13,15 @@ struct FileHandle {
   bool isOpen() const { return fd >= 0; }
 };
 
-// Opens an existing regular file for reading, without blocking on the open. Throws
+// Opens the existing regular file at `path` for reading, without blocking on the
+// open; `shownName` (the path when empty) is the name its messages give. Throws
 // FileError ("File not found", ...; "Path/File access error" for anything but a
 // regular file: a directory, a fifo, a device).
-FileHandle openForReading(const std::string& dosName);
+FileHandle openForReading(const std::string& path, const std::string& shownName = {});
 
-// The same for a POSIX path taken as written (a name the shell gave that names an
-// existing file): no DOS look-up, no drive prefix, '\' a byte like any other.
-FileHandle openPathForReading(const std::string& path);
-
-// Creates the file, or empties it when it exists; mode 0666 less the umask.
+// Creates the file at `path`, or empties it when it exists; mode 0666 less the umask.
 // Throws FileError.
-FileHandle createForWriting(const std::string& dosName);
+FileHandle createForWriting(const std::string& path);
 
 // True when both handles are the same file (device and inode), links included.
 bool sameFile(const FileHandle& a, const FileHandle& b);

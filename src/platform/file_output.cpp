@@ -9,7 +9,6 @@
 #include <cerrno>
 #include <chrono>
 #include <random>
-#include <set>
 
 #include "platform/aside_leftovers.h"
 #include "platform/dos_lookup.h"
@@ -29,19 +28,19 @@ unsigned nextAsideValue() {
   return static_cast<unsigned>(next());
 }
 
-// The leftovers of killed runs go the first time this process writes in a directory,
-// once it is known to be one: throws "Path not found" for a name that is not.
-void sweepOnce(const std::string& directory, const std::string& dosName) {
-  static std::set<std::string> swept;
-  if (swept.count(directory) != 0) return;
+// The leftovers of killed runs go the first time the run writes in a directory, once
+// it is known to be one: throws "Path not found" for a name that is not.
+void sweepOnce(const std::string& directory, const std::string& shownName,
+               DirectoryListings* listings) {
+  if (listings != nullptr && listings->swept.count(directory) != 0) return;
   struct stat directoryInfo {};
   if (stat(directory.c_str(), &directoryInfo) != 0 || !S_ISDIR(directoryInfo.st_mode))
-    throw pathNotFoundError("creating", dosName);
-  swept.insert(directory);
+    throw pathNotFoundError("creating", shownName);
+  if (listings != nullptr) listings->swept.insert(directory);
   // The run's listing of the folder, where it has one, is read for every copy that
   // killed runs left (they were there before this run listed it); else the slots are
   // looked up, as a folder of thousands of names costs milliseconds to list.
-  if (auto names = listedNamesBeginning(directory, "."))  // the copies' names are hidden
+  if (auto names = listedNamesBeginning(listings, directory, "."))  // the copies' names are hidden
     removeLeftoverAsides(directory, *names);
   else
     removeLeftoverAsides(directory);
@@ -60,8 +59,11 @@ bool isInput(const OutputAside& aside, const struct stat& target) {
   return target.st_dev == aside.inputDevice && target.st_ino == aside.inputInode;
 }
 
-FileError alreadyOpenError(const OutputAside& aside) {
-  return FileError{"File already open", "creating", aside.name, ""};
+// An error that the output's own name explains, not its folder.
+FileError outputNameError(int err, const OutputAside& aside) {
+  FileError error = fileErrorFromErrno(err, "creating", aside.name);
+  error.concerns = ErrorConcerns::OutputName;
+  return error;
 }
 
 // Throws unless the entry at the output name may be replaced by this user: never the
@@ -71,14 +73,25 @@ void checkReplaceable(const OutputAside& aside) {
   struct stat target {};
   bool taken = lstat(aside.finalPath.c_str(), &entry) == 0;
   if (taken && stat(aside.finalPath.c_str(), &target) == 0) {
-    if (isInput(aside, target)) throw alreadyOpenError(aside);
-    if (S_ISDIR(target.st_mode)) throw fileErrorFromErrno(EISDIR, "creating", aside.name);
+    if (isInput(aside, target))
+      throw FileError{"File already open", "creating", aside.name, "", ErrorConcerns::Input};
+    if (S_ISDIR(target.st_mode)) throw outputNameError(EISDIR, aside);
   }
-  // Its mode still says who may change it, as when it was written in place.
+  // Its mode still says who may change it, as when it was written in place. A
+  // read-only file system is the folder's, and meets every later output too.
   if (taken && S_ISREG(entry.st_mode) &&
       faccessat(AT_FDCWD, aside.finalPath.c_str(), W_OK, AT_EACCESS) != 0 &&
-      (errno == EACCES || errno == EPERM || errno == EROFS))
-    throw fileErrorFromErrno(errno, "creating", aside.name);
+      (errno == EACCES || errno == EPERM || errno == EROFS)) {
+    if (errno == EROFS) throw fileErrorFromErrno(errno, "creating", aside.name);
+    throw outputNameError(errno, aside);
+  }
+}
+
+// A failed rename that the output's name alone explains: the name is a folder, too
+// long, or held by a file of another user in a sticky folder.
+bool renameFailsForTheName(int err) {
+  return err == EISDIR || err == ENAMETOOLONG || err == ENOTEMPTY || err == EEXIST ||
+         err == EPERM || err == EBUSY || err == ELOOP;
 }
 
 // Where neither rename without replacing nor a hard link works: the name is made
@@ -161,39 +174,29 @@ void forgetCopy(OutputAside& aside) {
 
 }  // namespace
 
-FileHandle createOutputAside(const std::string& dosName, const FileHandle& input,
-                             OutputAside& aside, OutputPlacement placement, bool bareName) {
+FileHandle createOutputAside(const std::string& path, const FileHandle& input, OutputAside& aside,
+                             OutputPlacement placement, const std::string& shownName,
+                             DirectoryListings* listings) {
   abandonOutput(aside);
   aside = OutputAside{};
-  aside.name = dosName;
+  const std::string& shown = shownName.empty() ? path : shownName;  // for messages
+  aside.name = shown;
   aside.replaces = placement == OutputPlacement::Replace;
-  if (!bareName && hasDrivePrefix(dosName)) throw pathNotFoundError("creating", dosName);
-  const DosLookup output = bareName ? lookUpBareName(dosName) : lookUpDosName(dosName);
-  aside.finalPath = output.path;
+  aside.finalPath = path;
   struct stat inputInfo {};
   if (fstat(input.fd, &inputInfo) != 0) throw fileErrorFromErrno(errno, "reading", input.name);
   aside.inputDevice = inputInfo.st_dev;
   aside.inputInode = inputInfo.st_ino;
   aside.newMode = lessUmask(inputInfo.st_mode & 0777);
-
-  // Even a new output must not be the input: a name the user typed for both.
-  // A name the look-up found free is no file at all, the input least of all.
-  // checkReplaceable looks at that first, so the name is looked at once.
-  const bool nameFree = output.missing == ENOENT || output.missing == ENOTDIR;
-  struct stat target {};
-  if (aside.replaces)
-    checkReplaceable(aside);
-  else if (!nameFree && stat(aside.finalPath.c_str(), &target) == 0 && isInput(aside, target))
-    throw alreadyOpenError(aside);
+  if (aside.replaces) checkReplaceable(aside);
 
   const std::string directory = folderOf(aside.finalPath);
-  sweepOnce(directory, dosName);
+  sweepOnce(directory, shown, listings);
 
   // Private until it is complete; it gets its final mode just before the rename.
   // The first free slot, so that the next run finds it should this one be killed.
   for (unsigned attempt = 0;; ++attempt) {
-    std::string path =
-        asideNameIn(directory, attempt < AsideSlots ? attempt : nextAsideValue());
+    std::string path = asideNameIn(directory, attempt < AsideSlots ? attempt : nextAsideValue());
     int fd =
         ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, 0600);
     if (fd < 0) {
@@ -202,9 +205,9 @@ FileHandle createOutputAside(const std::string& dosName, const FileHandle& input
         continue;
       }
       // The folder, known to be one when first met, went away or became a file.
-      if (errno == ENOENT || errno == ENOTDIR) throw pathNotFoundError("creating", dosName);
+      if (errno == ENOENT || errno == ENOTDIR) throw pathNotFoundError("creating", shown);
       if (errno != EEXIST || attempt > AsideSlots + 100)
-        throw fileErrorFromErrno(errno, "creating", dosName);
+        throw fileErrorFromErrno(errno, "creating", shown);
       continue;
     }
     // Locked at once, and still under its name once locked: a sweeper that took the
@@ -212,7 +215,7 @@ FileHandle createOutputAside(const std::string& dosName, const FileHandle& input
     if (flock(fd, LOCK_EX | LOCK_NB) != 0 || !stillNamed(fd)) {
       int err = errno;
       ::close(fd);
-      if (attempt > AsideSlots + 100) throw fileErrorFromErrno(err, "creating", dosName);
+      if (attempt > AsideSlots + 100) throw fileErrorFromErrno(err, "creating", shown);
       continue;
     }
     // The writer closes its descriptor before the rename; the duplicate keeps the
@@ -222,10 +225,10 @@ FileHandle createOutputAside(const std::string& dosName, const FileHandle& input
       int err = errno;
       ::close(fd);
       ::unlink(path.c_str());
-      throw fileErrorFromErrno(err, "creating", dosName);
+      throw fileErrorFromErrno(err, "creating", shown);
     }
     aside.asidePath = path;
-    return FileHandle{fd, dosName};
+    return FileHandle{fd, shown};
   }
 }
 
@@ -253,10 +256,10 @@ SettleResult settleOutput(OutputAside& aside) {
   }
   if (err != 0) {
     abandonOutput(aside);
+    if (renameFailsForTheName(err)) throw outputNameError(err, aside);
     throw fileErrorFromErrno(err, "creating", aside.name);
   }
   forgetCopy(aside);
-  noteCreatedName(aside.finalPath);
   return SettleResult::Placed;
 }
 

@@ -10,6 +10,7 @@
 
 #include <string>
 
+#include "platform/dos_lookup.h"
 #include "platform/file_io.h"
 
 // What the user decided for the output before it was written.
@@ -19,7 +20,7 @@ enum class OutputPlacement {
 };
 
 struct OutputAside {
-  std::string name;       // the output name as given, for messages
+  std::string name;       // the output name as shown, for messages
   std::string finalPath;  // where the file goes when complete
   std::string asidePath;  // the copy being written; empty once settled or removed
   int lockFd = -1;        // holds the copy's flock while the copy exists; -1 after
@@ -29,16 +30,15 @@ struct OutputAside {
   ino_t inputInode = 0;
 };
 
-// Creates the copy aside (O_CREAT | O_EXCL | O_NOFOLLOW, mode 0600, locked), first
-// removing the copies that killed runs left in that directory (once a directory per
-// process). With Replace, the output must still be replaceable: throws FileError
-// "File already open" when the name means the input itself (links included),
-// "Path/File access error" for a folder, "Permission denied" for a file the user may
-// not write. Throws FileError for every other failure, with nothing left behind.
-// With bareName the name is one in the current directory (see resolveBareName), a
-// '\' a byte of it.
-FileHandle createOutputAside(const std::string& dosName, const FileHandle& input,
-                             OutputAside& aside, OutputPlacement placement, bool bareName = false);
+// Creates the copy aside for the output at the POSIX path `path` (O_CREAT | O_EXCL |
+// O_NOFOLLOW, mode 0600, locked), first removing the copies that killed runs left in
+// that directory (once a directory per run, with the run's listings; their listing of
+// the folder is used where they have one). `shownName` (the path when empty) is the
+// name its messages give. With Replace, the output must still be replaceable (see
+// settleOutput). Throws FileError for every other failure, with nothing left behind.
+FileHandle createOutputAside(const std::string& path, const FileHandle& input, OutputAside& aside,
+                             OutputPlacement placement, const std::string& shownName = {},
+                             DirectoryListings* listings = nullptr);
 
 // What settleOutput did with a complete copy.
 enum class SettleResult {
@@ -52,8 +52,14 @@ enum class SettleResult {
 // name is free (renameat2 RENAME_NOREPLACE; link and unlink where that is missing; an
 // O_EXCL create and a copy where both are); NameTaken otherwise, and the caller asks
 // the user: set `replaces` and settle again on a yes, abandonOutput on anything else.
-// Throws FileError as createOutputAside does for a replaced output, and for a failed
-// rename; the copy is removed then. Throws RunStopped when a stop signal ends the
+// A replaced output must still be replaceable, which is the one place where the rule
+// that an output is never its input is checked: FileError "File already open" when
+// the name means the input itself (links included; concerns the input),
+// "Path/File access error" for a folder, "Permission denied" for a file the user may
+// not write (both concern the output name). A new output needs no such check: its
+// name held nothing when it was looked up, and it goes in only while the name is
+// free. Throws FileError for a failed rename (one that the output name alone
+// explains concerns it); the copy is removed then. Throws RunStopped when a stop signal ends the
 // copy made where neither rename nor link works; nothing is left under the name.
 SettleResult settleOutput(OutputAside& aside);
 

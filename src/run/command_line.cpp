@@ -3,8 +3,9 @@
 #include <utility>
 
 #include "ascii/ascii_case.h"
-#include "platform/dos_search.h"
 #include "platform/file_error.h"
+#include "platform/path_kind.h"
+#include "run/long_options.h"
 #include "text/text_ops.h"
 
 namespace {
@@ -15,10 +16,34 @@ void trimBothEnds(std::string& text) { text.resize(trimBlanks(text, TrimEnds::Bo
 
 constexpr const char* UsageHint = "; try 'linesweep --help'";
 
-// Help and version are command lines of their own; among other words they would be
-// taken for names and the rest converted.
+// A word of the options: it begins with "-", and is not the filter ("-", "-/E").
 bool isOptionWord(const std::string& argument) {
-  return argument.rfind("--", 0) == 0 || argument == "-h" || argument == "-V";
+  return argument.size() > 1 && argument[0] == '-' && argument[1] != '/';
+}
+
+// The line for an option word that cannot be run here. Help and version are command
+// lines of their own; among other words they would be taken for names and the rest
+// converted.
+std::string optionError(const std::string& argument) {
+  const bool wholeLineOnly =
+      argument == "--help" || argument == "-h" || argument == "--version" || argument == "-V";
+  return "linesweep: " + shownEscaped(argument) +
+         (wholeLineOnly ? " must be the whole command line" : " is no option") + UsageHint;
+}
+
+// A name after "--": a path, or a DOS name upper-cased and trimmed, no switches in it.
+RunName nameAfterOptions(const std::string& argument, const IsPath& isPath) {
+  if (isPath(argument)) return RunName{argument, NameSource::Path};
+  std::string word = argument;
+  upperAsciiInPlace(word);
+  trimBothEnds(word);
+  return RunName{word, NameSource::DosName};
+}
+
+// A name read by the rules of words: "-" is the filter.
+RunName dosNameOf(std::string text) {
+  const NameSource source = text == "-" ? NameSource::Filter : NameSource::DosName;
+  return RunName{std::move(text), source};
 }
 
 }  // namespace
@@ -31,10 +56,15 @@ void setSwitches(std::string_view text, RunSettings& settings, RunOptions* optio
   if (has("/L")) settings.LimitBlankLines = true;
   if (has("/U")) settings.unixLines = true;
   if (has("/C")) settings.utf8Output = true;
+  if (has("/W")) settings.wordStar = true;
+  if (has("/P")) settings.paragraphs = true;
   if (options != nullptr) {
     if (has("/K")) options->keepDate = true;
     if (has("/V")) options->verbose = true;
     if (has("/Q")) options->quiet = true;
+    if (has("/A")) options->autoKind = true;
+    if (has("/N")) options->dryRun = true;
+    if (has("/S")) options->recursive = true;
   }
   for (std::string_view::size_type at = text.find('/'); at != std::string_view::npos;
        at = text.find('/', at + 1)) {
@@ -51,8 +81,8 @@ std::string badSwitchIn(std::string_view word) {
     std::string_view::size_type next = word.find('/', at + 1);
     std::string_view part = word.substr(
         at + 1, next == std::string_view::npos ? std::string_view::npos : next - at - 1);
-    bool known =
-        part.size() == 1 && std::string_view("EHJLUCKVQIR").find(part[0]) != std::string_view::npos;
+    bool known = part.size() == 1 &&
+                 std::string_view("EHJLUCKVQIRWPANS").find(part[0]) != std::string_view::npos;
     if (part.size() == 2 && (part[0] == 'I' || part[0] == 'R') && part[1] >= '0' && part[1] <= '9')
       known = true;
     if (!known) return "/" + std::string(part);
@@ -83,30 +113,34 @@ std::string parseCommandLine(std::string_view argumentText, RunSettings& setting
 }
 
 CommandWords parseCommandWords(const std::vector<std::string>& arguments, RunSettings& settings,
-                               const NamesFile& namesFile) {
+                               const IsPath& isPath) {
   CommandWords words;
   if (arguments.size() == 1) {
-    if (arguments.front() != "-" && namesFile(arguments.front())) {
-      words.names.push_back(RunName{arguments.front(), true});
+    const std::string& argument = arguments.front();
+    if (argument == "--") return words;
+    if (isOptionWord(argument)) {
+      words.error = optionError(argument);
       return words;
     }
-    std::string fileSpec = parseCommandLine(arguments.front(), settings, &words.options);
-    if (!fileSpec.empty()) words.names.push_back(RunName{std::move(fileSpec), false});
+    if (argument != "-" && isPath(argument)) {
+      words.names.push_back(RunName{argument, NameSource::Path});
+      return words;
+    }
+    std::string fileSpec = parseCommandLine(argument, settings, &words.options);
+    if (!fileSpec.empty()) words.names.push_back(dosNameOf(std::move(fileSpec)));
     return words;
   }
-  for (const std::string& argument : arguments) {
-    if (argument != "-" && !argument.empty() && namesFile(argument)) {
-      words.names.push_back(RunName{argument, true});
-      continue;
-    }
-    if (isOptionWord(argument)) {
-      if (words.error.empty())
-        words.error =
-            "linesweep: " + shownEscaped(argument) +
-            (argument == "--help" || argument == "-h" || argument == "--version" || argument == "-V"
-                 ? " must be the whole command line"
-                 : " is no option") +
-            UsageHint;
+  // The long options become their switch words, "--" and what follows it names.
+  OptionWords read = readOptionWords(arguments);
+  if (!read.error.empty()) {
+    words.error = std::move(read.error);
+    return words;
+  }
+  words.options.outputDir = std::move(read.outputDir);
+  for (const std::string& argument : read.words) {
+    if (argument.empty()) continue;
+    if (argument != "-" && isPath(argument)) {
+      words.names.push_back(RunName{argument, NameSource::Path});
       continue;
     }
     std::string word = argument;
@@ -115,7 +149,7 @@ CommandWords parseCommandWords(const std::vector<std::string>& arguments, RunSet
     if (std::string bad = badSwitchIn(word); !bad.empty()) {
       if (words.error.empty()) {
         words.error = "linesweep: no switch " + shownEscaped(bad);
-        // A path with "/" that names no file reads as a name with switches attached.
+        // A word with "/" that is no path reads as a name with switches attached.
         if (word[0] != '/') words.error += " (and no file " + shownEscaped(argument) + ")";
         words.error += UsageHint;
       }
@@ -123,11 +157,13 @@ CommandWords parseCommandWords(const std::vector<std::string>& arguments, RunSet
     }
     setSwitches(word, settings, &words.options);
     std::string name = word.substr(0, word.find('/'));
-    if (!name.empty()) words.names.push_back(RunName{name, false});
+    if (!name.empty()) words.names.push_back(dosNameOf(std::move(name)));
   }
+  for (const std::string& argument : read.names)
+    if (!argument.empty()) words.names.push_back(nameAfterOptions(argument, isPath));
   return words;
 }
 
 CommandWords parseCommandWords(const std::vector<std::string>& arguments, RunSettings& settings) {
-  return parseCommandWords(arguments, settings, namesRegularFile);
+  return parseCommandWords(arguments, settings, isWrittenPath);
 }

@@ -1,6 +1,8 @@
 #pragma once
-// The walk over the files that match one name or pattern: the per-file screen, the
-// overwrite question and the conversion of each file.
+// The sources of files: the walk over the files that match one name or pattern, and
+// a path as written. Each yields its files as jobs, in order, to convertJob.
+
+#include <string>
 
 #include "run/run_state.h"
 #include "toolkit/toolkit.h"
@@ -9,18 +11,21 @@
 // shown, FileSpec and OutputName emptied), or the search found no further file.
 enum class FileSetEnd { NothingMatched, NoMoreFiles };
 
-// Converts every file that matches FileSpec, one after the other, each with its own
-// screen and counters; asks before an existing output is replaced. In a run of
-// several files (run.severalFiles, set here when the pattern matches more than one), a
-// file that fails on its input side (unreadable, not a regular file, its own output,
-// a line too long) fails alone: its line is added to run.told (and a notice shown where
-// run.showsNotices), run.fileFailed set, its output left as it was, and the walk goes
-// on. Leaves the last pair open. Throws
-// FileError for an error of the output side (a full disk), which ends the run, and
-// for any file error in a run of one file.
+// Converts every file that matches FileSpec (a DOS name or pattern), one after the
+// other (see convertJob); a pattern that matches more than one sets run.severalFiles.
+// Throws as convertJob does.
 FileSetEnd convertFileSet(Toolkit& tk, RunState& run);
 
-// The same for one existing file named by a path taken as written (a word the shell
-// gave): FileSpec is the path, FoundName its last part, and the output is named from
-// that in the current directory.
-void convertNamedFile(Toolkit& tk, RunState& run, const std::string& path);
+// How a path as written ended.
+enum class PathEnd { Converted, Refused };
+
+// Converts the file at a path as written (a word the shell gave): FileSpec is the
+// path, and the output is named from the file's own name. A path that names no
+// regular file is refused with one line for standard error ("linesweep: src/h: a
+// folder, skipped", "linesweep: no file matches /home/alex/X.TXT"), FileSpec and
+// OutputName emptied.
+PathEnd convertPath(Toolkit& tk, RunState& run, const std::string& path);
+
+// The input names of the search's matches of FileSpec after the one under way, for
+// a run that ends before them.
+std::vector<std::string> matchesLeft(const RunState& run);

@@ -6,10 +6,10 @@
 #include "platform/file_error.h"
 #include "platform/file_io.h"
 
-bool linesEndInLfAlone(const std::string& inputName, bool literal) {
+bool linesEndInLfAlone(const std::string& inputPath) {
   FileHandle file;
   try {
-    file = literal ? openPathForReading(inputName) : openForReading(inputName);
+    file = openForReading(inputPath);
   } catch (const FileError&) {
     return false;
   }

@@ -78,7 +78,7 @@ int main(int argc, char** argv) {
     return ExitNameMissed;
   }
   bool filter = false;
-  for (const RunName& name : words.names) filter = filter || (!name.literal && name.text == "-");
+  for (const RunName& name : words.names) filter = filter || name.source == NameSource::Filter;
   if (filter) {
     if (words.names.size() != 1) {
       std::cerr << "linesweep: - (standard input) must be the only name of the run\n";
@@ -109,10 +109,14 @@ int main(int argc, char** argv) {
       return code;
     });
   }  // the console goes here, and the terminal is restored with it
-  // In the order met, before any failure that ended the run. Without a terminal nobody
-  // saw the popups, so each name that found nothing is told too.
-  for (const ToldLine& line : told)
-    if (!terminal || !line.headlessOnly) std::cerr << line.text << '\n';
-  if (!message.empty()) std::cerr << message << '\n';
+  // In the order met, before any failure that ended the run, and what follows it up
+  // after it. Without a terminal nobody saw the popups, so each name that found
+  // nothing is told too.
+  for (bool afterEnd : {false, true}) {
+    if (afterEnd && !message.empty()) std::cerr << message << '\n';
+    for (const ToldLine& line : told)
+      if (line.afterEnd == afterEnd && (!terminal || !line.headlessOnly))
+        std::cerr << line.text << '\n';
+  }
   return stoppedExitCode(exitCode);
 }

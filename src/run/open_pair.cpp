@@ -43,14 +43,13 @@ void closePair(OpenPair& pair) {
   pair.output.reset();
 }
 
-void openPair(OpenPair& pair, const std::string& inputName, const std::string& outputName,
-              OutputPlacement placement, bool literalInput) {
+void openPair(OpenPair& pair, const FileJob& job, const std::string& outputPath,
+              OutputPlacement placement, DirectoryListings* listings) {
   closePair(pair);
-  FileHandle input = literalInput ? openPathForReading(inputName) : openForReading(inputName);
+  FileHandle input = openForReading(job.inputPath, job.inputName);
   FileHandle output;
   try {
-    // The output of a file named as written is named from its own name, bytes and all.
-    output = createOutputAside(outputName, input, pair.aside, placement, literalInput);
+    output = createOutputAside(outputPath, input, pair.aside, placement, job.outputName, listings);
   } catch (...) {
     closeFile(input);
     throw;
@@ -59,9 +58,12 @@ void openPair(OpenPair& pair, const std::string& inputName, const std::string& o
   pair.output.emplace(fileSink(output));
 }
 
-bool concernsInput(const FileError& error, const std::string& inputName) {
-  // Every failure of the reader names its file; the same-file guard names the output.
-  return error.fileName == inputName || error.failure == "File already open";
+FileFault faultOf(const FileError& error) {
+  if (error.concerns == ErrorConcerns::Input) return FileFault::Input;
+  if (error.concerns == ErrorConcerns::OutputName) return FileFault::OutputName;
+  // The input is only ever opened and read; the output is created and written.
+  if (error.action == "opening" || error.action == "reading") return FileFault::Input;
+  return FileFault::OutputFolder;
 }
 
 void dropPair(OpenPair& pair) {

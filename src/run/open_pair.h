@@ -9,6 +9,7 @@
 
 #include "platform/file_error.h"
 #include "platform/file_output.h"
+#include "run/file_job.h"
 #include "text/line_pipeline.h"
 
 struct OpenPair {
@@ -25,22 +26,27 @@ struct OpenPair {
   ~OpenPair();
 };
 
-// Closes the pair that is open (if any), then opens inputName for reading (a DOS name,
-// or with literalInput a path taken as written, whose output name is then a bare name
-// in the current directory) and creates the output aside (see createOutputAside);
-// `placement` is Replace only when the user agreed to replace the existing output.
-// When outputName is the input itself (the same file, links included) nothing is
-// created and FileError "File already open" is thrown. Throws FileError for every
-// other failure, with no file left open.
-void openPair(OpenPair& pair, const std::string& inputName, const std::string& outputName,
-              OutputPlacement placement, bool literalInput = false);
+// Closes the pair that is open (if any), then opens the job's input for reading and
+// creates the output aside for `outputPath` (see createOutputAside), both named in
+// messages as the job shows them; `placement` is Replace only when the user agreed to
+// replace the existing output. When the output is the input itself (the same file,
+// links included) nothing is created and FileError "File already open" is thrown.
+// Throws FileError for every other failure, with no file left open.
+void openPair(OpenPair& pair, const FileJob& job, const std::string& outputPath,
+              OutputPlacement placement, DirectoryListings* listings = nullptr);
 
-// True when a file error met while opening or converting the pair named inputName
-// concerns that input alone: it could not be opened or read, is not a regular file,
-// holds a line too long, or is the output itself. Such a file fails alone; any other
-// error is of the output side (a full disk, a directory not writable), which every
-// later file would meet too.
-bool concernsInput(const FileError& error, const std::string& inputName);
+// What a file error met while opening, converting or settling a pair concerns.
+enum class FileFault {
+  Input,         // it could not be opened or read, is not a regular file, holds a line
+                 // too long, or is the output itself
+  OutputName,    // the output's own name: a folder, a file this user may not replace,
+                 // a name too long
+  OutputFolder,  // the output's folder: a full disk, a folder not writable, an I/O error
+};
+
+// In a run of several files, a file fails alone for the first two; an error of the
+// output folder would meet every later file too.
+FileFault faultOf(const FileError& error);
 
 // The input failed: both files are closed and the output is not put in place (a new
 // one is not created, an existing one stays as it was). Never throws.

@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/dos_lookup.h"
 #include "platform/dos_search.h"
 #include "run/open_pair.h"
 #include "run/run_options.h"
+#include "run/run_plan.h"
 #include "text/run_settings.h"
 
 // A line for standard error, told once the run is over and the terminal restored.
@@ -16,11 +16,15 @@ struct ToldLine {
   // A popup showed it at the terminal already (a name that matched nothing), so it
   // is told only where nobody saw the popups.
   bool headlessOnly = false;
+  // Told after the failure that ended the run, which it follows up (the names that
+  // were not converted).
+  bool afterEnd = false;
   bool operator==(const ToldLine&) const = default;
 };
 
 struct RunState {
-  DirectoryListings listings;  // first, so that it outlasts the pair
+  // The names, the run's listings and the outputs written: every job comes from here.
+  RunPlan plan;
   // The run's name or pattern ('\' between directories, as a DOS name), from the
   // command line or the file-entry screen; emptied when nothing matches it.
   std::string FileSpec;
@@ -42,6 +46,12 @@ struct RunState {
   // The run has more than one file (several names, or a pattern that matched more
   // than one): then a file that fails on its input side fails alone.
   bool severalFiles = false;
+  // The run was given several names: a name that is one of the program's own outputs
+  // (A.TX@, from a shell's *) is skipped.
+  bool severalNames = false;
+  // The input name of the job under way, empty between jobs: a run that an error of
+  // the output folder ends names it among the files not converted.
+  std::string converting;
   bool nameMissed = false;  // a name matched nothing or was refused
   bool fileFailed = false;  // a file failed alone; the run went on
   // The last name was refused by a notice, or the dialogue was left with ESC: the

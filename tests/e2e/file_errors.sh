@@ -63,12 +63,36 @@ expect_bytes "$work/OK.TX@" 'ok\r\n'
 [ -e "$work/SECRET.TX@" ] && fail "unreadable first: an output was created for it"
 expect_contains "unreadable first: summary" "$OUT" 'Converted  "OK.TXT"  To  "OK.TX@"'
 
-# An error of the output side still ends a run of several files: the first file meets
-# a directory that refuses new files, and the second is never tried.
+# An error of the output folder still ends a run of several files: the first file
+# meets a directory that refuses new files, the second is never tried, and both are
+# named as not converted.
 printf 'two\r\n' >"$SCRATCH/in/TWO.TXT"
 chmod 644 "$SCRATCH/in/TWO.TXT"
 run_linesweep_as_user "$SCRATCH/closed" /dev/null '..\IN\DOC.TXT' '..\IN\TWO.TXT'
 expect_eq "closed directory, two files: exit code" "$RC" 1
-expect_eq "closed directory, two files: message" "$(cat "$ERR")" \
-  "linesweep: Permission denied: creating DOC.TX@ (Permission denied)"
+expect_eq "closed directory, two files: message" "$(cat "$ERR")" "$(printf '%s\n' \
+  "linesweep: Permission denied: creating DOC.TX@ (Permission denied)" \
+  'linesweep: not converted: ..\IN\DOC.TXT, ..\IN\TWO.TXT')"
 expect_empty "closed directory, two files: stdout" "$OUT"
+
+# A pattern's files and the names after it are named too; a file this user may not
+# replace fails alone, in a folder the user may write in.
+mkdir -p "$SCRATCH/open"
+chmod 777 "$SCRATCH/open"
+printf 'mine\r\n' >"$SCRATCH/in/MINE.TXT"
+printf 'theirs' >"$SCRATCH/open/DOC.TX@"
+chmod 644 "$SCRATCH/in/MINE.TXT" "$SCRATCH/open/DOC.TX@"
+(cd "$SCRATCH/open" && yes | head -n 20 | "${AS_USER[@]}" "$BIN" '..\IN\DOC.TXT' '..\IN\MINE.TXT' \
+  >"$SCRATCH/open.out" 2>"$SCRATCH/open.err")
+expect_eq "a file this user may not replace: exit code" "$?" 1
+if [ -n "${AS_USER[*]}" ]; then
+  expect_eq "a file this user may not replace: message" "$(cat "$SCRATCH/open.err")" \
+    "linesweep: Permission denied: creating DOC.TX@ (Permission denied)"
+  expect_bytes "$SCRATCH/open/DOC.TX@" 'theirs'
+  expect_bytes "$SCRATCH/open/MINE.TX@" 'mine\r\n'
+fi
+run_linesweep_as_user "$SCRATCH/closed" /dev/null '..\IN\*.TXT' 'NEXT.TXT'
+expect_eq "closed directory, a pattern: exit code" "$RC" 1
+expect_eq "closed directory, a pattern: message" "$(cat "$ERR")" "$(printf '%s\n' \
+  "linesweep: Permission denied: creating DOC.TX@ (Permission denied)" \
+  'linesweep: not converted: ..\IN\DOC.TXT, ..\IN\MINE.TXT, ..\IN\TWO.TXT, NEXT.TXT')"

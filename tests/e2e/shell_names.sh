@@ -53,7 +53,7 @@ a backslash is a byte of a file's name|linesweep 'odd\name.txt' A.TXT|A.TX@ odd\
 paths of two folders|linesweep docs/*.TXT A.TXT|A.TX@ IN.TX@ TWO.TX@|0|
 find -execdir, one name a run|find docs -name '*.TXT' -execdir linesweep {} \;|docs/IN.TX@ docs/TWO.TX@|0|
 find -execdir, all names in one run|find docs -name '*.TXT' -execdir linesweep /E {} +|docs/IN.TX@ docs/TWO.TX@|0|
-a path that names no file is still a DOS name|linesweep docs/NOPE.TXT||2|linesweep: no file matches DOCS
+a path in a folder that names no file|linesweep docs/NOPE.TXT||2|linesweep: no file matches docs/NOPE.TXT
 a DOS path|linesweep 'DOCS\\*.TXT'|IN.TX@ TWO.TX@|0|
 a bad file first in a word list|linesweep LONG.TXT A.TXT B.TXT|A.TX@ B.TX@|1|LONG
 a bad file in the middle of a word list|linesweep A.TXT LONG.TXT B.TXT|A.TX@ B.TX@|1|LONG
@@ -94,18 +94,14 @@ expect_bytes "$work/LONG.TX@" 'old output'
 expect_bytes "$work/A.TX@" 'a\r\n'
 
 # `*` a second time passes the outputs of the first back as inputs: each of them is
-# "File already open" and the inputs are converted again.
+# skipped without a word, the inputs are converted again, and the folder is refused.
 fresh_inputs
 rm "$work/LONG.TXT" "$work/odd\\name.txt"
 (cd "$work" && linesweep ./*.TXT 'my file.txt' </dev/null >/dev/null 2>&1)
 printf 'a2  \r\n' >"$work/A.TXT"
 (cd "$work" && yes | linesweep * >"$SCRATCH/out" 2>"$SCRATCH/err")
-expect_eq "yes | linesweep *: exit status" "$?" 1
-expect_eq "yes | linesweep *: stderr" "$(cat "$SCRATCH/err")" "$(printf '%s\n' \
-  "linesweep: File already open: creating A.TX@" \
-  "linesweep: File already open: creating B.TX@" \
-  "linesweep: no file matches DOCS" \
-  "linesweep: File already open: creating my file.tx@")"
+expect_eq "yes | linesweep *: exit status" "$?" 2
+expect_eq "yes | linesweep *: stderr" "$(cat "$SCRATCH/err")" "linesweep: docs: a folder, skipped"
 expect_bytes "$work/A.TX@" 'a2\r\n'
 expect_bytes "$work/B.TX@" 'b\r\n'
 expect_bytes "$work/my file.tx@" 'my\r\n'

@@ -6,7 +6,6 @@
 #include <sys/stat.h>
 
 #include <cerrno>
-#include <optional>
 
 #include "temp_tree.h"
 
@@ -64,17 +63,33 @@ TEST_F(ResolveDosName, RelativeNamesStartInTheCurrentDirectory) {
   EXPECT_EQ(resolveDosName(""), "");
 }
 
-// A bare name in the current directory: case-blind, exact first, and a backslash is
-// a byte of the name (a file's own name may hold one).
-TEST_F(ResolveDosName, BareNamesStayInTheCurrentDirectory) {
+// One name in a folder (an output named from a file's own name): case-blind, exact
+// first, and a backslash is a byte of the name (a file's own name may hold one).
+TEST_F(ResolveDosName, NamesInAFolderStayInIt) {
   tree.write("odd\\name.TX@", "");
+  tree.write("Docs/REPORT.TX@", "");
+  const struct {
+    std::string folder;
+    const char* name;
+    std::string expected;
+  } cases[] = {
+      {"", "a.txt", "a.txt"},
+      {"", "A.txt", "A.TXT"},
+      {".", "mixed.txt", "Mixed.Txt"},
+      {"", "ODD\\NAME.tx@", "odd\\name.TX@"},
+      {"", "new\\name.tx@", "new\\name.tx@"},
+      {"", "C:X.TX@", "C:X.TX@"},
+      {"Docs", "report.tx@", "Docs/REPORT.TX@"},
+      {"Docs/", "NEW.TX@", "Docs/NEW.TX@"},
+      {tree.root, "MIXED.TXT", tree.root + "/Mixed.Txt"},
+  };
   WorkingDirectory atRoot(tree.root);
-  EXPECT_EQ(resolveBareName("a.txt"), "a.txt");
-  EXPECT_EQ(resolveBareName("A.txt"), "A.TXT");
-  EXPECT_EQ(resolveBareName("mixed.txt"), "Mixed.Txt");
-  EXPECT_EQ(resolveBareName("ODD\\NAME.tx@"), "odd\\name.TX@");
-  EXPECT_EQ(resolveBareName("new\\name.tx@"), "new\\name.tx@");
-  EXPECT_EQ(resolveBareName("C:X.TX@"), "C:X.TX@");
+  for (bool listed : {false, true}) {
+    DirectoryListings run;
+    for (const auto& c : cases)
+      EXPECT_EQ(lookUpInFolder(c.folder, c.name, listed ? &run : nullptr).path, c.expected)
+          << c.folder << " " << c.name << (listed ? " listed" : "");
+  }
 }
 
 // What a look-up learns of the last name, with the run's listings and without: an
@@ -96,10 +111,10 @@ TEST_F(ResolveDosName, TellsWhetherTheLastNameIsThere) {
       {"\\DOCS\\..", -1},
   };
   for (bool listed : {false, true}) {
-    std::optional<DirectoryListings> run;
-    if (listed) run.emplace();
+    DirectoryListings run;
+    DirectoryListings* listings = listed ? &run : nullptr;
     for (const MissingCase& c : cases) {
-      const DosLookup found = lookUpDosName(tree.root + c.dosName);
+      const DosLookup found = lookUpDosName(tree.root + c.dosName, listings);
       EXPECT_EQ(found.path, resolveDosName(tree.root + c.dosName)) << c.dosName;
       EXPECT_EQ(found.missing, c.missing) << c.dosName << (listed ? " listed" : "");
       struct stat info;
@@ -108,9 +123,9 @@ TEST_F(ResolveDosName, TellsWhetherTheLastNameIsThere) {
     }
   }
   WorkingDirectory atRoot(tree.root);
-  EXPECT_EQ(lookUpBareName("mixed.txt").missing, 0);
-  EXPECT_EQ(lookUpBareName("new.tx@").missing, ENOENT);
-  EXPECT_EQ(lookUpBareName("").missing, -1);
+  EXPECT_EQ(lookUpInFolder("", "mixed.txt").missing, 0);
+  EXPECT_EQ(lookUpInFolder("", "new.tx@").missing, ENOENT);
+  EXPECT_EQ(lookUpInFolder("", "").missing, -1);
 }
 
 // A look-up in a large directory the run has not listed tries the name's spellings
@@ -135,7 +150,7 @@ TEST(CaseBlindSpellings, ALookUpInALargeFolderFindsWhatAListingWould) {
   for (const LookupCase& c : cases) {
     DirectoryListings run;  // each case in a run of its own, looked up until listed
     for (int again = 0; again < 100; ++again)
-      EXPECT_EQ(resolveDosName(tree.root + c.dosName), tree.root + c.expected)
+      EXPECT_EQ(resolveDosName(tree.root + c.dosName, &run), tree.root + c.expected)
           << c.dosName << " look-up " << again;
   }
 }

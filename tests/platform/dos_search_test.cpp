@@ -1,4 +1,5 @@
-// The directory search over a temporary directory, and the existence test.
+// The directory search over a temporary directory, the existence test, and words
+// that are paths.
 
 #include "platform/dos_search.h"
 
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "other_user.h"
+#include "platform/path_kind.h"
 #include "temp_tree.h"
 
 namespace {
@@ -163,8 +165,8 @@ TEST_F(DirectorySearch, LongPatternsAreSearchedWhole) {
   ASSERT_GE(pattern.size(), 79u);
   EXPECT_EQ(searchAll(pattern).names.size(), 4u);
   EXPECT_EQ(searchAll(pattern + "JUNK").firstCode, SearchFileNotFound);
-  EXPECT_TRUE(fileExists(prefix + "REPORT.TXT"));
-  EXPECT_FALSE(fileExists(prefix + "REPORT.TXTJUNK"));
+  EXPECT_TRUE(nameTaken(lookUpDosName(prefix + "REPORT.TXT")));
+  EXPECT_FALSE(nameTaken(lookUpDosName(prefix + "REPORT.TXTJUNK")));
 }
 
 TEST(DirectorySearchPaths, BackslashPathsAndDotDotWithMixedCase) {
@@ -199,27 +201,30 @@ class FileExists : public ::testing::Test {
   TempTree tree;
 };
 
+// The test takes the path a look-up gave, with what the look-up learnt of it; a path
+// it was not told of is looked at.
 TEST_F(FileExists, TrueWhenTheNameIsTaken) {
   struct ExistsCase {
-    std::string name;
+    std::string folder;  // after the tree's root
+    const char* name;
     bool exists;
   };
   const ExistsCase cases[] = {
-      {tree.root + "\\REPORT.TX@", true},
-      {tree.root + "\\report.tx@", true},  // the case-blind look-up
-      {tree.root + "\\LOCKED.TX@", true},  // unreadable, still taken
-      {tree.root + "\\DEAD.TX@", true},    // a link to nothing still holds the name
-      {tree.root + "\\dir", true},
-      {tree.root + "\\OTHER.TX@", false},
-      {tree.root + "\\NOPE\\REPORT.TX@", false},
-      {tree.root + "\\REPORT.TX@\\X", false},
-      {"", false},
-      {"C:REPORT.TX@", false},
+      {"", "REPORT.TX@", true},    {"", "report.tx@", true},  // the case-blind look-up
+      {"", "LOCKED.TX@", true},                               // unreadable, still taken
+      {"", "DEAD.TX@", true},  // a link to nothing still holds the name
+      {"", "dir", true},           {"", "OTHER.TX@", false}, {"/NOPE", "REPORT.TX@", false},
+      {"/REPORT.TX@", "X", false},
   };
-  for (const ExistsCase& c : cases) EXPECT_EQ(fileExists(c.name), c.exists) << c.name;
-  WorkingDirectory here(tree.root);
-  EXPECT_TRUE(fileExists("Report.Tx@"));
-  EXPECT_FALSE(fileExists("C:\\REPORT.TX@"));
+  for (bool listed : {false, true}) {
+    DirectoryListings run;
+    for (const ExistsCase& c : cases) {
+      const DosLookup found = lookUpInFolder(tree.root + c.folder, c.name, listed ? &run : nullptr);
+      EXPECT_EQ(nameTaken(found), c.exists) << c.folder << "/" << c.name;
+      EXPECT_EQ(nameTaken(DosLookup{found.path}), c.exists) << c.folder << "/" << c.name;
+    }
+  }
+  EXPECT_FALSE(nameTaken(DosLookup{}));
 }
 
 // Root can read anything, so these checks run as nobody (see other_user.h).
@@ -235,16 +240,19 @@ TEST_F(FileExists, TrueForNamesTheUserCannotRead) {
   ASSERT_EQ(chmod(tree.path("closed").c_str(), asRoot ? 0700 : 0), 0);
   ASSERT_EQ(chmod(tree.root.c_str(), 0755), 0);
 
+  auto taken = [](const std::string& path) {
+    return nameTaken(lookUpInFolder(directoryPartOf(path), namePartOf(path)));
+  };
   int failures = runAsOtherUser([&] {
     if (access(tree.path("LOCKED.TX@").c_str(), R_OK) == 0) return 101;
     int failed = 0;
-    if (!fileExists(tree.path("LOCKED.TX@"))) failed |= 1;
-    if (!fileExists(tree.path("listless/REPORT.TX@"))) failed |= 2;
-    if (fileExists(tree.path("listless/OTHER.TX@"))) failed |= 4;
+    if (!taken(tree.path("LOCKED.TX@"))) failed |= 1;
+    if (!taken(tree.path("listless/REPORT.TX@"))) failed |= 2;
+    if (taken(tree.path("listless/OTHER.TX@"))) failed |= 4;
     // Behind a folder that may not be searched the system will not say: asking the
     // user is the safe answer.
-    if (!fileExists(tree.path("closed/REPORT.TX@"))) failed |= 8;
-    if (!fileExists(tree.path("closed/OTHER.TX@"))) failed |= 16;
+    if (!taken(tree.path("closed/REPORT.TX@"))) failed |= 8;
+    if (!taken(tree.path("closed/OTHER.TX@"))) failed |= 16;
     return failed;
   });
   if (failures == OtherUserUnavailable) GTEST_SKIP() << "cannot become nobody here";
@@ -253,21 +261,41 @@ TEST_F(FileExists, TrueForNamesTheUserCannotRead) {
                             "folder, 4 free name there, 8/16 closed folder";
 }
 
-// A word the shell gives is a file when it names an existing regular file, taken as
-// written: links to files count; directories, fifos and names with DOS separators
-// that mean something else do not.
-TEST_F(DirectorySearch, NamesRegularFileTakesThePathAsWritten) {
+// A word the shell gives is a path when it names an entry of any kind as written, or
+// its text before a later '/' names a folder; what it names is told through links.
+TEST_F(DirectorySearch, AWrittenPathIsWhatItNamesAsWritten) {
   tree.write("odd\\name.txt", "x");
-  EXPECT_TRUE(namesRegularFile(tree.path("REPORT.TXT")));
-  EXPECT_TRUE(namesRegularFile(tree.path("A B.TXT")));
-  EXPECT_TRUE(namesRegularFile(tree.path("LINK.TXT")));
-  EXPECT_TRUE(namesRegularFile(tree.path("odd\\name.txt")));
-  EXPECT_FALSE(namesRegularFile(tree.path("report.txt")));  // no case-blind look-up
-  EXPECT_FALSE(namesRegularFile(tree.path("DIR.TXT")));
-  EXPECT_FALSE(namesRegularFile(tree.path("FIFO.TXT")));
-  EXPECT_FALSE(namesRegularFile(tree.path("DEAD.TXT")));
-  EXPECT_FALSE(namesRegularFile(tree.root + "\\REPORT.TXT"));
-  EXPECT_FALSE(namesRegularFile(""));
+  WorkingDirectory here(tree.root);
+  const struct {
+    std::string word;
+    bool path;
+    PathKind kind;
+  } cases[] = {
+      {"REPORT.TXT", true, PathKind::RegularFile},
+      {"A B.TXT", true, PathKind::RegularFile},
+      {"LINK.TXT", true, PathKind::RegularFile},
+      {"odd\\name.txt", true, PathKind::RegularFile},
+      {"./REPORT.TXT", true, PathKind::RegularFile},
+      {tree.path("REPORT.TXT"), true, PathKind::RegularFile},
+      {"DIR.TXT", true, PathKind::Folder},
+      {"DIR.TXT/", true, PathKind::Folder},
+      {"FIFO.TXT", true, PathKind::OtherFile},
+      {"DEAD.TXT", true, PathKind::Missing},         // a link to nothing
+      {"DIR.TXT/A.TXT/E", true, PathKind::Missing},  // in a folder that exists
+      {tree.path("NOPE.TXT"), true, PathKind::Missing},
+      {tree.path("NOPE.TXT/E"), true, PathKind::Missing},
+      {"report.txt", false, PathKind::Missing},  // no case-blind look-up
+      {".\\REPORT.TXT", false, PathKind::Missing},
+      {"REPORT.TXT/E", false, PathKind::Missing},  // a file is no folder
+      {"NOPE/A.TXT", false, PathKind::Missing},
+      {"/E/H", false, PathKind::Missing},
+      {"/", true, PathKind::Folder},
+      {"", false, PathKind::Missing},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(isWrittenPath(c.word), c.path) << c.word;
+    EXPECT_EQ(pathKindOf(c.word), c.kind) << c.word;
+  }
 }
 
 }  // namespace

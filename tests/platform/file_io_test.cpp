@@ -10,6 +10,7 @@
 #include <string>
 
 #include "other_user.h"
+#include "platform/dos_lookup.h"
 #include "platform/file_error.h"
 #include "temp_tree.h"
 
@@ -60,10 +61,11 @@ TEST(SameFile, SeesTheInputThroughEveryKindOfName) {
     c.makeOutput(tree);
     WorkingDirectory here(tree.root);
     FileHandle input = openForReading("NAME.TX@");
-    // Read, not written, where it exists (the DOS look-up finds it in any case): a name
-    // that is the input must not empty it.
-    const bool exists = openFailure([&] { return openForReading(c.outputName); }).empty();
-    FileHandle output = exists ? openForReading(c.outputName) : createForWriting(c.outputName);
+    // The output's path as the case-blind look-up gives it; read, not written, where it
+    // exists: a name that is the input must not empty it.
+    const std::string outputPath = lookUpInFolder("", c.outputName).path;
+    const bool exists = openFailure([&] { return openForReading(outputPath); }).empty();
+    FileHandle output = exists ? openForReading(outputPath) : createForWriting(outputPath);
     EXPECT_EQ(sameFile(input, output), c.same) << c.label;
     closeFile(output);
     closeFile(input);
@@ -71,14 +73,15 @@ TEST(SameFile, SeesTheInputThroughEveryKindOfName) {
   }
 }
 
-TEST(CreateForWriting, ReusesTheExistingNameCaseBlindWithUmaskMode) {
+// The path the case-blind look-up gives is the existing name: no second file is made.
+TEST(CreateForWriting, TakesThePathTheLookUpGaveWithUmaskMode) {
   TempTree tree;
   tree.write("REPORT.TX@", "old contents");
   mode_t previous = umask(027);
   {
     WorkingDirectory here(tree.root);
-    FileHandle output = createForWriting("report.tx@");
-    EXPECT_EQ(output.name, "report.tx@");  // messages show the name as given
+    FileHandle output = createForWriting(lookUpInFolder("", "report.tx@").path);
+    EXPECT_EQ(output.name, "REPORT.TX@");
     writeBytes(output, "A\r\n", 3);
     closeWrittenFile(output);
     FileHandle fresh = createForWriting("NEW.TX@");
@@ -103,18 +106,19 @@ TEST(OpenErrors, NameTheFailure) {
     std::string failure;
   };
   const OpenCase cases[] = {
-      {"missing file", [&] { return openForReading(root + "\\NONE.TXT"); }, "File not found"},
-      {"missing folder", [&] { return openForReading(root + "\\NOPE\\A.TXT"); }, "Path not found"},
-      {"create in a missing folder", [&] { return createForWriting(root + "\\NOPE\\A.TX@"); },
+      {"missing file", [&] { return openForReading(root + "/NONE.TXT"); }, "File not found"},
+      {"missing folder", [&] { return openForReading(root + "/NOPE/A.TXT"); }, "Path not found"},
+      {"create in a missing folder", [&] { return createForWriting(root + "/NOPE/A.TX@"); },
        "Path not found"},
-      {"a file used as a folder", [&] { return openForReading(root + "\\A.TXT\\B.TXT"); },
+      {"a file used as a folder", [&] { return openForReading(root + "/A.TXT/B.TXT"); },
        "Path not found"},
-      {"drive prefix", [&] { return openForReading("C:\\A.TXT"); }, "Path not found"},
-      {"drive prefix, create", [&] { return createForWriting("C:A.TX@"); }, "Path not found"},
-      {"read a folder", [&] { return openForReading(root + "\\DIR"); }, "Path/File access error"},
-      {"write a folder", [&] { return createForWriting(root + "\\dir"); },
-       "Path/File access error"},
-      {"case-blind open", [&] { return openForReading(root + "\\a.txt"); }, ""},
+      {"read a folder", [&] { return openForReading(root + "/DIR"); }, "Path/File access error"},
+      {"write a folder", [&] { return createForWriting(root + "/DIR"); }, "Path/File access error"},
+      // A path is opened as it stands: the case-blind look-up is the resolver's.
+      {"another case", [&] { return openForReading(root + "/a.txt"); }, "File not found"},
+      {"a backslash is a byte", [&] { return openForReading(root + "\\A.TXT"); }, "File not found"},
+      {"the path the resolver gave",
+       [&] { return openForReading(resolveDosName(root + "\\a.txt")); }, ""},
   };
   for (const OpenCase& c : cases) EXPECT_EQ(openFailure(c.open), c.failure) << c.label;
 }

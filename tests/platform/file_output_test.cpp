@@ -396,7 +396,7 @@ TEST(AsideLeftoversTest, OnlyCopiesNoProcessHoldsAreRemoved) {
     };
     struct Case {
       const char* name;
-      bool held;          // a running process holds its lock
+      bool held;            // a running process holds its lock
       bool removedBySlots;  // what the sweep without a listing does with it
       bool removedFromListing;
     } cases[] = {
@@ -405,7 +405,7 @@ TEST(AsideLeftoversTest, OnlyCopiesNoProcessHoldsAreRemoved) {
         {".linesweep-r1000000", false, true, true},   // slot 63, the last
         {".linesweep-s1000000", false, false, true},  // past the slots: a drawn name
         {".linesweep-0a1b2c3d", false, false, true},
-        {".linesweep-short", false, false, false},  // not a name the program makes
+        {".linesweep-short", false, false, false},     // not a name the program makes
         {".linesweep-ABCDEFGH", false, false, false},  // nor this
         {"linesweep-0a1b2c3d", false, false, false},
     };
@@ -476,25 +476,28 @@ TEST(DirectoryListingsTest, TheSearchsListingServesTheLookUpsAndTheSweep) {
   tree.write(".linesweep-0a1b2c3d", "partial");  // a killed run's copy
   DirectoryListings listings;
   SearchRecord search;
-  ASSERT_EQ(findFirst(search, tree.path("*.TXT"), 0), SearchFound);
+  ASSERT_EQ(findFirst(search, tree.path("*.TXT"), 0, &listings), SearchFound);
   EXPECT_EQ(getFoundName(search), "IN.TXT");
+  EXPECT_EQ(foundPath(search), tree.path("IN.TXT"));
   tree.write("later.tx@", "made by another program after the search");
-  EXPECT_EQ(resolveDosName(tree.path("OLD.TX@")), tree.path("Old.TX@"));
-  EXPECT_EQ(resolveDosName(tree.path("LATER.TX@")), tree.path("LATER.TX@"));
+  EXPECT_EQ(lookUpInFolder(tree.root, "OLD.TX@", &listings).path, tree.path("Old.TX@"));
+  EXPECT_EQ(lookUpInFolder(tree.root, "LATER.TX@", &listings).path, tree.path("LATER.TX@"));
   FileHandle input = openForReading(tree.path("IN.TXT"));
   OutputAside aside;
-  FileHandle out = createOutputAside(tree.path("IN.TX@"), input, aside, OutputPlacement::New);
+  FileHandle out = createOutputAside(tree.path("IN.TX@"), input, aside, OutputPlacement::New,
+                                     "IN.TX@", &listings);
   EXPECT_FALSE(std::filesystem::exists(tree.path(".linesweep-0a1b2c3d")));
   writeAll(out, "converted\r\n");
   closeWrittenFile(out);
   EXPECT_EQ(settleOutput(aside), SettleResult::Placed);
+  noteCreatedName(listings, aside.finalPath);
   closeFile(input);
   EXPECT_EQ(tree.read("IN.TX@"), "converted\r\n");
   // A second search reads the folder afresh, and the run's own names stay known.
-  ASSERT_EQ(findFirst(search, tree.path("*.TX@"), 0), SearchFound);
+  ASSERT_EQ(findFirst(search, tree.path("*.TX@"), 0, &listings), SearchFound);
   EXPECT_EQ(search.matches, (std::vector<std::string>{"IN.TX@", "later.tx@", "Old.TX@"}));
-  EXPECT_EQ(resolveDosName(tree.path("LATER.TX@")), tree.path("later.tx@"));
-  EXPECT_EQ(resolveDosName(tree.path("in.tx@")), tree.path("IN.TX@"));
+  EXPECT_EQ(lookUpInFolder(tree.root, "LATER.TX@", &listings).path, tree.path("later.tx@"));
+  EXPECT_EQ(lookUpInFolder(tree.root, "in.tx@", &listings).path, tree.path("IN.TX@"));
 }
 
 TEST_F(OutputAsideTest, ACopyInProgressIsHeldAgainstTheSweep) {
@@ -530,12 +533,14 @@ TEST(DirectoryListingsTest, ANameMadeAfterTheListingIsMetWhenTheCopyIsPutInPlace
   tree.write("IN.TXT", "input\r\n");
   DirectoryListings listings;
   SearchRecord search;
-  ASSERT_EQ(findFirst(search, tree.path("*.TXT"), 0), SearchFound);
+  ASSERT_EQ(findFirst(search, tree.path("*.TXT"), 0, &listings), SearchFound);
   tree.write("IN.TX@", "made by another program after the search");
-  EXPECT_FALSE(fileExists(tree.path("IN.TX@"), false)) << "the listing answers";
+  const DosLookup output = lookUpInFolder(tree.root, "IN.TX@", &listings);
+  EXPECT_FALSE(nameTaken(output)) << "the listing answers";
   FileHandle input = openForReading(tree.path("IN.TXT"));
   OutputAside aside;
-  FileHandle out = createOutputAside(tree.path("IN.TX@"), input, aside, OutputPlacement::New);
+  FileHandle out =
+      createOutputAside(output.path, input, aside, OutputPlacement::New, "IN.TX@", &listings);
   writeAll(out, "converted\r\n");
   closeWrittenFile(out);
   EXPECT_EQ(settleOutput(aside), SettleResult::NameTaken);
@@ -548,18 +553,25 @@ TEST(DirectoryListingsTest, ListedOnceAndTheRunsOwnNamesKnown) {
   TempTree tree;
   tree.write("Report.TX@", "old");
   DirectoryListings listings;
-  EXPECT_EQ(resolveDosName(tree.path("REPORT.TX@")), tree.path("Report.TX@"));
+  auto outputIn = [&](const char* name) { return lookUpInFolder(tree.root, name, &listings).path; };
+  EXPECT_EQ(outputIn("REPORT.TX@"), tree.path("Report.TX@"));
   // A name another program makes after the listing is not seen by case ...
   tree.write("other.tx@", "x");
-  EXPECT_EQ(resolveDosName(tree.path("OTHER.TX@")), tree.path("OTHER.TX@"));
+  EXPECT_EQ(outputIn("OTHER.TX@"), tree.path("OTHER.TX@"));
   // ... but by its exact name, and the names the run makes are known at once.
-  EXPECT_EQ(resolveDosName(tree.path("other.tx@")), tree.path("other.tx@"));
+  EXPECT_EQ(outputIn("other.tx@"), tree.path("other.tx@"));
   tree.write("made.tx@", "x");
-  noteCreatedName(tree.path("made.tx@"));
-  EXPECT_EQ(resolveDosName(tree.path("MADE.TX@")), tree.path("made.tx@"));
+  noteCreatedName(listings, tree.path("made.tx@"));
+  EXPECT_EQ(outputIn("MADE.TX@"), tree.path("made.tx@"));
   // A listed name that has gone is not given out.
   std::filesystem::remove(tree.path("Report.TX@"));
-  EXPECT_EQ(resolveDosName(tree.path("REPORT.TX@")), tree.path("REPORT.TX@"));
+  EXPECT_EQ(outputIn("REPORT.TX@"), tree.path("REPORT.TX@"));
+  // Two runs know each their own folders: nothing is kept in the process between them.
+  DirectoryListings other;
+  EXPECT_EQ(lookUpInFolder(tree.root, "MADE.TX@", &other).path, tree.path("made.tx@"));
+  std::filesystem::remove(tree.path("made.tx@"));
+  EXPECT_EQ(lookUpInFolder(tree.root, "made.tx@", &other).path, tree.path("made.tx@"));
+  EXPECT_FALSE(nameTaken(lookUpInFolder(tree.root, "MADE.TX@", &other)));
 }
 
 }  // namespace

@@ -86,7 +86,7 @@ TEST(ParseCommandWords, SeveralArgumentsAreWordsOfTheirOwn) {
     CommandWords words = parseCommandWords(c.arguments, settings, noFiles);
     std::vector<std::string> names;
     for (const RunName& name : words.names) {
-      EXPECT_FALSE(name.literal);
+      EXPECT_NE(name.source, NameSource::Path);
       names.push_back(name.text);
     }
     EXPECT_EQ(names, c.names);
@@ -130,44 +130,63 @@ TEST(SetSwitches, OffsetsTakeADigitAndTheLastOneGivesTheAmount) {
 
 namespace {
 
-// The files of these tables, as the shell would name them.
-bool someFiles(const std::string& path) {
-  for (const char* file :
-       {"docs/IN.TXT", "/home/u/a.txt", "my file.txt", "./a.txt", "A.TX@", "x/E", "odd\\name.txt"})
-    if (path == file) return true;
+// The words of these tables that are paths, as the file system would tell: the
+// files and folders the shell would name, and words whose text before a later "/"
+// is a folder (docs, src, /home/u, /usr/share).
+bool somePaths(const std::string& word) {
+  for (const char* path : {"docs/IN.TXT", "/home/u/a.txt", "my file.txt", "./a.txt", "A.TX@", "x/E",
+                           "odd\\name.txt", "src/h", "docs/old", "-v"})
+    if (word == path) return true;
+  for (const char* folder : {"docs/", "src/", "/home/u/", "/usr/share/"})
+    if (word.rfind(folder, 0) == 0) return true;
   return false;
 }
 
-// A word that names an existing file is that file, as written, before every other
-// rule: in one argument or several, with switch words beside it.
-TEST(ParseCommandWords, AWordThatNamesAFileIsThatFile) {
+constexpr NameSource P = NameSource::Path, D = NameSource::DosName, F = NameSource::Filter;
+
+// A word that is a path is that path, as written, before every other rule: in one
+// argument or several, with switch words beside it; "--" ends the options.
+TEST(ParseCommandWords, AWordThatIsAPathIsThatPath) {
   using V = std::vector<std::string>;
   const struct {
     V arguments;
     std::vector<RunName> names;
     bool strip;
   } cases[] = {
-      {V{"docs/IN.TXT"}, {{"docs/IN.TXT", true}}, false},
-      {V{"/home/u/a.txt"}, {{"/home/u/a.txt", true}}, false},
-      {V{"my file.txt"}, {{"my file.txt", true}}, false},
-      {V{"odd\\name.txt"}, {{"odd\\name.txt", true}}, false},
+      {V{"docs/IN.TXT"}, {{"docs/IN.TXT", P}}, false},
+      {V{"/home/u/a.txt"}, {{"/home/u/a.txt", P}}, false},
+      {V{"my file.txt"}, {{"my file.txt", P}}, false},
+      {V{"odd\\name.txt"}, {{"odd\\name.txt", P}}, false},
       // A file's name holds no switches, even where it looks like it holds one.
-      {V{"x/E"}, {{"x/E", true}}, false},
-      {V{"./a.txt", "/E"}, {{"./a.txt", true}}, true},
-      {V{"/E", "./a.txt", "B.TXT", "A.TX@"},
-       {{"./a.txt", true}, {"B.TXT", false}, {"A.TX@", true}},
-       true},
-      // Names no file: the rules of before.
-      {V{"docs/NOPE.TXT"}, {{"DOCS", false}}, false},
-      {V{"my nope.txt"}, {{"NOPE.TXT", false}}, false},
-      {V{"my nope.txt", "/e"}, {{"MY NOPE.TXT", false}}, true},
+      {V{"x/E"}, {{"x/E", P}}, false},
+      {V{"./a.txt", "/E"}, {{"./a.txt", P}}, true},
+      {V{"/E", "./a.txt", "B.TXT", "A.TX@"}, {{"./a.txt", P}, {"B.TXT", D}, {"A.TX@", P}}, true},
+      // A folder, and what its folder part makes a path, never read as switches.
+      {V{"src/h"}, {{"src/h", P}}, false},
+      {V{"src/a.txt", "src/h", "/E"}, {{"src/a.txt", P}, {"src/h", P}}, true},
+      {V{"docs/old", "docs/IN.TXT"}, {{"docs/old", P}, {"docs/IN.TXT", P}}, false},
+      {V{"docs/NOPE.TXT"}, {{"docs/NOPE.TXT", P}}, false},
+      {V{"docs/NOPE.TXT/E"}, {{"docs/NOPE.TXT/E", P}}, false},
+      {V{"/usr/share/A.TXT"}, {{"/usr/share/A.TXT", P}}, false},
+      {V{"/usr/share/A.TXT", "B.TXT"}, {{"/usr/share/A.TXT", P}, {"B.TXT", D}}, false},
+      // Names no path: the rules of before.
+      {V{"nope/NOPE.TXT/E"}, {{"NOPE", D}}, true},
+      {V{"my nope.txt"}, {{"NOPE.TXT", D}}, false},
+      {V{"my nope.txt", "/e"}, {{"MY NOPE.TXT", D}}, true},
+      {V{"-/E"}, {{"-", F}}, true},
+      {V{"-", "/E"}, {{"-", F}}, true},
+      // "--" ends the options: a path, or a DOS name with no switches in it.
+      {V{"--", "-v"}, {{"-v", P}}, false},
+      {V{"--", "-x/e", "/E", "-"}, {{"-X/E", D}, {"/E", D}, {"-", D}}, false},
+      {V{"/E", "--", "A.TXT"}, {{"A.TXT", D}}, true},
+      {V{"--"}, {}, false},
   };
   for (const auto& c : cases) {
     std::string shown;
     for (const std::string& a : c.arguments) shown += "[" + a + "]";
     SCOPED_TRACE("arguments: " + shown);
     RunSettings settings;
-    CommandWords words = parseCommandWords(c.arguments, settings, someFiles);
+    CommandWords words = parseCommandWords(c.arguments, settings, somePaths);
     EXPECT_EQ(words.error, "");
     EXPECT_EQ(words.names, c.names);
     EXPECT_EQ(settings.StripControls, c.strip);
@@ -188,21 +207,27 @@ TEST(ParseCommandWords, SwitchesThatDoNotExistAreErrorsAmongSeveralWords) {
        "linesweep: no switch /Z (and no file A.TXT/E/Z); try 'linesweep --help'"},
       {V{"/EH", "B.TXT"}, "linesweep: no switch /EH; try 'linesweep --help'"},
       {V{"B.TXT", "/"}, "linesweep: no switch /; try 'linesweep --help'"},
-      {V{"docs/NOPE.TXT", "B.TXT"},
-       "linesweep: no switch /NOPE.TXT (and no file docs/NOPE.TXT); try 'linesweep --help'"},
+      {V{"nope/NOPE.TXT", "B.TXT"},
+       "linesweep: no switch /NOPE.TXT (and no file nope/NOPE.TXT); try 'linesweep --help'"},
       {V{"/?", "A.TXT"}, "linesweep: no switch /?; try 'linesweep --help'"},
       {V{"--help", "A.TXT"},
        "linesweep: --help must be the whole command line; try 'linesweep --help'"},
       {V{"A.TXT", "-V"}, "linesweep: -V must be the whole command line; try 'linesweep --help'"},
-      {V{"A.TXT", "--verbose"}, "linesweep: --verbose is no option; try 'linesweep --help'"},
+      {V{"A.TXT", "--bogus"}, "linesweep: --bogus is no option; try 'linesweep --help'"},
+      {V{"-v", "A.TXT"}, "linesweep: -v is no option; try 'linesweep --help'"},
+      {V{"-OLD.TXT", "/L"}, "linesweep: -OLD.TXT is no option; try 'linesweep --help'"},
       {V{"/X", "/Y"}, "linesweep: no switch /X; try 'linesweep --help'"},  // the first one
+      // An option is an option in one argument too.
+      {V{"--bogus"}, "linesweep: --bogus is no option; try 'linesweep --help'"},
+      {V{"-v"}, "linesweep: -v is no option; try 'linesweep --help'"},
+      {V{"--help A.TXT"}, "linesweep: --help A.TXT is no option; try 'linesweep --help'"},
       // Fine: every known switch, an offset of one digit or none, lower case.
       {V{"a.txt/e/h/j/l/u/c/k/v/q", "/I5/R", "/i"}, ""},
       {V{"-/E", "/L"}, ""},
-      {V{"-OLD.TXT", "/L"}, ""},  // one dash is a name
+      {V{"a.txt/w/p/a/n/s", "/A"}, ""},
+      {V{"--", "-OLD.TXT", "--bogus", "/Z"}, ""},  // names, after "--"
       // One argument: ignored as always.
       {V{"A.TXT/X/I12"}, ""},
-      {V{"--help A.TXT"}, ""},
   };
   for (const auto& c : cases) {
     std::string shown;

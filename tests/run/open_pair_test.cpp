@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "platform/stop_signal.h"
+#include "run/run_plan.h"
 #include "run_fixture.h"
 
 namespace {
@@ -22,7 +23,7 @@ class OpenPairTest : public RunFixture {
   }
   // Opens A.TXT -> A.TX@ as a new output and writes its line.
   void convertNew(OpenPair& pair) {
-    openPair(pair, "A.TXT", "A.TX@", OutputPlacement::New);
+    openPair(pair, jobForPath(RunPlan{}, "A.TXT"), "A.TX@", OutputPlacement::New);
     pair.output->writeLine("text");
   }
   std::size_t entries() {

@@ -200,16 +200,56 @@ TEST_F(RunControl, EveryOverwriteDeclined) {
   EXPECT_EQ(summaryRow(9), "Input Bytes = 0   Output Bytes = 0   Difference = 0");
 }
 
-TEST_F(RunControl, NamesThatShareAnOutputAskBeforeTheSecondReplacesIt) {
-  writeFile("REPORT.TXT", "first\r\n");
-  writeFile("REPORT.TXX", "second\r\n");
-  console.pushText("Y");
-  run("REPORT.T*X");  // the "*" stands for the rest of the extension, the X after it is not looked
-                      // at
-  EXPECT_EQ(readFile("REPORT.TX@"), "second\r\n");
-  ASSERT_EQ(console.screensAtKeys.size(), 1u);
-  EXPECT_NE(rowText(console.screensAtKeys[0], 8).find("READING: \"REPORT.TXX\""),
-            std::string::npos);
+// Two inputs whose outputs meet in one name, whatever case it is spelled in: the
+// first one's copy is kept, never replaced or asked about, and the second is a bad
+// file naming both, also when every answer is yes.
+TEST_F(RunControl, NamesThatShareAnOutputNeverCostTheFirstCopy) {
+  using V = std::vector<std::string>;
+  const struct {
+    V arguments;
+    const char* first;
+    const char* second;
+    const char* output;
+    const char* told;
+  } cases[] = {
+      {V{"LETTER1", "LETTER2"}, "LETTER1", "LETTER2", "LE@",
+       "linesweep: LETTER2: not converted: its output LE@ was written from LETTER1 in this run"},
+      {V{"REPORT.TXT", "report.txt"}, "REPORT.TXT", "report.txt", "REPORT.TX@",
+       "linesweep: report.txt: not converted: its output REPORT.TX@ was written from "
+       "REPORT.TXT in this run"},
+      // One DOS name that finds both files of a search.
+      {V{"Report.Txt"}, "REPORT.TXT", "report.txt", "REPORT.TX@",
+       "linesweep: report.txt: not converted: its output REPORT.TX@ was written from "
+       "REPORT.TXT in this run"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.arguments.front());
+    std::filesystem::remove_all(dir / "case");
+    std::filesystem::create_directory(dir / "case");
+    std::filesystem::current_path(dir / "case");
+    writeFile(c.first, "first\r\n");
+    writeFile(c.second, "second\r\n");
+    for (bool yes : {false, true}) {
+      SCOPED_TRACE(yes ? "an older output, and yes to everything" : "no output before");
+      if (yes) writeFile(c.output, "older");
+      MemoryConsole fresh;
+      Toolkit freshTk{fresh};
+      if (yes) fresh.pushText("y");  // replaces the older output, for the first file
+      fresh.pushText("x");           // closes the notice of the second
+      std::vector<ToldLine> lines;
+      EXPECT_EQ(runLineSweep(freshTk, c.arguments, RunCaller{.told = &lines}), ExitFileFailed);
+      EXPECT_EQ(fresh.keysLeft(), 0u);
+      EXPECT_EQ(readFile(c.output), "first\r\n");
+      EXPECT_EQ(lines, std::vector<ToldLine>{{c.told}});
+      EXPECT_EQ(fresh.questionsAbout.size(), yes ? 2u : 1u);  // the overwrite, the notice
+      const ScreenModel& notice = fresh.screensAtKeys.back();
+      EXPECT_NE(
+          rowText(notice, 22)
+              .find(" OUTPUT WRITTEN IN THIS RUN: \"" + std::string(c.second) + "\" SKIPPED: "),
+          std::string::npos);
+    }
+    std::filesystem::current_path(dir);
+  }
 }
 
 TEST_F(RunControl, PatternWithADirectoryReadsThereAndWritesHere) {
@@ -727,18 +767,39 @@ TEST_F(BadFile, HeadlessItIsOnlyTold) {
   EXPECT_EQ(told, std::vector<ToldLine>{{LongMessage}});
 }
 
-// The program's own output passed back as an input (`*` after a first run) is
-// "File already open", and the run goes on; so is a name given as a path.
-TEST_F(BadFile, ItsOwnOutputAsAnInputIsFileAlreadyOpen) {
+// The program's own outputs passed back among several names (`*` after a first run)
+// are skipped, told with /V only; the inputs are converted again, and the run's
+// status is as without them. One argument keeps "File already open" (see
+// OutputThatIsTheInputStopsWithFileAlreadyOpen).
+TEST_F(BadFile, ItsOwnOutputsAmongSeveralNamesAreSkipped) {
   std::filesystem::create_directory("sub");
   writeFile("sub/C.TX@", "c\r\n");
   writeFile("A.TX@", "old a");
-  for (int question = 0; question < 3; ++question) console.pushText("y");
-  EXPECT_EQ(runHeadless({"A.TX@", "A.TXT", "./B.TXT", "./A.TX@"}), ExitFileFailed);
-  EXPECT_EQ(readFile("A.TX@"), "a\r\n");
-  EXPECT_EQ(readFile("B.TX@"), "b\r\n");
-  EXPECT_EQ(told, (std::vector<ToldLine>{{"linesweep: File already open: creating A.TX@"},
-                                         {"linesweep: File already open: creating A.TX@"}}));
+  writeFile("RE@", "old output of README");
+  for (bool verbose : {false, true}) {
+    SCOPED_TRACE(verbose ? "/V" : "without /V");
+    console.pushText("y");  // replaces A.TX@, from A.TXT
+    std::vector<std::string> arguments{"A.TX@", "A.TXT", "./B.TXT", "./A.TX@", "sub/C.TX@", "RE@"};
+    if (verbose) arguments.push_back("/V");
+    EXPECT_EQ(runHeadless(arguments), ExitSuccess);
+    EXPECT_EQ(console.keysLeft(), 0u);
+    EXPECT_EQ(readFile("A.TX@"), "a\r\n");
+    EXPECT_EQ(readFile("B.TX@"), "b\r\n");
+    EXPECT_EQ(readFile("RE@"), "old output of README");
+    EXPECT_FALSE(std::filesystem::exists("C.TX@"));
+    std::filesystem::remove("B.TX@");
+    if (!verbose) {
+      EXPECT_EQ(told, std::vector<ToldLine>{});
+      continue;
+    }
+    EXPECT_EQ(told,
+              (std::vector<ToldLine>{{"linesweep: skipped A.TX@ (an output of this program)"},
+                                     {"linesweep: A.TXT -> A.TX@: 1 line, 5 -> 3 bytes"},
+                                     {"linesweep: ./B.TXT -> B.TX@: 1 line, 5 -> 3 bytes"},
+                                     {"linesweep: skipped ./A.TX@ (an output of this program)"},
+                                     {"linesweep: skipped sub/C.TX@ (an output of this program)"},
+                                     {"linesweep: skipped RE@ (an output of this program)"}}));
+  }
 }
 
 // A file that fails a run of one file still ends it, as every file error does.

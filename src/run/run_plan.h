@@ -1,0 +1,62 @@
+#pragma once
+// The plan of a run: the names it was given, what it knows of its folders, and every
+// output it has written. It turns each name into jobs (see file_job.h): a DOS name is
+// resolved to a path here, once, through the one resolver (lookUpDosName and the
+// search), so that the file services below take paths only.
+
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/dos_lookup.h"
+#include "platform/dos_search.h"
+#include "run/command_line.h"
+#include "run/file_job.h"
+
+// An output the run has written, and the input it came from.
+struct WrittenOutput {
+  std::string onDisk;     // the output as it is on disk, with its folder where shown
+  std::string inputName;  // as FileJob::inputName
+};
+
+struct RunPlan {
+  std::vector<RunName> names;  // the sources of files, in the order given
+  Placement placement = Placement::InCurrentFolder;
+  DirectoryListings listings;  // the run's listings, for every look-up and search
+  // Every output the run has written, by its path upper-cased: the run never replaces
+  // or asks about one of them again, whatever case a later name spells it in.
+  std::unordered_map<std::string, WrittenOutput> written;
+};
+
+// The folder a job's output lands in, for an input at `inputPath`.
+std::string outputFolderFor(Placement placement, const std::string& inputPath);
+
+// The job of a path as written (a word the shell gave): its output is named from the
+// file's own name, bytes and all.
+FileJob jobForPath(const RunPlan& plan, const std::string& path);
+
+// The job of the file the last search step found for the name or pattern `fileSpec`.
+FileJob jobForFound(const RunPlan& plan, const std::string& fileSpec, const SearchRecord& search);
+
+// The input name of a match of `fileSpec`: its drive and directory part as typed (up
+// to its last '\' or ':') before the name found.
+std::string inputNameFor(const std::string& fileSpec, const std::string& foundName);
+
+// The output of `job` as it is now: its name looked up case-blind in its folder, so an
+// existing REPORT.TX@ is the output report.tx@ too.
+DosLookup lookUpOutput(RunPlan& plan, const FileJob& job);
+
+// The output as /V and the messages name it: the name on disk, with its folder when
+// that is not the current one.
+std::string shownOnDisk(const FileJob& job, const DosLookup& output);
+
+// The earlier output of this run at `output`, or null when the run has written none
+// there.
+const WrittenOutput* writtenBefore(const RunPlan& plan, const DosLookup& output);
+
+// The run has put job's output in place at `output`.
+void noteWritten(RunPlan& plan, const FileJob& job, const DosLookup& output);
+
+// True when a file of this name is one the program writes: its output would be the
+// name itself (A.TX@, RE@).
+bool isOwnOutputName(const std::string& foundName);
