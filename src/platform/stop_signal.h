@@ -1,17 +1,13 @@
 #pragma once
 // SIGTERM, SIGHUP, SIGQUIT, SIGINT and every other signal whose default ends the
 // process end the run at once.
-// The handler only records the signal; the conversion loop and every wait for a key
-// look at it and throw RunStopped, so that unwinding flushes the output and the
-// console restores the terminal before the program exits with 128 + the signal.
+// The handler only records the signal; the conversion loop (handed the flag) and every
+// wait for a key look at it and throw RunStopped (errors/run_stopped.h).
 
 #include <atomic>
 #include <csignal>
 
-struct RunStopped {
-  int signal = 0;
-  int exitCode() const { return 128 + signal; }
-};
+#include "errors/run_stopped.h"
 
 // The signal that asked the run to stop, 0 while none has. Atomic, so that the file
 // threads see it too; lock-free, so that the handler may set it.

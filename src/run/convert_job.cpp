@@ -12,6 +12,7 @@
 #include "run/dry_run_report.h"
 #include "run/file_notes.h"
 #include "run/file_report.h"
+#include "run/file_streams.h"
 #include "run/kind_sample.h"
 #include "run/open_pair.h"
 #include "run/progress_cells.h"
@@ -151,10 +152,10 @@ void reportOneJob(RunState& run, const FileJob& job) {
            shownEscaped(earlier->inputName) + " in this run");
     } else {
       line.replaces = nameTaken(output);
-      LineReader reader(input.take());
+      LineReader reader(fileSource(input.take()));
       startReader(reader, reading);
       reader.surveyLineEnds();
-      LineWriter writer(openDiscardingOutput());
+      LineWriter writer(discardingSink(job.outputName));
       run.pipeline.LineCount = run.pipeline.DroppedCount = 0;
       const InputCounts counts =
           convertLines(reader, writer, reading.reading.settings, run.pipeline, ProgressHook{});

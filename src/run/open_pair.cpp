@@ -3,6 +3,7 @@
 #include "platform/file_error.h"
 #include "platform/file_io.h"
 #include "platform/stop_signal.h"
+#include "run/file_streams.h"
 
 OpenPair::~OpenPair() {
   input.reset();
@@ -64,8 +65,8 @@ void openPair(OpenPair& pair, FileHandle input, const FileJob& job, const std::s
     closeFile(input);
     throw;
   }
-  pair.input.emplace(input);
-  pair.output.emplace(output);
+  pair.input.emplace(fileSource(input));
+  pair.output.emplace(fileSink(output));
 }
 
 FileFault faultOf(const FileError& error) {

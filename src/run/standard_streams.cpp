@@ -7,6 +7,7 @@
 #include "run/dry_run_report.h"
 #include "run/file_notes.h"
 #include "run/kind_sample.h"
+#include "run/file_streams.h"
 #include "run/run_control.h"
 #include "text/line_pipeline.h"
 
@@ -40,10 +41,10 @@ FilterEnd convertStandardStreams(RunSettings settings, const RunOptions& options
   const PipeWatch outputPipe(output.fd);
   try {
     PipelineState state;
-    LineReader reader(input);
+    LineReader reader(fileSource(input));
     startReader(reader, reading);
     if (options.dryRun) reader.surveyLineEnds();
-    LineWriter writer(options.dryRun ? openDiscardingOutput() : output);
+    LineWriter writer(options.dryRun ? discardingSink("-") : fileSink(output));
     const InputCounts counts =
         convertLines(reader, writer, reading.reading.settings, state, ProgressHook{});
     writer.close();
