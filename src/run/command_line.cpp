@@ -59,6 +59,7 @@ void setSwitches(std::string_view text, RunSettings& settings, RunOptions* optio
     if (has("/K")) options->keepDate = true;
     if (has("/V")) options->verbose = true;
     if (has("/Q")) options->quiet = true;
+    if (has("/S")) options->recursive = true;
   }
   for (std::string_view::size_type at = text.find('/'); at != std::string_view::npos;
        at = text.find('/', at + 1)) {
@@ -75,8 +76,8 @@ std::string badSwitchIn(std::string_view word) {
     std::string_view::size_type next = word.find('/', at + 1);
     std::string_view part = word.substr(
         at + 1, next == std::string_view::npos ? std::string_view::npos : next - at - 1);
-    bool known =
-        part.size() == 1 && std::string_view("EHJLUCKVQIR").find(part[0]) != std::string_view::npos;
+    bool known = part.size() == 1 &&
+                 std::string_view("EHJLUCKVQIRS").find(part[0]) != std::string_view::npos;
     if (part.size() == 2 && (part[0] == 'I' || part[0] == 'R') && part[1] >= '0' && part[1] <= '9')
       known = true;
     if (!known) return "/" + std::string(part);
@@ -133,6 +134,10 @@ CommandWords parseCommandWords(const std::vector<std::string>& arguments, RunSet
     }
     if (argument == "--") {
       optionsEnded = true;
+      continue;
+    }
+    if (argument.rfind("--output-dir=", 0) == 0 && argument.size() > 13) {
+      words.options.outputDir = argument.substr(13);
       continue;
     }
     if (isOptionWord(argument)) {

@@ -5,11 +5,13 @@
 #include "dialogue/name_notices.h"
 #include "platform/file_error.h"
 #include "platform/file_output.h"
+#include "platform/output_folders.h"
 #include "platform/screen_name.h"
 #include "run/file_report.h"
 #include "run/lf_note.h"
 #include "run/open_pair.h"
 #include "run/progress_cells.h"
+#include "run/run_plan.h"
 #include "text/line_pipeline.h"
 #include "toolkit/colours.h"
 #include "toolkit/popup.h"
@@ -78,15 +80,32 @@ bool convertPair(Toolkit& tk, RunState& run, const FileJob& job, const DosLookup
                progressHookFor(display));
   // Another program made the output meanwhile: the question is asked now, and a no
   // counts as it does when asked first.
-  if (finishOutput(run.pair, [&] { return askOverwrite(tk, job.outputName); }) == OutputEnd::Placed)
+  if (finishOutput(run.pair, [&] { return askOverwrite(tk, shownOutput(job)); }) ==
+      OutputEnd::Placed)
     return true;
   resetCounts(run);
   closePair(run.pair);
   return false;
 }
 
+// The output folder of a job placed in the folder the user named, made where missing.
+// False when the job failed alone (a file or a link where its folder belongs); throws
+// an error of the output folder itself, which ends the run.
+bool makeOutputFolderOf(Toolkit& tk, RunState& run, const FileJob& job) {
+  if (job.placement != Placement::InOutputFolder) return true;
+  try {
+    makeOutputFolder(run.plan.outputFolders, job.outputBelow);
+  } catch (const FileError& error) {
+    if (!run.severalFiles || faultOf(error) == FileFault::OutputFolder) throw;
+    failAlone(tk, run, job, error.message(), error.failure);
+    return false;
+  }
+  return true;
+}
+
 void convertOneJob(Toolkit& tk, RunState& run, const FileJob& job) {
-  if (run.severalNames && isOwnOutputName(job.foundName)) {
+  // A walk down a tree meets the outputs of earlier runs beside their inputs.
+  if ((run.severalNames || run.options.recursive) && isOwnOutputName(job.foundName)) {
     if (run.options.verbose)
       run.told.push_back(
           {"linesweep: skipped " + shownEscaped(job.inputName) + " (an output of this program)"});
@@ -94,8 +113,9 @@ void convertOneJob(Toolkit& tk, RunState& run, const FileJob& job) {
   }
   run.FoundName = job.foundName;
   run.OutputName = job.outputName;
-  showFileScreen(tk, job.foundName, job.outputName);
+  showFileScreen(tk, shownInput(job), shownOutput(job));
   resetCounts(run);
+  if (!makeOutputFolderOf(tk, run, job)) return;
 
   const DosLookup output = lookUpOutput(run.plan, job);
   if (const WrittenOutput* earlier = writtenBefore(run.plan, output)) {
@@ -107,7 +127,7 @@ void convertOneJob(Toolkit& tk, RunState& run, const FileJob& job) {
     return;
   }
   const bool taken = nameTaken(output);
-  if (taken && !askOverwrite(tk, job.outputName)) {
+  if (taken && !askOverwrite(tk, shownOutput(job))) {
     if (run.options.verbose)
       run.told.push_back({keptReport(job.inputName, shownOnDisk(job, output))});
     return;

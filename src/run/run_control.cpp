@@ -117,6 +117,8 @@ int runWords(Toolkit& tk, const CommandWords& words, RunState& run) {
   placeCursor(tk, CursorPlacement{.visible = true, .startLine = 0, .stopLine = 7});
   run.options = words.options;
   run.plan.names = words.names;
+  run.plan.placement = placementFor(run.options);
+  run.plan.outputFolders.root = run.options.outputDir;
   if (run.plan.names.empty())
     convertFromDialogue(tk, run);
   else
