@@ -24,6 +24,11 @@ endforeach()
 install(FILES ${LINESWEEP_GZIPPED}/linesweep.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 install(FILES ${LINESWEEP_GZIPPED}/changelog.gz DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
+# The bash completion, where bash-completion loads it from on first use of the command
+# (its pkg-config completionsdir is this folder under /usr), found there for any prefix.
+install(FILES ${PROJECT_SOURCE_DIR}/completion/linesweep
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions)
+
 # The copyright file in Debian's machine-readable form, around the text of LICENSE
 # (MIT, which Debian calls Expat): every line indented, empty lines as " .".
 file(READ ${PROJECT_SOURCE_DIR}/LICENSE LINESWEEP_LICENSE)

@@ -111,6 +111,7 @@ changelog_version=$(gzip -dc "$doc/changelog.gz" 2>/dev/null | sed -n '1s/^lines
   fail "the changelog's latest entry is '$changelog_version', the project is $version"
 
 expected_files="bin/linesweep
+share/bash-completion/completions/linesweep
 share/doc/linesweep/README.md
 share/doc/linesweep/changelog.gz
 share/doc/linesweep/copyright
@@ -134,11 +135,16 @@ if [ -x "$program" ]; then
   if [ $rc -eq 0 ] && [ -n "$help" ]; then pass "linesweep --help exits 0"; else fail "linesweep --help gave status $rc"; fi
   # Every switch the usage text offers is explained in the manual page.
   # (/In and /Rn take a digit, set in italics there.)
+  # A switch's entry may name its long option beside it (.BR /E ", " \-\-strip\-controls).
   for sw in $(printf '%s\n' "$help" | grep -o '/[A-Z]n\?\b' | sort -u); do
     case "$sw" in
-      *n) check "the manual page explains $sw" grep -qx "\.BI ${sw%n} n" "$root/man/linesweep.1" ;;
-      *) check "the manual page explains $sw" grep -qx "\.B $sw" "$root/man/linesweep.1" ;;
+      *n) check "the manual page explains $sw" grep -qE "^\.BI ${sw%n} n( |\$)" "$root/man/linesweep.1" ;;
+      *) check "the manual page explains $sw" grep -qE "^\.BR? $sw( |\$)" "$root/man/linesweep.1" ;;
     esac
+  done
+  # And every long option the usage text offers, as the page spells it (\- for -).
+  for opt in $(printf '%s\n' "$help" | grep -oE -- '--[a-z0-9]+(-[a-z0-9]+)*=?' | sort -u); do
+    check "the manual page explains $opt" grep -qF -- "$(sed 's/-/\\-/g' <<<"$opt")" "$root/man/linesweep.1"
   done
 fi
 
@@ -245,6 +251,7 @@ if [ -n "$deb" ]; then
 
   listing=$(dpkg-deb -c "$deb" 2>/dev/null)
   for path in ./usr/bin/linesweep ./usr/share/man/man1/linesweep.1.gz \
+              ./usr/share/bash-completion/completions/linesweep \
               ./usr/share/doc/linesweep/copyright ./usr/share/doc/linesweep/changelog.gz; do
     check "the package holds $path" grep -q " $path\$" <<<"$listing"
   done
@@ -254,6 +261,8 @@ if [ -n "$deb" ]; then
     fail "files in the package not owned by root/root"
   fi
   check "/usr/bin/linesweep is mode rwxr-xr-x" grep -q '^-rwxr-xr-x .* ./usr/bin/linesweep$' <<<"$listing"
+  check "the bash completion is mode rw-r--r--" \
+    grep -q '^-rw-r--r-- .* ./usr/share/bash-completion/completions/linesweep$' <<<"$listing"
 
   unpacked=$scratch/unpacked
   if dpkg-deb -x "$deb" "$unpacked" 2>/dev/null; then

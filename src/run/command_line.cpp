@@ -5,6 +5,7 @@
 #include "ascii/ascii_case.h"
 #include "platform/file_error.h"
 #include "platform/path_kind.h"
+#include "run/long_options.h"
 #include "text/text_ops.h"
 
 namespace {
@@ -55,10 +56,14 @@ void setSwitches(std::string_view text, RunSettings& settings, RunOptions* optio
   if (has("/L")) settings.LimitBlankLines = true;
   if (has("/U")) settings.unixLines = true;
   if (has("/C")) settings.utf8Output = true;
+  if (has("/W")) settings.wordStar = true;
+  if (has("/P")) settings.paragraphs = true;
   if (options != nullptr) {
     if (has("/K")) options->keepDate = true;
     if (has("/V")) options->verbose = true;
     if (has("/Q")) options->quiet = true;
+    if (has("/A")) options->autoKind = true;
+    if (has("/N")) options->dryRun = true;
     if (has("/S")) options->recursive = true;
   }
   for (std::string_view::size_type at = text.find('/'); at != std::string_view::npos;
@@ -77,7 +82,7 @@ std::string badSwitchIn(std::string_view word) {
     std::string_view part = word.substr(
         at + 1, next == std::string_view::npos ? std::string_view::npos : next - at - 1);
     bool known = part.size() == 1 &&
-                 std::string_view("EHJLUCKVQIRS").find(part[0]) != std::string_view::npos;
+                 std::string_view("EHJLUCKVQIRWPANS").find(part[0]) != std::string_view::npos;
     if (part.size() == 2 && (part[0] == 'I' || part[0] == 'R') && part[1] >= '0' && part[1] <= '9')
       known = true;
     if (!known) return "/" + std::string(part);
@@ -125,25 +130,15 @@ CommandWords parseCommandWords(const std::vector<std::string>& arguments, RunSet
     if (!fileSpec.empty()) words.names.push_back(dosNameOf(std::move(fileSpec)));
     return words;
   }
-  bool optionsEnded = false;
-  for (const std::string& argument : arguments) {
+  // The long options become their switch words, "--" and what follows it names.
+  OptionWords read = readOptionWords(arguments);
+  if (!read.error.empty()) {
+    words.error = std::move(read.error);
+    return words;
+  }
+  words.options.outputDir = std::move(read.outputDir);
+  for (const std::string& argument : read.words) {
     if (argument.empty()) continue;
-    if (optionsEnded) {
-      words.names.push_back(nameAfterOptions(argument, isPath));
-      continue;
-    }
-    if (argument == "--") {
-      optionsEnded = true;
-      continue;
-    }
-    if (argument.rfind("--output-dir=", 0) == 0 && argument.size() > 13) {
-      words.options.outputDir = argument.substr(13);
-      continue;
-    }
-    if (isOptionWord(argument)) {
-      if (words.error.empty()) words.error = optionError(argument);
-      continue;
-    }
     if (argument != "-" && isPath(argument)) {
       words.names.push_back(RunName{argument, NameSource::Path});
       continue;
@@ -164,6 +159,8 @@ CommandWords parseCommandWords(const std::vector<std::string>& arguments, RunSet
     std::string name = word.substr(0, word.find('/'));
     if (!name.empty()) words.names.push_back(dosNameOf(std::move(name)));
   }
+  for (const std::string& argument : read.names)
+    if (!argument.empty()) words.names.push_back(nameAfterOptions(argument, isPath));
   return words;
 }
 

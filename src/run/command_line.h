@@ -7,7 +7,8 @@
 // (REPORT.TXT/E/H); several arguments are words the shell has split or a wildcard it
 // has expanded, each a name (switches optionally attached) or, when it begins with
 // "/", switches only. A word that begins with "-" is an option ("-" alone and "-/..."
-// are the filter), and "--" ends the options.
+// are the filter): among several words a long option (--unix) is read as its DOS
+// switch; "--" ends the options.
 
 #include <functional>
 #include <string>
@@ -34,7 +35,7 @@ struct RunName {
 // What the command line asks for, besides the engine's settings.
 struct CommandWords {
   std::vector<RunName> names;  // in the order given; none: the dialogue
-  RunOptions options;          // /K /V /Q
+  RunOptions options;          // /K /V /Q /A /N /S, --output-dir
   // A switch that does not exist among several words, or an option that does not
   // exist: the one line for standard error; nothing may be converted then. Empty
   // when all is well.
@@ -54,14 +55,16 @@ using IsPath = std::function<bool(const std::string&)>;
 // The names of a run, with the switches of every word set in settings and the
 // options. No argument gives no name. A word that begins with "-" (not "-" alone or
 // "-/...") is an option: "--" ends the options, so every later word is a name (a
-// path, or a DOS name upper-cased, with no switches in it); any other gives the error
-// (-h, -V, --help and --version are only the whole command line). A word that is a
-// path (isPath) is a Path name, with no switches in it. Any other single argument is
-// read by parseCommandLine (its FileSpec, when not empty, is the one name). Several
-// arguments are words of their own, each upper-cased and trimmed like the tail; a
-// word that begins with "/" holds switches only, any other word gives the name before
-// its first "/"; empty words are passed over. Among several, a switch that does not
-// exist (see badSwitchIn) gives the error instead. A name "-" is the Filter.
+// path, or a DOS name upper-cased, with no switches in it); among several words a
+// long option is read as its DOS switch word (readOptionWords in long_options.h); any
+// other gives the error (-h, -V, --help and --version are only the whole command
+// line). A word that is a path (isPath) is a Path name, with no switches in it. Any
+// other single argument is read by parseCommandLine (its FileSpec, when not empty, is
+// the one name). Several arguments are words of their own, each upper-cased and
+// trimmed like the tail; a word that begins with "/" holds switches only, any other
+// word gives the name before its first "/"; empty words are passed over. Among
+// several, a switch that does not exist (see badSwitchIn) gives the error instead. A
+// name "-" is the Filter.
 CommandWords parseCommandWords(const std::vector<std::string>& arguments, RunSettings& settings,
                                const IsPath& isPath);
 // The same, with the file system asked (isWrittenPath).
@@ -69,9 +72,9 @@ CommandWords parseCommandWords(const std::vector<std::string>& arguments, RunSet
 
 // Sets the flags of the switches found anywhere in an upper-cased text: /E
 // StripControls, /H ClearHighBit, /J Unjustify, /L LimitBlankLines, /U unixLines,
-// /C utf8Output, /In InsertOffset and /Rn RemoveOffset with OffsetAmount n (a digit;
-// none means 0; the last offset switch given decides the amount), and /K /V /Q in the
-// options when given. Any other text after a "/" is ignored.
+// /C utf8Output, /W wordStar, /P paragraphs, /In InsertOffset and /Rn RemoveOffset
+// with OffsetAmount n (a digit; none means 0; the last offset switch given decides the
+// amount), and /K /V /Q /A /N /S in the options when given. Any other text after a "/" is ignored.
 void setSwitches(std::string_view text, RunSettings& settings, RunOptions* options = nullptr);
 
 // The first switch of an upper-cased word that does not exist, with its "/" ("/X",

@@ -17,6 +17,8 @@ struct RunSettings {
   int OffsetAmount = 0;     // 0 to 9, shared by InsertOffset and RemoveOffset
   bool unixLines = false;   // /U: a lone LF also ends a line, and lines are written with LF
   bool utf8Output = false;  // /C: bytes 128-255 are written as UTF-8 of code page 437
+  bool wordStar = false;    // /W: read as a WordStar document (wordstar_steps.h); clears bit 7
+  bool paragraphs = false;  // /P: with bit 7 cleared, a soft return joins its line to the next
 };
 
 // The last two lines let through by the blank-line limiter. Only their emptiness is

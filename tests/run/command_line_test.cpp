@@ -224,6 +224,7 @@ TEST(ParseCommandWords, SwitchesThatDoNotExistAreErrorsAmongSeveralWords) {
       // Fine: every known switch, an offset of one digit or none, lower case.
       {V{"a.txt/e/h/j/l/u/c/k/v/q", "/I5/R", "/i"}, ""},
       {V{"-/E", "/L"}, ""},
+      {V{"a.txt/w/p/a/n/s", "/A"}, ""},
       {V{"--", "-OLD.TXT", "--bogus", "/Z"}, ""},  // names, after "--"
       // One argument: ignored as always.
       {V{"A.TXT/X/I12"}, ""},
