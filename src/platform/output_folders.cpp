@@ -99,9 +99,15 @@ void makeOutputFolder(OutputFolders& folders, const std::string& below) {
       throwFolderError(errno, shown);
     const int next = ::openat(at.fd, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (next < 0) {
-      if (errno == ELOOP) throwNotAFolder(shown, "a symbolic link, not followed");
-      if (errno == ENOTDIR) throwNotAFolder(shown, "not a folder");
-      throwFolderError(errno, shown);
+      // A link opened with O_NOFOLLOW and O_DIRECTORY gives ELOOP or ENOTDIR.
+      const int err = errno;
+      struct stat entry {};
+      if (err == ELOOP ||
+          (err == ENOTDIR && fstatat(at.fd, name.c_str(), &entry, AT_SYMLINK_NOFOLLOW) == 0 &&
+           S_ISLNK(entry.st_mode)))
+        throwNotAFolder(shown, "a symbolic link, not followed");
+      if (err == ENOTDIR) throwNotAFolder(shown, "not a folder");
+      throwFolderError(err, shown);
     }
     at.reset(next);
     // The outputs are made by path: the path must still lead to the folder entered.
