@@ -3,6 +3,7 @@
 #include "platform/file_error.h"
 #include "platform/file_io.h"
 #include "platform/stop_signal.h"
+#include "run/run_plan.h"
 
 OpenPair::~OpenPair() {
   input.reset();
@@ -48,7 +49,8 @@ void openPair(OpenPair& pair, const FileJob& job, const std::string& outputPath,
   FileHandle input = openForReading(job.inputPath, job.inputName);
   FileHandle output;
   try {
-    output = createOutputAside(outputPath, input, pair.aside, placement, job.outputName, listings);
+    output =
+        createOutputAside(outputPath, input, pair.aside, placement, shownOutput(job), listings);
   } catch (...) {
     closeFile(input);
     throw;
