@@ -1,11 +1,15 @@
 #include "platform/aside_leftovers.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstring>
+
+#include "platform/placeholder_output.h"
+#include "platform/spare_folder.h"
 
 namespace {
 
@@ -66,6 +70,52 @@ bool removeIfLeftover(int folder, const char* name) {
   return removed;
 }
 
+// The names in the folder open as `folder`, but "." and "..".
+std::vector<std::string> namesIn(int folder) {
+  std::vector<std::string> names;
+  // A descriptor of its own, read from its start.
+  const int listed = openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  DIR* listing = listed >= 0 ? fdopendir(listed) : nullptr;
+  if (listing == nullptr) {
+    if (listed >= 0) ::close(listed);
+    return names;
+  }
+  while (const dirent* entry = readdir(listing))
+    if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0)
+      names.push_back(entry->d_name);
+  closedir(listing);
+  return names;
+}
+
+int removeListedLeftovers(int folder, const std::vector<std::string>& names) {
+  int removed = 0;
+  for (const std::string& name : names)
+    if (removeIfLeftover(folder, name.c_str())) ++removed;
+  return removed;
+}
+
+// The user's spare folder in the folder open as `folder`: what killed runs left in it,
+// and the folder itself once empty. Where anything else holds its name, the user's
+// copies that found every slot taken have drawn names beside the slots: the folder is
+// listed for them unless `listed` (the caller went through its listing already).
+int sweepSpareFolder(int folder, bool listed) {
+  const std::string name = spareFolderName();
+  const int spare = openat(folder, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  if (spare < 0 && errno == ENOENT) return 0;  // the common case: one look-up
+  if (spare < 0 || !isOwnSpareFolder(spare)) {
+    if (spare >= 0) ::close(spare);
+    return listed ? 0 : removeListedLeftovers(folder, namesIn(folder));
+  }
+  int removed = 0;
+  for (const std::string& entry : namesIn(spare))
+    if (removeIfLeftover(spare, entry.c_str()) || removeDeadPlacement(folder, spare, entry.c_str()))
+      ++removed;
+  ::close(spare);
+  // Fails while anything is left in it (ENOTEMPTY): a copy or a record still held.
+  unlinkat(folder, name.c_str(), AT_REMOVEDIR);
+  return removed;
+}
+
 }  // namespace
 
 int removeLeftoverAsides(const std::string& directory) {
@@ -80,19 +130,18 @@ int removeLeftoverAsides(const std::string& directory) {
         removeIfLeftover(folder, name.c_str()))
       ++removed;
   }
+  removed += sweepSpareFolder(folder, false);
   ::close(folder);
   return removed;
 }
 
 int removeLeftoverAsides(const std::string& directory, const std::vector<std::string>& names) {
+  const int folder = openFolder(directory);
+  if (folder < 0) return 0;
   int removed = 0;
-  int folder = -1;
-  for (const std::string& name : names) {
-    if (!isAsideName(name.c_str())) continue;
-    if (folder < 0) folder = openFolder(directory);
-    if (folder < 0) return 0;
-    if (removeIfLeftover(folder, name.c_str())) ++removed;
-  }
-  if (folder >= 0) ::close(folder);
+  for (const std::string& name : names)
+    if (isAsideName(name.c_str()) && removeIfLeftover(folder, name.c_str())) ++removed;
+  removed += sweepSpareFolder(folder, true);
+  ::close(folder);
   return removed;
 }

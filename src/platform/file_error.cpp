@@ -74,6 +74,7 @@ std::string failureNameForErrno(int err, bool directoryMissing) {
     case ENOSPC:
     case EDQUOT:
     case EFBIG: return "Disk full";
+    case ENOMEM: return "Out of string space";
     case EIO:
     case ENXIO:
     case ENODEV: return "Device I/O error";

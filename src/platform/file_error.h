@@ -31,7 +31,8 @@ struct FileError {
 std::string shownEscaped(std::string_view text);
 
 // The program's failure name for an errno value: ENOENT "File not found", ENOSPC
-// "Disk full", EACCES "Permission denied", ... (directoryMissing picks "Path not found").
+// "Disk full", EACCES "Permission denied", ENOMEM "Out of string space", ...
+// (directoryMissing picks "Path not found").
 std::string failureNameForErrno(int err, bool directoryMissing = false);
 
 // Builds the error for errno `err` met while doing `action` on `fileName`.

@@ -7,6 +7,7 @@
 #include <cerrno>
 
 #include "platform/file_error.h"
+#include "platform/interrupted_call.h"
 #include "platform/stop_signal.h"
 
 namespace {
@@ -34,12 +35,8 @@ FileHandle openPath(const std::string& path, const std::string& shownName, int f
   // once ("Device I/O error"), and an input that became a fifo or a device after the
   // search is refused below instead of holding the run.
   bool writing = (flags & O_ACCMODE) != O_RDONLY;
-  int fd;
-  for (;;) {
-    fd = ::open(path.c_str(), flags | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0666);
-    if (fd >= 0 || errno != EINTR) break;
-    throwIfStopped();
-  }
+  const int fd = retryInterrupted(
+      [&] { return ::open(path.c_str(), flags | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0666); });
   if (fd < 0) throw openError(errno, action, shownName, path);
   // The status flags are the caller's, without O_NONBLOCK: set without being read
   // first (F_SETFL ignores the access mode and the creation flags in them).
@@ -74,24 +71,18 @@ bool sameFile(const FileHandle& a, const FileHandle& b) {
 
 size_t readBytes(FileHandle& file, char* buffer, size_t size) {
   throwIfStopped();  // once a block: how a running conversion notices a stop signal
-  for (;;) {
-    ssize_t got = ::read(file.fd, buffer, size);
-    if (got >= 0) return static_cast<size_t>(got);
-    if (errno != EINTR) throw fileErrorFromErrno(errno, "reading", file.name);
-    throwIfStopped();
-  }
+  const ssize_t got = retryInterrupted([&] { return ::read(file.fd, buffer, size); });
+  if (got < 0) throw fileErrorFromErrno(errno, "reading", file.name);
+  return static_cast<size_t>(got);
 }
 
 size_t writeBytes(FileHandle& file, const char* buffer, size_t size) {
   size_t done = 0;
   while (done < size) {
-    ssize_t put = ::write(file.fd, buffer + done, size - done);
+    const ssize_t put =
+        retryInterrupted([&] { return ::write(file.fd, buffer + done, size - done); });
     if (put > 0) {
       done += static_cast<size_t>(put);
-      continue;
-    }
-    if (put < 0 && errno == EINTR) {
-      throwIfStopped();
       continue;
     }
     if (put == 0 || errno == ENOSPC || errno == EDQUOT) return done;

@@ -26,8 +26,9 @@ FileHandle createForWriting(const std::string& path);
 // True when both handles are the same file (device and inode), links included.
 bool sameFile(const FileHandle& a, const FileHandle& b);
 
-// Reads up to `size` bytes; returns 0 at the end of the file. Retries EINTR.
-// Throws FileError("...", "reading", ...) on failure.
+// Reads up to `size` bytes; returns 0 at the end of the file. An interrupted read is
+// made again, a bounded number of times (retryInterrupted), as are the opens and
+// writes here. Throws FileError("...", "reading", ...) on failure.
 size_t readBytes(FileHandle& file, char* buffer, size_t size);
 
 // Writes up to `size` bytes, looping over short writes; returns how many the file

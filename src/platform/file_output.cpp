@@ -11,10 +11,13 @@
 #include <random>
 
 #include "platform/aside_leftovers.h"
+#include "platform/aside_lock.h"
 #include "platform/dos_lookup.h"
 #include "platform/file_error.h"
+#include "platform/interrupted_call.h"
 #include "platform/kept_attributes.h"
-#include "platform/stop_signal.h"
+#include "platform/placeholder_output.h"
+#include "platform/spare_folder.h"
 
 namespace {
 
@@ -94,54 +97,6 @@ bool renameFailsForTheName(int err) {
          err == EPERM || err == EBUSY || err == ELOOP;
 }
 
-// Where neither rename without replacing nor a hard link works: the name is made
-// with O_EXCL and the copy's bytes copied into it. Returns 0, EEXIST when the name is
-// taken, or the errno of the failure; on a failure or a stop the name is removed.
-int copyIntoFreeName(const OutputAside& aside) {
-  int from = ::open(aside.asidePath.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-  if (from < 0) return errno;
-  int to = ::open(aside.finalPath.c_str(),
-                  O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, 0600);
-  if (to < 0) {
-    int err = errno;
-    ::close(from);
-    return err;
-  }
-  int err = 0;
-  bool stopped = false;
-  char block[1 << 16];
-  for (;;) {
-    if (StopSignal.load(std::memory_order_relaxed) != 0) {
-      stopped = true;
-      break;
-    }
-    ssize_t got = ::read(from, block, sizeof block);
-    if (got < 0 && errno == EINTR) continue;
-    if (got <= 0) {
-      if (got < 0) err = errno;
-      break;
-    }
-    for (ssize_t done = 0; done < got && err == 0;) {
-      ssize_t put = ::write(to, block + done, static_cast<size_t>(got - done));
-      if (put < 0 && errno == EINTR) continue;
-      if (put < 0)
-        err = errno;
-      else
-        done += put;
-    }
-    if (err != 0) break;
-  }
-  ::close(from);
-  if (!stopped && err == 0 && fchmod(to, aside.newMode) != 0) err = errno;
-  if (::close(to) != 0 && err == 0 && errno != EINTR) err = errno;
-  if (stopped || err != 0) {
-    ::unlink(aside.finalPath.c_str());
-    if (stopped) throwIfStopped();
-    return err;
-  }
-  return 0;
-}
-
 // Puts the copy at the output name only while the name is free. Returns 0, EEXIST
 // when another entry holds the name, or the errno of another failure.
 int placeNewOutput(const OutputAside& aside) {
@@ -155,9 +110,7 @@ int placeNewOutput(const OutputAside& aside) {
     return 0;
   }
   if (errno != EPERM && errno != ENOTSUP && errno != EMLINK) return errno;
-  int err = copyIntoFreeName(aside);
-  if (err == 0) ::unlink(from);
-  return err;
+  return placeOverPlaceholder(aside.asidePath, aside.finalPath);
 }
 
 // The folder the output goes in, "." for the current one.
@@ -166,10 +119,32 @@ std::string folderOf(const std::string& path) {
   return folder.empty() ? std::string(".") : folder;
 }
 
+// The copy's name is gone (settled or removed): its lock goes, and the spare folder
+// it was made in, once nothing else is left there.
 void forgetCopy(OutputAside& aside) {
   if (aside.lockFd >= 0) ::close(aside.lockFd);
   aside.lockFd = -1;
+  if (!aside.asidePath.empty() && folderOf(aside.asidePath) != folderOf(aside.finalPath))
+    removeSpareFolderIfEmpty(folderOf(aside.asidePath));
   aside.asidePath.clear();
+}
+
+// Where the copy of attempt `attempt` goes: the slots first, then a drawn name in the
+// spare folder (made when first needed), or beside the slots where the spare folder's
+// name holds anything but the user's own folder.
+std::string asideCandidate(const std::string& directory, unsigned attempt, int& spareUsable) {
+  if (attempt < AsideSlots) return asideNameIn(directory, attempt);
+  const std::string spare = spareFolderIn(directory);
+  if (spareUsable < 0) spareUsable = makeSpareFolder(spare) ? 1 : 0;
+  return asideNameIn(spareUsable != 0 ? spare : directory, nextAsideValue());
+}
+
+// Dates the copy (/K) with the input's modification time; the access time is left as
+// it is: only the date of the text is the input's. Returns 0 or the errno.
+int dateCopy(const OutputAside& aside) {
+  if (!aside.keepsDate) return 0;
+  const struct timespec times[2] = {{0, UTIME_OMIT}, aside.inputTime};
+  return futimens(aside.lockFd, times) == 0 ? 0 : errno;
 }
 
 }  // namespace
@@ -187,6 +162,7 @@ FileHandle createOutputAside(const std::string& path, const FileHandle& input, O
   if (fstat(input.fd, &inputInfo) != 0) throw fileErrorFromErrno(errno, "reading", input.name);
   aside.inputDevice = inputInfo.st_dev;
   aside.inputInode = inputInfo.st_ino;
+  aside.inputTime = inputInfo.st_mtim;
   aside.newMode = lessUmask(inputInfo.st_mode & 0777);
   if (aside.replaces) checkReplaceable(aside);
 
@@ -195,27 +171,35 @@ FileHandle createOutputAside(const std::string& path, const FileHandle& input, O
 
   // Private until it is complete; it gets its final mode just before the rename.
   // The first free slot, so that the next run finds it should this one be killed.
+  int spareUsable = -1;  // not yet looked at
   for (unsigned attempt = 0;; ++attempt) {
-    std::string path = asideNameIn(directory, attempt < AsideSlots ? attempt : nextAsideValue());
-    int fd =
-        ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, 0600);
+    const bool lastAttempt = attempt > AsideSlots + 100;
+    const std::string path = asideCandidate(directory, attempt, spareUsable);
+    const int fd = retryInterrupted([&] {
+      return ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY,
+                    0600);
+    });
     if (fd < 0) {
-      if (errno == EINTR) {
-        throwIfStopped();
+      const int err = errno;
+      const bool inSpare = folderOf(path) != directory;
+      // A sweep removed the empty spare folder meanwhile: it is made again.
+      if (err == ENOENT && inSpare && !lastAttempt) {
+        spareUsable = -1;
         continue;
       }
       // The folder, known to be one when first met, went away or became a file.
-      if (errno == ENOENT || errno == ENOTDIR) throw pathNotFoundError("creating", shown);
-      if (errno != EEXIST || attempt > AsideSlots + 100)
-        throw fileErrorFromErrno(errno, "creating", shown);
+      if (err == ENOENT || err == ENOTDIR) throw pathNotFoundError("creating", shown);
+      if (err != EEXIST || lastAttempt) throw fileErrorFromErrno(err, "creating", shown);
       continue;
     }
     // Locked at once, and still under its name once locked: a sweeper that took the
-    // lock in between removes it, and another name is drawn.
-    if (flock(fd, LOCK_EX | LOCK_NB) != 0 || !stillNamed(fd)) {
-      int err = errno;
+    // lock in between removes it, and another name is drawn. Where the file system
+    // keeps no locks, the copy goes without: no sweep can take it for a leftover
+    // either, as none can lock it.
+    const AsideLock lock = lockAside(fd);
+    if (lock == AsideLock::Held || !stillNamed(fd)) {
       ::close(fd);
-      if (attempt > AsideSlots + 100) throw fileErrorFromErrno(err, "creating", shown);
+      if (lastAttempt) throw fileErrorFromErrno(EWOULDBLOCK, "creating", shown);
       continue;
     }
     // The writer closes its descriptor before the rename; the duplicate keeps the
@@ -235,24 +219,32 @@ FileHandle createOutputAside(const std::string& path, const FileHandle& input, O
 SettleResult settleOutput(OutputAside& aside) {
   if (aside.asidePath.empty()) return SettleResult::Placed;
   int err = 0;
+  int dated = 0;
   try {
     if (aside.replaces) {
       checkReplaceable(aside);
       // A link or nothing at the name: the copy is a new file, with a new file's mode.
       if (!keepAttributesOf(aside.finalPath, aside.lockFd).found)
         fchmod(aside.lockFd, aside.newMode);
-      if (::rename(aside.asidePath.c_str(), aside.finalPath.c_str()) != 0) err = errno;
+      dated = dateCopy(aside);
+      if (dated == 0 && ::rename(aside.asidePath.c_str(), aside.finalPath.c_str()) != 0)
+        err = errno;
     } else {
       if (fchmod(aside.lockFd, aside.newMode) != 0) {
         // The copy stays 0600: narrower, never wider than asked.
       }
-      err = placeNewOutput(aside);
+      dated = dateCopy(aside);
+      if (dated == 0) err = placeNewOutput(aside);
       // Another program made the name meanwhile: only the user may replace it.
       if (err == EEXIST) return SettleResult::NameTaken;
     }
   } catch (...) {
     abandonOutput(aside);
     throw;
+  }
+  if (dated != 0) {
+    abandonOutput(aside);
+    throw fileErrorFromErrno(dated, "dating", aside.name);
   }
   if (err != 0) {
     abandonOutput(aside);
@@ -266,13 +258,4 @@ SettleResult settleOutput(OutputAside& aside) {
 void abandonOutput(OutputAside& aside) {
   if (!aside.asidePath.empty()) ::unlink(aside.asidePath.c_str());
   forgetCopy(aside);
-}
-
-void keepModificationTime(const std::string& inputPath, const OutputAside& aside) {
-  struct stat input {};
-  if (stat(inputPath.c_str(), &input) != 0) throw fileErrorFromErrno(errno, "reading", inputPath);
-  // The access time is left as it is: only the date of the text is the input's.
-  const struct timespec times[2] = {{0, UTIME_OMIT}, input.st_mtim};
-  if (utimensat(AT_FDCWD, aside.finalPath.c_str(), times, AT_SYMLINK_NOFOLLOW) != 0)
-    throw fileErrorFromErrno(errno, "dating", aside.name);
 }

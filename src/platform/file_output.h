@@ -8,6 +8,7 @@
 
 #include <sys/types.h>
 
+#include <ctime>
 #include <string>
 
 #include "platform/dos_lookup.h"
@@ -28,14 +29,18 @@ struct OutputAside {
   mode_t newMode = 0600;  // what a new output gets: the input's bits less the umask
   dev_t inputDevice = 0;  // the input, which the output must never replace
   ino_t inputInode = 0;
+  timespec inputTime{};    // the input's modification time when it was opened
+  bool keepsDate = false;  // the output gets inputTime (/K): set before settleOutput
 };
 
 // Creates the copy aside for the output at the POSIX path `path` (O_CREAT | O_EXCL |
-// O_NOFOLLOW, mode 0600, locked), first removing the copies that killed runs left in
-// that directory (once a directory per run, with the run's listings; their listing of
-// the folder is used where they have one). `shownName` (the path when empty) is the
-// name its messages give. With Replace, the output must still be replaceable (see
-// settleOutput). Throws FileError for every other failure, with nothing left behind.
+// O_NOFOLLOW, mode 0600, locked where the file system keeps locks; where it keeps none
+// the run goes on without), first removing the copies that killed runs left in that
+// directory (once a directory per run, with the run's listings; their listing of the
+// folder is used where they have one). A file made for the copy and not kept is
+// removed at once. `shownName` (the path when empty) is the name its messages give.
+// With Replace, the output must still be replaceable (see settleOutput). Throws
+// FileError for every other failure, with nothing left behind.
 FileHandle createOutputAside(const std::string& path, const FileHandle& input, OutputAside& aside,
                              OutputPlacement placement, const std::string& shownName = {},
                              DirectoryListings* listings = nullptr);
@@ -48,26 +53,23 @@ enum class SettleResult {
 
 // The copy is complete (its writer closed): gives it its final mode (and for a
 // replaced output the old file's owner, group, ACL and attributes, see
-// keepAttributesOf) and puts it under its name. A new output goes in only while the
-// name is free (renameat2 RENAME_NOREPLACE; link and unlink where that is missing; an
-// O_EXCL create and a copy where both are); NameTaken otherwise, and the caller asks
-// the user: set `replaces` and settle again on a yes, abandonOutput on anything else.
-// A replaced output must still be replaceable, which is the one place where the rule
-// that an output is never its input is checked: FileError "File already open" when
-// the name means the input itself (links included; concerns the input),
-// "Path/File access error" for a folder, "Permission denied" for a file the user may
-// not write (both concern the output name). A new output needs no such check: its
-// name held nothing when it was looked up, and it goes in only while the name is
-// free. Throws FileError for a failed rename (one that the output name alone
-// explains concerns it); the copy is removed then. Throws RunStopped when a stop signal ends the
-// copy made where neither rename nor link works; nothing is left under the name.
+// keepAttributesOf), with keepsDate the input's modification time, and puts it
+// under its name. So the name never holds the new text with another date, and no
+// other file is given the date. A new output goes in only while the name is free
+// (renameat2 RENAME_NOREPLACE; link and unlink where that is missing; an O_EXCL
+// placeholder and a rename over it where both are, see placeholder_output.h);
+// NameTaken otherwise, and the caller asks the user: set `replaces` and settle again
+// on a yes, abandonOutput on anything else. A replaced output must still be
+// replaceable, which is the one place where the rule that an output is never its
+// input is checked: FileError "File already open" when the name means the input
+// itself (links included; concerns the input), "Path/File access error" for a folder,
+// "Permission denied" for a file the user may not write (both concern the output
+// name). A new output needs no such check: its name held nothing when it was looked
+// up, and it goes in only while the name is free. Throws FileError "dating" when the
+// time cannot be set, and for a failed rename (one that the output name alone
+// explains concerns it); the copy is removed then.
 SettleResult settleOutput(OutputAside& aside);
 
 // The run failed, was stopped or the user declined: the copy is removed, so a new
 // output is not created and an existing one stays as it was. Never throws.
 void abandonOutput(OutputAside& aside);
-
-// Gives the settled output at `aside.finalPath` the modification time of the input
-// file at the POSIX path `inputPath` (as `cp -p` does). Throws FileError when the
-// time cannot be set or the input's time read.
-void keepModificationTime(const std::string& inputPath, const OutputAside& aside);

@@ -75,6 +75,7 @@ void failAlone(Toolkit& tk, RunState& run, const FileJob& job, const std::string
 bool convertPair(Toolkit& tk, RunState& run, const FileJob& job, const DosLookup& output,
                  OutputPlacement placement) {
   openPair(run.pair, job, output.path, placement, &run.plan.listings);
+  run.pair.aside.keepsDate = run.options.keepDate;  // dated before it is put in place
   ProgressDisplay display{tk};
   convertLines(*run.pair.input, *run.pair.output, run.settings, run.pipeline,
                progressHookFor(display));
@@ -148,7 +149,6 @@ void convertOneJob(Toolkit& tk, RunState& run, const FileJob& job) {
     return;
   }
   noteWritten(run.plan, job, output);
-  if (run.options.keepDate) keepModificationTime(job.inputPath, run.pair.aside);
   if (run.options.verbose)
     run.told.push_back(
         {convertedReport(job.inputName, shownOnDisk(job, output), run.pipeline.LineCount,

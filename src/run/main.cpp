@@ -39,7 +39,9 @@ int runGuarded(std::string& message, Body body) {
   } catch (const RunStopped& stop) {
     return stop.exitCode();
   } catch (const std::bad_alloc&) {
-    message = "linesweep: Out of string space";
+    // Memory that runs out for a file is told with its name (a FileError); elsewhere
+    // the line has the system's text alone.
+    message = fileErrorFromErrno(ENOMEM, "", "").message();
   } catch (const std::exception& error) {
     message = std::string("linesweep: ") + error.what();
   }

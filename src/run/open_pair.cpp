@@ -62,6 +62,8 @@ void openPair(OpenPair& pair, const FileJob& job, const std::string& outputPath,
 FileFault faultOf(const FileError& error) {
   if (error.concerns == ErrorConcerns::Input) return FileFault::Input;
   if (error.concerns == ErrorConcerns::OutputName) return FileFault::OutputName;
+  // Memory that runs out names the file it was for, but every later file meets it too.
+  if (error.failure == "Out of string space") return FileFault::OutputFolder;
   // The input is only ever opened and read; the output is created and written.
   if (error.action == "opening" || error.action == "reading") return FileFault::Input;
   return FileFault::OutputFolder;

@@ -41,7 +41,8 @@ enum class FileFault {
                  // too long, or is the output itself
   OutputName,    // the output's own name: a folder, a file this user may not replace,
                  // a name too long
-  OutputFolder,  // the output's folder: a full disk, a folder not writable, an I/O error
+  OutputFolder,  // the output's folder: a full disk, a folder not writable, an I/O error;
+                 // and memory that runs out, which every later file meets as well
 };
 
 // In a run of several files, a file fails alone for the first two; an error of the

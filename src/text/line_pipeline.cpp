@@ -1,13 +1,18 @@
 #include "text/line_pipeline.h"
 
+#include <cerrno>
 #include <memory>
+#include <new>
 
+#include "platform/file_error.h"
 #include "text/line_bulk.h"
 #include "text/line_loop.h"
 #include "text/line_steps.h"
 
-InputCounts convertLines(LineReader& reader, LineWriter& writer, const RunSettings& settings,
-                         PipelineState& state, ProgressHook progress) {
+namespace {
+
+InputCounts convertEveryLine(LineReader& reader, LineWriter& writer, const RunSettings& settings,
+                             PipelineState& state, ProgressHook progress) {
   const LoopSettings loop = loopSettingsFor(settings);
   reader.useRules(ReadRules{settings.ClearHighBit, settings.unixLines});
   // A line end may gain an LF, and UTF-8 takes up to three bytes a byte.
@@ -35,4 +40,16 @@ InputCounts convertLines(LineReader& reader, LineWriter& writer, const RunSettin
   counts.afterEndMark = reader.bytesAfterEndMark();
   counts.lineEnds = reader.lineEndCounts();
   return counts;
+}
+
+}  // namespace
+
+InputCounts convertLines(LineReader& reader, LineWriter& writer, const RunSettings& settings,
+                         PipelineState& state, ProgressHook progress) {
+  try {
+    return convertEveryLine(reader, writer, settings, state, progress);
+  } catch (const std::bad_alloc&) {
+    // A block the writer grows, a line held whole: the failure names its file.
+    throw fileErrorFromErrno(ENOMEM, "converting", reader.name());
+  }
 }

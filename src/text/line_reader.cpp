@@ -1,7 +1,9 @@
 #include "text/line_reader.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
+#include <new>
 #include <system_error>
 
 #include "platform/file_error.h"
@@ -13,6 +15,16 @@
 // The block keeps BlockSlack bytes after the data it reads, for the bulk path.
 LineReader::LineReader(FileHandle file, size_t blockSize)
     : file_(std::move(file)), blockSize_(std::max<size_t>(blockSize, 1)) {
+  try {
+    makeBlocks();
+  } catch (const std::bad_alloc&) {
+    // The reader owns the file from here, also when it cannot be made.
+    closeFile(file_);
+    throw fileErrorFromErrno(ENOMEM, "reading", file_.name);
+  }
+}
+
+void LineReader::makeBlocks() {
   // A small file is read as the lines need it, through a block no larger than it; a
   // large one is read ahead, where the process may use more than one processor.
   const int64_t size = regularFileSize(file_);

@@ -35,7 +35,9 @@ struct ReadRules {
 // line ends at CR or CR LF; LF is data, and so is a CR right after an LF of the line;
 // NUL is skipped but still separates its neighbours. ReadRules add line ends.
 struct LineReader {
-  // Takes ownership of the open file. blockSize is for tests; 0 is taken as 1.
+  // Takes ownership of the open file (closed when the reader cannot be made: FileError
+  // "Out of string space" when its blocks find no memory). blockSize is for tests; 0
+  // is taken as 1.
   explicit LineReader(FileHandle file, size_t blockSize = DefaultBlockSize);
   ~LineReader();
   LineReader(const LineReader&) = delete;
@@ -86,6 +88,7 @@ struct LineReader {
   void skipBytes(size_t count) { pos_ += count; }
 
  private:
+  void makeBlocks();
   bool atEndSlow();
   LineSpan takeLineSlow();
   bool fillBlock();  // false at the end of the file

@@ -13,10 +13,15 @@ constexpr size_t PageBytes = 4096;
 
 struct PageBlock {
   PageBlock() = default;
+  // Throws std::bad_alloc when the memory cannot be had. Asked for without throwing
+  // and thrown here, so that a sanitizer's allocator, which may only return nothing,
+  // gives the program's own failure too.
   explicit PageBlock(size_t size)
-      : bytes_(
-            static_cast<char*>(::operator new (size == 0 ? 1 : size, std::align_val_t{PageBytes}))),
-        size_(size) {}
+      : bytes_(static_cast<char*>(
+            ::operator new (size == 0 ? 1 : size, std::align_val_t{PageBytes}, std::nothrow))),
+        size_(size) {
+    if (!bytes_) throw std::bad_alloc();
+  }
 
   char* data() const { return bytes_.get(); }
   size_t size() const { return size_; }

@@ -6,7 +6,9 @@
 # bytes in names on standard error, a final screen nobody can take, a terminal that
 # cannot be drawn on, a name taken meanwhile (strace holds the program back, and
 # takes away RENAME_NOREPLACE and hard links), a signal at the rename, what a replaced
-# output keeps, the leftovers of a kill, and the filter with nowhere to write.
+# output keeps, the leftovers of a kill, a file system without locks, /K at the
+# rename, a kill where the copy goes over a placeholder, a killed copy under a drawn
+# name, opens interrupted by signals, and the filter with nowhere to write.
 # Usage: replace_faults.sh path/to/linesweep   (FAULTS_ONLY picks cases)
 BIN=${1:-}
 HERE=$(dirname "$0")
@@ -571,6 +573,248 @@ case_killed_leftover() {
   expect_no_aside "at the end" "$dir"
 }
 
+# The slot names of the copies aside, as the program makes them: ".linesweep-" and the
+# slot's value in base 36, least significant digit first, eight digits.
+slot_name() {
+  local digits=0123456789abcdefghijklmnopqrstuvwxyz
+  echo ".linesweep-${digits:$(($1 % 36)):1}${digits:$(($1 / 36)):1}000000"
+}
+
+# tracee_of PID: the program that strace (PID) runs, once it has started.
+tracee_of() {
+  local tries=1000 child
+  while [ "$tries" -gt 0 ]; do
+    child=$(pgrep -P "$1" -x linesweep) && {
+      echo "$child"
+      return 0
+    }
+    tries=$((tries - 1))
+    sleep 0.01
+  done
+  return 1
+}
+
+# A file system without locks (flock fails with ENOLCK, as NFS without its lock daemon
+# gives): the run goes on without them and leaves nothing behind, run after run; a
+# copy it cannot tell from one still being written is left alone.
+case_locks_missing() {
+  local dir round
+  dir=$(fresh nolocks)
+  printf 'one   \r\n' >"$dir/A.TXT"
+  printf 'two   \r\n' >"$dir/B.TXT"
+  local nolocks=("${UNTRACED_LEAKS[@]}" strace -f -o /dev/null -e trace=flock
+                 -e inject=flock:error=ENOLCK "$BIN")
+  begin_case "no locks: a new output"
+  (cd "$dir" && "${nolocks[@]}" A.TXT </dev/null >/dev/null 2>"$dir.err")
+  expect_eq "exit code" "$?" 0
+  expect_eq "output" "$(cat "$dir/A.TX@")" $'one\r'
+  expect_no_aside "new output" "$dir"
+  for round in 1 2; do
+    begin_case "no locks: replaced outputs in a run of several files ($round)"
+    (cd "$dir" && yes | "${nolocks[@]}" '?.TXT' >/dev/null 2>"$dir.err")
+    expect_eq "exit code" "$?" 0
+    expect_eq "A.TX@" "$(cat "$dir/A.TX@")" $'one\r'
+    expect_eq "B.TX@" "$(cat "$dir/B.TX@")" $'two\r'
+    expect_no_aside "run $round" "$dir"
+  done
+  begin_case "no locks: a copy that cannot be told from one being written stays"
+  printf 'partial' >"$dir/$(slot_name 0)"
+  (cd "$dir" && yes | "${nolocks[@]}" A.TXT >/dev/null 2>"$dir.err")
+  expect_eq "exit code" "$?" 0
+  expect_eq "output" "$(cat "$dir/A.TX@")" $'one\r'
+  expect_eq "what is left aside" "$(cd "$dir" && echo .linesweep-*)" "$(slot_name 0)"
+  # Where locks work, the next run finds it held by nobody and removes it.
+  (cd "$dir" && yes | "$BIN" A.TXT >/dev/null 2>"$dir.err")
+  expect_eq "exit code with locks" "$?" 0
+  expect_no_aside "with locks" "$dir"
+}
+
+# /K dates the copy before it is put in place: a signal as it is renamed leaves the
+# whole output with the input's date, and a file that another program puts at the
+# name after the rename keeps its own.
+case_keep_date() {
+  local dir feed want theirs pid
+  dir=$(fresh keep-date)
+  printf 'text   \r\n' >"$dir/K.TXT"
+  touch -d '2001-02-03 04:05:06.123456789' "$dir/K.TXT"
+  want=$(stat -c %y "$dir/K.TXT")
+  for feed in new replaced; do
+    begin_case "/K: SIGTERM at the rename of a $feed output"
+    if [ "$feed" = new ]; then rm -f "$dir/K.TX@"; else printf 'old\r\n' >"$dir/K.TX@"; fi
+    (cd "$dir" && yes | "${UNTRACED_LEAKS[@]}" strace -o /dev/null -e trace=rename,renameat,renameat2 \
+       -e inject=rename,renameat,renameat2:signal=TERM "$BIN" K.TXT /K >"$dir.out" 2>"$dir.err")
+    expect_eq "exit code" "$?" 143
+    expect_eq "output" "$(cat "$dir/K.TX@")" $'text\r'
+    expect_eq "its date" "$(stat -c %y "$dir/K.TX@")" "$want"
+    expect_no_aside "$feed" "$dir"
+  done
+
+  begin_case "/K: a file put at the name after the rename keeps its date"
+  rm -f "$dir/K.TX@" "$dir.log"
+  printf 'theirs\r\n' >"$dir/THEIRS"
+  theirs=$(stat -c %y "$dir/THEIRS")
+  (cd "$dir" && exec "${UNTRACED_LEAKS[@]}" strace -o "$dir.log" -e trace=rename,renameat,renameat2 \
+     -e inject=rename,renameat,renameat2:delay_exit=1500000 "$BIN" K.TXT /K </dev/null \
+     >"$dir.out" 2>"$dir.err") &
+  pid=$!
+  wait_for_file "$dir/K.TX@" 20 || fail "the output was never put in place"
+  mv "$dir/THEIRS" "$dir/K.TX@"
+  wait "$pid"
+  expect_eq "exit code" "$?" 0
+  expect_eq "the file at the name" "$(cat "$dir/K.TX@")" $'theirs\r'
+  expect_eq "its date" "$(stat -c %y "$dir/K.TX@")" "$theirs"
+}
+
+# Where neither rename without replacing nor hard links work, the complete copy is put
+# over an empty placeholder made with O_EXCL: SIGKILL at any moment leaves no part of
+# the conversion under the output's name, at most the empty placeholder, which the
+# next run that writes in the folder removes, with everything else the killed run left.
+case_copy_fallback_kill() {
+  local dir moment spid pid tries total
+  dir=$(fresh fallback-kill)
+  big_text "$dir/BIG.TXT"
+  total=$(sed 's/ *\r$/\r/' "$dir/BIG.TXT" | wc -c)
+  printf 'small  \r\n' >"$dir/S.TXT"
+  local fallback=(-e inject=renameat2:error=EINVAL -e inject=link,linkat:error=EPERM)
+  for moment in conversion placeholder rename; do
+    begin_case "copy fallback: SIGKILL at the $moment"
+    rm -f "$dir/BIG.TX@" "$dir/S.TX@"
+    local trace=()
+    case $moment in
+      # Each read of the input held back a little, so that the kill comes midway.
+      conversion) trace=(-f -P BIG.TXT -P BIG.TX@ -e trace=read,renameat2,link,linkat
+                         -e inject=read:delay_exit=20000) ;;
+      # Held back once the placeholder is made, or before the copy is renamed over it.
+      placeholder) trace=(-P BIG.TX@ -e trace=openat,renameat2,link,linkat
+                          -e inject=openat:delay_exit=10000000) ;;
+      rename) trace=(-e trace=rename,renameat,renameat2,link,linkat
+                     -e inject=rename,renameat:delay_enter=10000000) ;;
+    esac
+    (cd "$dir" && exec "${UNTRACED_LEAKS[@]}" strace -o /dev/null "${fallback[@]}" "${trace[@]}" \
+       "$BIN" BIG.TXT </dev/null >/dev/null 2>&1) &
+    spid=$!
+    pid=$(tracee_of "$spid") || {
+      fail "the program did not start"
+      wait "$spid"
+      continue
+    }
+    if [ "$moment" = conversion ]; then
+      wait_midway "$pid" "$dir/BIG.TX@" "$total" || fail "could not catch the conversion"
+    else
+      tries=2000
+      until [ -e "$dir/BIG.TX@" ] || [ "$tries" -eq 0 ]; do
+        tries=$((tries - 1))
+        sleep 0.01
+      done
+      [ "$tries" -gt 0 ] || fail "no placeholder was made"
+    fi
+    kill -KILL "$pid"
+    # strace would sit out its delay before it let the program die: it goes too. The
+    # program, its SIGKILL pending, runs nothing more once strace lets it go.
+    kill -KILL "$spid" 2>/dev/null
+    wait "$spid" 2>/dev/null
+    while [ -e "/proc/$pid" ]; do sleep 0.01; done
+    [ -s "$dir/BIG.TX@" ] && fail "$(file_size "$dir/BIG.TX@") bytes of the conversion under its name"
+    if [ "$moment" = conversion ]; then
+      [ -e "$dir/BIG.TX@" ] && fail "a placeholder before the conversion was complete"
+    else
+      expect_eq "the placeholder" "$(stat -c '%s %a' "$dir/BIG.TX@" 2>&1)" "0 0"
+    fi
+    # A name given as a path: the run reads no listing of the folder.
+    (cd "$dir" && "$BIN" ./S.TXT </dev/null >/dev/null 2>"$dir.err")
+    expect_eq "the next run" "$?" 0
+    expect_no_output "after the next run" "$dir/BIG.TX@"
+  done
+}
+
+# A copy that finds every slot taken by another user's files (in a sticky folder) goes
+# under a drawn name in the user's own spare folder, or beside the slots where another
+# user holds that folder's name too. A kill leaves it; the next run that writes in the
+# folder finds it there without listing it, and the other user's files stay.
+case_drawn_name_leftover() {
+  require_root || return
+  require_unprivileged_user || return
+  local dir spare slot pid copy where total
+  dir=$(fresh drawn)
+  chmod 1777 "$dir"
+  for ((slot = 0; slot < 64; slot++)); do
+    printf 'root' >"$dir/$(slot_name "$slot")"
+    chmod 600 "$dir/$(slot_name "$slot")"
+  done
+  big_text "$dir/BIG.TXT"
+  total=$(sed 's/ *\r$/\r/' "$dir/BIG.TXT" | wc -c)
+  printf 'small  \r\n' >"$dir/S.TXT"
+  spare=$dir/.linesweep-copies-$(id -u nobody)
+  for where in "in the spare folder" "beside the slots"; do
+    begin_case "a killed run's copy under a drawn name, $where"
+    rm -rf "$dir/BIG.TX@" "$dir/S.TX@" "$spare"
+    [ "$where" = "beside the slots" ] && printf 'root' >"$spare"
+    (cd "$dir" && exec "${AS_USER[@]}" "$BIN" BIG.TXT </dev/null >/dev/null 2>&1) &
+    pid=$!
+    copy=""
+    until [ -n "$copy" ] || ! kill -0 "$pid" 2>/dev/null; do
+      copy=$(find "$dir" -maxdepth 2 -name '.linesweep-*' -type f -user nobody -size +0 | head -1)
+    done
+    # Caught while the copy is still being written, or not at all.
+    [ -n "$copy" ] && kill -STOP "$pid" 2>/dev/null
+    if [ -n "$copy" ] && [ "$(file_size "$copy")" -lt "$total" ]; then
+      kill -KILL "$pid"
+      kill -CONT "$pid" 2>/dev/null
+      wait "$pid" 2>/dev/null
+      if [ "$where" = "in the spare folder" ]; then
+        expect_eq "the copy's folder" "$(dirname "$copy")" "$spare"
+      else
+        expect_eq "the copy's folder" "$(dirname "$copy")" "$dir"
+      fi
+      [ -e "$copy" ] || fail "the kill left no copy (nothing to find)"
+    else
+      fail "could not catch the conversion"
+      kill -CONT "$pid" 2>/dev/null
+      wait "$pid"
+      copy=""
+    fi
+    (cd "$dir" && "${AS_USER[@]}" "$BIN" ./S.TXT </dev/null >/dev/null 2>"$dir.err")
+    expect_eq "the next run" "$?" 0
+    [ -n "$copy" ] && [ -e "$copy" ] && fail "the killed run's copy survived the next run"
+    if [ "$where" = "in the spare folder" ]; then
+      [ -e "$spare" ] && fail "the spare folder survived: $(ls -a "$spare")"
+    else
+      expect_eq "the other user's file at the spare folder's name" "$(cat "$spare")" root
+    fi
+    expect_eq "the other user's slot files" \
+      "$(find "$dir" -maxdepth 1 -name '.linesweep-????????' -user root | wc -l)" 64
+  done
+}
+
+# An open that a signal interrupts (EINTR) is made again, a few times; one that is
+# interrupted every time fails with one line instead of holding the run in a loop.
+case_interrupted_open() {
+  local dir path what message
+  dir=$(fresh eintr)
+  printf 'x  \r\n' >"$dir/E.TXT"
+  begin_case "EINTR at the input's first five opens"
+  (cd "$dir" && timeout 120 "${UNTRACED_LEAKS[@]}" strace -o /dev/null -P E.TXT -e trace=openat \
+     -e inject=openat:error=EINTR:when=1..5 "$BIN" E.TXT </dev/null >/dev/null 2>"$dir.err")
+  expect_eq "exit code" "$?" 0
+  expect_eq "output" "$(cat "$dir/E.TX@")" $'x\r'
+  for what in input copy; do
+    begin_case "EINTR at every open of the $what"
+    rm -f "$dir/E.TX@"
+    if [ "$what" = input ]; then
+      path=E.TXT
+      message="linesweep: Path/File access error: opening E.TXT (Interrupted system call)"
+    else
+      path=./$(slot_name 0)
+      message="linesweep: Path/File access error: creating E.TX@ (Interrupted system call)"
+    fi
+    (cd "$dir" && timeout 120 "${UNTRACED_LEAKS[@]}" strace -o /dev/null -P "$path" -e trace=openat \
+       -e inject=openat:error=EINTR "$BIN" E.TXT </dev/null >/dev/null 2>"$dir.err")
+    expect_eq "exit code (124: still trying)" "$?" 1
+    expect_eq "message" "$(grep '^linesweep:' "$dir.err")" "$message"
+    expect_no_output "$what" "$dir/E.TX@"
+  done
+}
+
 case_filter_closed_output() {
   begin_case "the filter with standard output closed"
   local dir
@@ -600,5 +844,10 @@ case_taken_meanwhile_terminal
 case_signal_at_rename
 case_kept_attributes
 case_killed_leftover
+case_locks_missing
+case_keep_date
+case_copy_fallback_kill
+case_drawn_name_leftover
+case_interrupted_open
 case_filter_closed_output
 exit 0

@@ -32,6 +32,7 @@ TEST(FailureNameForErrno, MapsTheSystemErrors) {
       {EFBIG, false, "Disk full"},
       {EIO, false, "Device I/O error"},
       {ENXIO, false, "Device I/O error"},
+      {ENOMEM, false, "Out of string space"},
 #ifdef ENOMEDIUM
       {ENOMEDIUM, false, "Disk not ready"},
 #endif
@@ -45,6 +46,8 @@ TEST(FileErrorMessage, HoldsFailureActionNameAndSystemText) {
             "linesweep: Disk full: writing REPORT.TX@ (No space left on device)");
   EXPECT_EQ(fileErrorFromErrno(EACCES, "opening", "SECRET.TXT").message(),
             "linesweep: Permission denied: opening SECRET.TXT (Permission denied)");
+  EXPECT_EQ(fileErrorFromErrno(ENOMEM, "reading", "BIG.TXT").message(),
+            "linesweep: Out of string space: reading BIG.TXT (Cannot allocate memory)");
   EXPECT_EQ((FileError{"File already open", "creating", "NAME.TX@", ""}).message(),
             "linesweep: File already open: creating NAME.TX@");
   EXPECT_EQ((FileError{"Illegal function call", "", "", ""}).message(),

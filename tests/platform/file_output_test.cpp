@@ -24,6 +24,8 @@
 #include "platform/file_error.h"
 #include "platform/file_io.h"
 #include "platform/kept_attributes.h"
+#include "platform/placeholder_output.h"
+#include "platform/spare_folder.h"
 #include "temp_tree.h"
 
 namespace {
@@ -189,6 +191,51 @@ TEST_F(OutputAsideTest, ANameTakenMeanwhileIsReplacedOnlyWhenTheUserAgrees) {
     }
     EXPECT_EQ(entriesIn(tree.root), 2u) << agreed;
   }
+}
+
+struct timespec modifiedAt(const std::string& path) {
+  struct stat info {};
+  EXPECT_EQ(lstat(path.c_str(), &info), 0) << path;
+  return info.st_mtim;
+}
+
+bool sameTime(const struct timespec& a, const struct timespec& b) {
+  return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+}
+
+// /K: the copy is dated before it is put in place, so the name holds the new text with
+// the input's date from the first moment, and a file another program put at the name
+// meanwhile keeps its own date.
+TEST_F(OutputAsideTest, TheKeptDateIsSetOnTheCopyBeforeItIsPlaced) {
+  const struct timespec inputTime = {1000000000, 123456789};
+  const struct timespec times[2] = {{0, UTIME_OMIT}, inputTime};
+  ASSERT_EQ(utimensat(AT_FDCWD, tree.path("IN.TXT").c_str(), times, 0), 0);
+  for (const OutputPlacement placement : {OutputPlacement::New, OutputPlacement::Replace}) {
+    std::filesystem::remove(tree.path("OUT.TX@"));
+    if (placement == OutputPlacement::Replace) tree.write("OUT.TX@", "old");
+    OutputAside aside;
+    FileHandle out = createOutputAside(tree.path("OUT.TX@"), input, aside, placement);
+    aside.keepsDate = true;
+    writeAll(out, "new\r\n");
+    closeWrittenFile(out);
+    EXPECT_EQ(settleOutput(aside), SettleResult::Placed);
+    EXPECT_EQ(tree.read("OUT.TX@"), "new\r\n");
+    EXPECT_TRUE(sameTime(modifiedAt(tree.path("OUT.TX@")), inputTime));
+  }
+  std::filesystem::remove(tree.path("OUT.TX@"));
+  OutputAside aside;
+  FileHandle out = createOutputAside(tree.path("OUT.TX@"), input, aside, OutputPlacement::New);
+  aside.keepsDate = true;
+  writeAll(out, "mine\r\n");
+  closeWrittenFile(out);
+  tree.write("OUT.TX@", "theirs");
+  const struct timespec theirs = modifiedAt(tree.path("OUT.TX@"));
+  EXPECT_EQ(settleOutput(aside), SettleResult::NameTaken);
+  EXPECT_TRUE(sameTime(modifiedAt(tree.path("OUT.TX@")), theirs)) << "their file was dated";
+  EXPECT_TRUE(sameTime(modifiedAt(aside.asidePath), inputTime)) << "the copy waits dated";
+  aside.replaces = true;
+  EXPECT_EQ(settleOutput(aside), SettleResult::Placed);
+  EXPECT_TRUE(sameTime(modifiedAt(tree.path("OUT.TX@")), inputTime));
 }
 
 TEST_F(OutputAsideTest, ANameTakenMeanwhileByTheInputIsNeverReplaced) {
@@ -435,14 +482,23 @@ TEST(AsideLeftoversTest, OnlyCopiesNoProcessHoldsAreRemoved) {
   }
 }
 
-// A copy takes the first slot no other entry holds, and a name drawn at random once
-// every slot is taken; either way the slots' owners are left alone.
+// A copy takes the first slot no other entry holds; once every slot is taken, a name
+// drawn at random in the user's spare folder, which goes with the copy; or beside the
+// slots where something else holds the spare folder's name. Either way the slots'
+// owners are left alone.
 TEST(AsideLeftoversTest, ACopyTakesTheFirstFreeSlot) {
-  for (const unsigned taken : {0u, 1u, 5u, AsideSlots}) {
+  struct Case {
+    unsigned taken;
+    bool spareNameHeld;  // a file of that name is there
+  } cases[] = {{0, false}, {1, false}, {5, false}, {AsideSlots, false}, {AsideSlots, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.taken) + (c.spareNameHeld ? ", spare name held" : ""));
     TempTree tree;
     tree.write("IN.TXT", "input\r\n");
+    const std::string spare = spareFolderIn(tree.root);
+    if (c.spareNameHeld) tree.write(spareFolderName(), "a file of that name");
     std::vector<int> locks;
-    for (unsigned slot = 0; slot < taken; ++slot) {
+    for (unsigned slot = 0; slot < c.taken; ++slot) {
       const std::string name = asideNameIn(tree.root, slot);
       std::ofstream(name) << "another run's copy";
       int fd = open(name.c_str(), O_RDONLY);
@@ -452,18 +508,209 @@ TEST(AsideLeftoversTest, ACopyTakesTheFirstFreeSlot) {
     FileHandle input = openForReading(tree.path("IN.TXT"));
     OutputAside aside;
     FileHandle out = createOutputAside(tree.path("IN.TX@"), input, aside, OutputPlacement::New);
-    if (taken < AsideSlots)
-      EXPECT_EQ(aside.asidePath, asideNameIn(tree.root, taken));
+    if (c.taken < AsideSlots)
+      EXPECT_EQ(aside.asidePath, asideNameIn(tree.root, c.taken));
+    else if (!c.spareNameHeld)
+      EXPECT_EQ(aside.asidePath.find(spare + "/.linesweep-"), 0u) << aside.asidePath;
     else
       EXPECT_EQ(aside.asidePath.find(tree.root + "/.linesweep-"), 0u) << aside.asidePath;
+    EXPECT_EQ(std::filesystem::is_directory(spare), c.taken == AsideSlots && !c.spareNameHeld);
     writeAll(out, "converted\r\n");
     closeWrittenFile(out);
     EXPECT_EQ(settleOutput(aside), SettleResult::Placed);
     closeFile(input);
     EXPECT_EQ(tree.read("IN.TX@"), "converted\r\n");
-    for (unsigned slot = 0; slot < taken; ++slot)
+    EXPECT_EQ(std::filesystem::is_directory(spare), false) << "the spare folder outlived its copy";
+    EXPECT_EQ(std::filesystem::exists(spare), c.spareNameHeld);
+    for (unsigned slot = 0; slot < c.taken; ++slot)
       EXPECT_TRUE(std::filesystem::exists(asideNameIn(tree.root, slot))) << slot;
     for (int fd : locks) close(fd);
+  }
+}
+
+// A copy that found every slot taken is found by the next sweep without a listing:
+// in the spare folder, whose name is looked up; beside the slots, by a listing of the
+// folder, where something else holds that name. A copy still held stays, and so does
+// the folder it is in; a folder of another user's is never looked into.
+TEST(AsideLeftoversTest, ACopyUnderADrawnNameIsFoundWithoutAListing) {
+  struct Case {
+    const char* label;
+    bool folderAtName;  // a folder holds the spare folder's name (else a file does)
+    bool ownFolder;     // the user's own
+    bool held;          // the drawn copy's run still holds it
+    bool removed;       // the copy is gone after the sweep
+  } cases[] = {
+      {"a killed run's copy in the spare folder", true, true, false, true},
+      {"a copy in progress there", true, true, true, false},
+      {"beside the slots, a file at the spare folder's name", false, false, false, true},
+      {"beside the slots, another user's folder at the name", true, false, false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    TempTree tree;
+    const std::string spare = spareFolderIn(tree.root);
+    const std::string theirs = asideNameIn(spare, 0x7e1u);
+    if (c.folderAtName) {
+      ASSERT_EQ(mkdir(spare.c_str(), 0700), 0);
+    } else {
+      tree.write(spareFolderName(), "not a folder");
+    }
+    if (c.folderAtName && !c.ownFolder) {
+      std::ofstream(theirs) << "theirs";
+      ASSERT_EQ(chown(spare.c_str(), 65534, 65534), 0);
+    }
+    const std::string copy = asideNameIn(c.ownFolder ? spare : tree.root, 0x5eed1234u);
+    std::ofstream(copy) << "a partial copy";
+    const int lock = open(copy.c_str(), O_RDONLY);
+    if (c.held) {
+      ASSERT_EQ(flock(lock, LOCK_EX), 0);
+    }
+    EXPECT_EQ(removeLeftoverAsides(tree.root), c.removed ? 1 : 0);
+    EXPECT_EQ(std::filesystem::exists(copy), !c.removed);
+    if (c.ownFolder) {
+      EXPECT_EQ(std::filesystem::exists(spare), c.held) << "the folder goes once empty";
+    } else if (c.folderAtName) {
+      EXPECT_TRUE(std::filesystem::exists(theirs)) << "another user's folder was swept";
+    }
+    close(lock);
+  }
+}
+
+// Where neither a rename without replacing nor a link works, the complete copy goes
+// over a placeholder made with O_EXCL: only while the name is free, and nothing of the
+// placeholder or its record is left.
+TEST(PlaceholderTest, ACompleteCopyGoesOverAPlaceholderOnlyWhileTheNameIsFree) {
+  for (const bool taken : {false, true}) {
+    SCOPED_TRACE(taken ? "the name taken" : "the name free");
+    TempTree tree;
+    const std::string copy = asideNameIn(tree.root, 3);
+    std::ofstream(copy) << "converted\r\n";
+    ASSERT_EQ(chmod(copy.c_str(), 0640), 0);
+    if (taken) tree.write("OUT.TX@", "theirs");
+    EXPECT_EQ(placeOverPlaceholder(copy, tree.path("OUT.TX@")), taken ? EEXIST : 0);
+    EXPECT_EQ(tree.read("OUT.TX@"), taken ? "theirs" : "converted\r\n");
+    if (!taken) {
+      EXPECT_EQ(modeOf(tree.path("OUT.TX@")), 0640u) << "the copy's own mode";
+    }
+    EXPECT_EQ(std::filesystem::exists(copy), taken) << "the copy stays aside when not placed";
+    EXPECT_FALSE(std::filesystem::exists(spareFolderIn(tree.root)));
+    EXPECT_EQ(entriesIn(tree.root), taken ? 2u : 1u);
+  }
+}
+
+// A record that another run holds says that run is putting a file at the name: the
+// name counts as taken. Once that run is gone its record is cleared, and the copy goes
+// in.
+TEST(PlaceholderTest, AnotherRunsRecordHoldsTheNameUntilThatRunIsGone) {
+  TempTree tree;
+  const std::string copy = asideNameIn(tree.root, 0);
+  std::ofstream(copy) << "converted\r\n";
+  const std::string spare = spareFolderIn(tree.root);
+  ASSERT_EQ(mkdir(spare.c_str(), 0700), 0);
+  const std::string record = spare + "/=OUT.TX@";
+  std::ofstream(record) << "";
+  const int held = open(record.c_str(), O_RDONLY);
+  ASSERT_EQ(flock(held, LOCK_EX), 0);
+  EXPECT_EQ(placeOverPlaceholder(copy, tree.path("OUT.TX@")), EEXIST);
+  EXPECT_FALSE(std::filesystem::exists(tree.path("OUT.TX@")));
+  EXPECT_TRUE(std::filesystem::exists(record));
+  close(held);
+  EXPECT_EQ(placeOverPlaceholder(copy, tree.path("OUT.TX@")), 0);
+  EXPECT_EQ(tree.read("OUT.TX@"), "converted\r\n");
+  EXPECT_FALSE(std::filesystem::exists(spare));
+}
+
+// A record as the program writes it: the device, inode and change time of the file.
+std::string identityOf(const std::string& path) {
+  struct stat info = infoOf(path);
+  return std::to_string(info.st_dev) + " " + std::to_string(info.st_ino) + " " +
+         std::to_string(info.st_ctim.tv_sec) + " " + std::to_string(info.st_ctim.tv_nsec) + "\n";
+}
+
+bool isBefore(const struct timespec& a, const struct timespec& b) {
+  return a.tv_sec < b.tv_sec || (a.tv_sec == b.tv_sec && a.tv_nsec < b.tv_nsec);
+}
+
+// What a killed run left of a placement: the sweep removes a placeholder only where
+// its record names that very empty file, or, for a record that holds nothing yet, an
+// empty file of mode 0 of the user's own made after the record. Every other file at
+// the name stays; a record still held keeps everything.
+TEST(PlaceholderTest, TheSweepRemovesOnlyAPlaceholderItsRecordNames) {
+  enum class Record { Names, NamesAnother, Nothing, Garbage };
+  struct Case {
+    const char* label;
+    mode_t mode;  // of the file at the output name
+    bool empty;
+    bool othersFile;
+    Record record;
+    bool madeBeforeRecord;
+    bool held;  // the record's run still holds it
+    bool nameRemoved;
+    bool recordRemoved;
+  } cases[] = {
+      {"the placeholder of a killed run", 0, true, false, Record::Names, false, false, true, true},
+      {"the output in place: killed after the rename", 0644, false, false, Record::NamesAnother,
+       false, false, false, true},
+      {"the file named, no longer empty", 0, false, false, Record::Names, false, false, false,
+       true},
+      {"a run still putting its file there", 0, true, false, Record::Names, false, true, false,
+       false},
+      {"killed as it made the placeholder", 0, true, false, Record::Nothing, false, false, true,
+       true},
+      {"an empty file of mode 0 older than the record", 0, true, false, Record::Nothing, true,
+       false, false, true},
+      {"an empty file the user made", 0644, true, false, Record::Nothing, false, false, false,
+       true},
+      {"another user's file, named by the record", 0, true, true, Record::Names, false, false,
+       false, true},
+      {"a record this program never wrote", 0, true, false, Record::Garbage, false, false, false,
+       true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    TempTree tree;
+    tree.write("ELSEWHERE", "another file");
+    const std::string spare = spareFolderIn(tree.root);
+    ASSERT_EQ(mkdir(spare.c_str(), 0700), 0);
+    const std::string record = spare + "/=OUT.TX@";
+    const std::string name = tree.path("OUT.TX@");
+    auto makeRecord = [&] { std::ofstream(record) << ""; };
+    auto makeName = [&] {
+      const int fd = open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0);
+      ASSERT_GE(fd, 0);
+      if (!c.empty) {
+        ASSERT_EQ(write(fd, "text", 4), 4);
+      }
+      ASSERT_EQ(fchmod(fd, c.mode), 0);
+      if (c.othersFile) {
+        ASSERT_EQ(fchown(fd, 65534, 65534), 0);
+      }
+      close(fd);
+    };
+    if (c.madeBeforeRecord) {
+      makeName();
+      makeRecord();
+      // Changed until its time is past the file's, however coarse the clock.
+      for (int i = 0; i < 1000000 && !isBefore(infoOf(name).st_ctim, infoOf(record).st_ctim); ++i)
+        ASSERT_EQ(chmod(record.c_str(), 0600), 0);
+    } else {
+      makeRecord();
+      makeName();
+    }
+    // A record that holds nothing is left as made: a write would change its time.
+    if (c.record == Record::Names) std::ofstream(record) << identityOf(name);
+    if (c.record == Record::NamesAnother)
+      std::ofstream(record) << identityOf(tree.path("ELSEWHERE"));
+    if (c.record == Record::Garbage) std::ofstream(record) << "not a record\n";
+    const int lock = open(record.c_str(), O_RDONLY);
+    if (c.held) {
+      ASSERT_EQ(flock(lock, LOCK_EX), 0);
+    }
+    EXPECT_EQ(removeLeftoverAsides(tree.root), c.recordRemoved ? 1 : 0);
+    EXPECT_EQ(std::filesystem::exists(name), !c.nameRemoved);
+    EXPECT_EQ(std::filesystem::exists(record), !c.recordRemoved);
+    EXPECT_EQ(std::filesystem::exists(spare), !c.recordRemoved) << "the folder goes once empty";
+    close(lock);
   }
 }
 

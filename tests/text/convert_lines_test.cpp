@@ -1,3 +1,5 @@
+#include <new>
+
 #include "platform/cp437_glyphs.h"
 #include "platform/file_error.h"
 #include "simd_levels.h"
@@ -362,6 +364,22 @@ TEST_P(ConvertLines, NoProgressForAnEmptyFile) {
               ProgressHook{&log, ProgressLog::record});
   EXPECT_TRUE(log.texts.empty());
   EXPECT_EQ(state.LineCount, 0);
+}
+
+// Memory that runs out during the conversion (a block the writer grows) is "Out of
+// string space" for the file being converted.
+TEST_P(ConvertLines, MemoryRunOutIsOutOfStringSpaceForTheFile) {
+  TextTempDir dir;
+  PipelineState state;
+  auto runOut = [](void*, int64_t) { throw std::bad_alloc(); };
+  try {
+    convertText(dir, "a\r\nb\r\n", RunSettings{}, state, DefaultBlockSize, "in.txt",
+                ProgressHook{nullptr, runOut});
+    ADD_FAILURE() << "converted";
+  } catch (const FileError& error) {
+    EXPECT_EQ(error.message(), "linesweep: Out of string space: converting " + dir.path("in.txt") +
+                                   " (Cannot allocate memory)");
+  }
 }
 
 // The output full: the error reaches the caller, and the file holds what it took.

@@ -1,5 +1,13 @@
+#include <fcntl.h>
+
 #include "platform/file_error.h"
 #include "text_files.h"
+
+// A sanitizer's allocator answers an allocation it cannot make with its own report
+// and an abort, unless it may return nothing as the system's does: the reader's test
+// of memory that runs out needs the system's answer.
+extern "C" const char* __asan_default_options() { return "allocator_may_return_null=1"; }
+extern "C" const char* __tsan_default_options() { return "allocator_may_return_null=1"; }
 
 namespace {
 
@@ -196,6 +204,24 @@ TEST(LineReader, LineLengthLimit) {
 TEST(LineReader, ReadsADirectoryAsAFailure) {
   TextTempDir dir;
   EXPECT_THROW(LineReader(openForReading(dir.root)), FileError);
+}
+
+// Memory that runs out as the reader's blocks are made is "Out of string space" for
+// its file, and the file it was given is closed.
+TEST(LineReader, BlocksWithoutMemoryAreOutOfStringSpaceForTheFile) {
+  int ends[2];
+  ASSERT_EQ(pipe(ends), 0);
+  // A pipe tells no size, so the block is not fitted to the data: this one is more
+  // than any system has.
+  try {
+    LineReader reader(FileHandle{ends[0], "PIPE.TXT"}, size_t{1} << 52);
+    ADD_FAILURE() << "a reader with a block of 4 PiB";
+  } catch (const FileError& error) {
+    EXPECT_EQ(error.message(),
+              "linesweep: Out of string space: reading PIPE.TXT (Cannot allocate memory)");
+  }
+  EXPECT_EQ(fcntl(ends[0], F_GETFD), -1) << "the reader's file is still open";
+  close(ends[1]);
 }
 
 }  // namespace
