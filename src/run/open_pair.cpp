@@ -4,6 +4,7 @@
 #include "platform/file_io.h"
 #include "platform/stop_signal.h"
 #include "run/file_streams.h"
+#include "run/run_plan.h"
 
 OpenPair::~OpenPair() {
   input.reset();
@@ -60,7 +61,8 @@ void openPair(OpenPair& pair, FileHandle input, const FileJob& job, const std::s
   }
   FileHandle output;
   try {
-    output = createOutputAside(outputPath, input, pair.aside, placement, job.outputName, listings);
+    output =
+        createOutputAside(outputPath, input, pair.aside, placement, shownOutput(job), listings);
   } catch (...) {
     closeFile(input);
     throw;
