@@ -1,4 +1,5 @@
-// Converts one file through the engine with the given switches, with no screen:
+// Converts one file through the engine with the given switches, with no screen, its files
+// read and written as the program reads and writes them:
 //   engine_driver INPUT OUTPUT [SWITCHES]
 // SWITCHES is a run of E (strip controls), H (high-bit), J (un-justify), L (limit blank
 // lines), I<n> and R<n> (insert / remove an offset of n), U (Unix lines), C (UTF-8), W
@@ -13,6 +14,8 @@
 #include <string_view>
 
 #include "platform/file_error.h"
+#include "platform/file_io.h"
+#include "run/file_streams.h"
 #include "text/file_kind.h"
 #include "text/kind_reading.h"
 #include "text/line_pipeline.h"
@@ -99,9 +102,9 @@ int main(int argc, char** argv) {
       settings = reading.settings;
       if (reading.dropByteOrderMark) skip = byteOrderMarkBytes(sample);
     }
-    LineReader reader(openForReading(argv[1]));
+    LineReader reader(fileSource(openForReading(argv[1])));
     reader.skipAtStart(skip);
-    LineWriter writer(createForWriting(argv[2]));
+    LineWriter writer(fileSink(createForWriting(argv[2])));
     FakeCells screen;
     const ProgressHook hook{&screen, FakeCells::show};
     convertLines(reader, writer, settings, state, hook);

@@ -11,8 +11,12 @@
 # processors: a rename over an existing file costs the file system more than one
 # onto a free name. Then one process a file: EXEC_FILES one-line files, each given to
 # its own `linesweep NAME` by `find -exec`, against `dos2unix` run the same way (where
-# it is installed), on all processors. PART=replace, PART=exec or PART=cp measures
-# only that part.
+# it is installed), on all processors. Then a tree: TREE_FILES small files in 100
+# folders (10 folders of 10), converted by one `linesweep '*.TXT' /S` (each output
+# beside its input) and by one `linesweep '*.TXT' /S --output-dir=COPY` against one
+# `cp -r` of the same tree, round after round, on all processors and under
+# `taskset -c 0`. PART=replace, PART=exec, PART=cp or PART=tree measures only that
+# part.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${BUILD:-$root/build/bench}
@@ -37,11 +41,14 @@ make_files() {
     }
   }')
 }
-make_files "$scratch/small"
-make_files "$scratch/crowded"
-(cd "$scratch/crowded" && awk -v n="$others" 'BEGIN {
-  for (i = 0; i < n; i++) { name = sprintf("other-entry-%07d.dat", i); printf "" > name; close(name) }
-}')
+# The flat folders, for every part but the tree.
+if [ "${PART:-all}" != tree ]; then
+  make_files "$scratch/small"
+  make_files "$scratch/crowded"
+  (cd "$scratch/crowded" && awk -v n="$others" 'BEGIN {
+    for (i = 0; i < n; i++) { name = sprintf("other-entry-%07d.dat", i); printf "" > name; close(name) }
+  }')
+fi
 
 # Each run starts from a directory with no outputs and an empty copy target.
 clear_outputs() {
@@ -153,8 +160,56 @@ measure_exec() {
   done
 }
 
+# A tree of TREE_FILES files in 100 folders, 10 below each of 10.
+make_tree() {
+  rm -rf "$scratch/tree"
+  local top sub
+  for ((top = 0; top < 10; top++)); do
+    for ((sub = 0; sub < 10; sub++)); do
+      mkdir -p "$scratch/tree/D$top/S$sub"
+      (cd "$scratch/tree/D$top/S$sub" && awk -v n="$((${TREE_FILES:-10000} / 100))" 'BEGIN {
+        for (i = 0; i < n; i++) {
+          name = sprintf("F%05d.TXT", i)
+          printf "line one of file %d   \r\nline two\t \r\n", i > name
+          close(name)
+        }
+      }')
+    done
+  done
+}
+run_tree_cp() { cp -r "$scratch/tree" "$scratch/tree-copy"; }
+run_tree_beside() { (cd "$scratch/tree" && "$linesweep" '*.TXT' /S); }
+run_tree_outdir() { (cd "$scratch/tree" && "$linesweep" '*.TXT' /S --output-dir="$scratch/tree-copy"); }
+clear_tree() {
+  find "$scratch/tree" -name '*.TX@' -delete
+  rm -rf "$scratch/tree-copy"
+  sync -f "$scratch" 2>/dev/null || sync
+}
+measure_tree() {  # measure_tree LABEL PREFIX...
+  local label=$1
+  shift
+  local -A times=()
+  local round kind which
+  for ((round = 0; round < runs; round++)); do
+    for kind in cp beside outdir; do
+      clear_tree
+      times[$kind]+="$(seconds "$@" "run_tree_$kind") "
+    done
+  done
+  echo "a tree, $label: ${TREE_FILES:-10000} files in 100 folders, $runs rounds"
+  for which in best median; do
+    local -A v=()
+    for kind in cp beside outdir; do
+      v[$kind]=$(tr ' ' '\n' <<<"${times[$kind]}" | grep . | $which)
+    done
+    printf '  %-6s cp -r %.3f s   /S %.3f s (/cp %.2f)   /S --output-dir %.3f s (/cp %.2f)\n' \
+      "$which" "${v[cp]}" "${v[beside]}" "$(echo "${v[beside]} / ${v[cp]}" | bc -l)" \
+      "${v[outdir]}" "$(echo "${v[outdir]} / ${v[cp]}" | bc -l)"
+  done
+}
+
 # The functions run in this shell; taskset takes the subshell they start.
-export -f run_linesweep run_cp
+export -f run_linesweep run_cp run_tree_cp run_tree_beside run_tree_outdir
 export linesweep scratch
 part=${PART:-all}
 if [ "$part" = all ] || [ "$part" = cp ]; then
@@ -163,3 +218,8 @@ if [ "$part" = all ] || [ "$part" = cp ]; then
 fi
 if [ "$part" = all ] || [ "$part" = replace ]; then measure_replaced; fi
 if [ "$part" = all ] || [ "$part" = exec ]; then measure_exec; fi
+if [ "$part" = all ] || [ "$part" = tree ]; then
+  make_tree
+  measure_tree "all processors" bash -c '"$@"' _
+  measure_tree "one processor (taskset -c 0)" taskset -c 0 bash -c '"$@"' _
+fi

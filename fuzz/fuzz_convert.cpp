@@ -11,21 +11,18 @@
 // 2's bit 4: the WordStar reading, bit 5: paragraphs; byte 3's bit 7: UTF-8 output),
 // byte 4 the stretch length; the rest is the file.
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
-#include "platform/cp437_glyphs.h"
-#include "platform/file_error.h"
-#include "platform/file_io.h"
+#include "codepage/cp437.h"
+#include "codepage/utf8_form.h"
+#include "errors/file_error.h"
 #include "reference_text.h"
 #include "text/line_pipeline.h"
 #include "text/run_settings.h"
@@ -40,51 +37,49 @@ namespace {
 }
 #define check(ok) ((ok) ? void() : failedAt(__LINE__))
 
-// The input and output files, made once per process.
-struct ScratchFiles {
-  std::string directory, input, output;
-  int inputFd = -1;   // written before each run
-  int outputFd = -1;  // read after each run; the writer opens its own handle
-  ScratchFiles() {
-    const char* base = access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
-    directory = std::string(base) + "/linesweep-fuzz-convert-" + std::to_string(getpid());
-    mkdir(directory.c_str(), 0700);
-    input = directory + "/in.txt";
-    output = directory + "/out.txt";
-    inputFd = open(input.c_str(), O_RDWR | O_CREAT | O_TRUNC, 0600);
-    outputFd = open(output.c_str(), O_RDWR | O_CREAT | O_TRUNC, 0600);
-    check(inputFd >= 0 && outputFd >= 0);
-  }
-  ~ScratchFiles() {
-    close(inputFd);
-    close(outputFd);
-    unlink(input.c_str());
-    unlink(output.c_str());
-    rmdir(directory.c_str());
-  }
-  void write(const std::string& bytes) const {
-    check(ftruncate(inputFd, 0) == 0);
-    check(pwrite(inputFd, bytes.data(), bytes.size(), 0) == static_cast<ssize_t>(bytes.size()));
-  }
-  std::string readOutput() const {
-    struct stat info {};
-    check(fstat(outputFd, &info) == 0);
-    std::string bytes(static_cast<size_t>(info.st_size), '\0');
-    if (!bytes.empty())
-      check(pread(outputFd, bytes.data(), bytes.size(), 0) == static_cast<ssize_t>(bytes.size()));
-    return bytes;
-  }
-  FileHandle openInput() const {
-    FileHandle file{open(input.c_str(), O_RDONLY), input};
-    check(file.isOpen());
-    return file;
-  }
-  FileHandle openOutput() const {
-    FileHandle file{open(output.c_str(), O_WRONLY | O_TRUNC), output};
-    check(file.isOpen());
-    return file;
-  }
+// The UTF-8 form of a code page 437 code.
+std::string utf8Of(uint8_t code) {
+  const Utf8Form form = utf8Form(cp437ToUnicode(code));
+  return std::string(form.bytes, form.size);
+}
+
+// The file in memory, as the engine's source, and the output it writes, as its sink.
+struct MemoryFile {
+  std::string bytes;
+  size_t at = 0;
 };
+
+ByteSource sourceOf(MemoryFile& file) {
+  ByteSource source;
+  source.context = &file;
+  source.read = [](void* context, char* buffer, size_t size) -> size_t {
+    MemoryFile& in = *static_cast<MemoryFile*>(context);
+    const size_t count = std::min(size, in.bytes.size() - in.at);
+    std::memcpy(buffer, in.bytes.data() + in.at, count);
+    in.at += count;
+    return count;
+  };
+  source.size = [](void* context) -> int64_t {
+    return static_cast<int64_t>(static_cast<MemoryFile*>(context)->bytes.size());
+  };
+  source.close = [](void*) {};
+  source.name = "in.txt";
+  source.sizeAtOpen = static_cast<int64_t>(file.bytes.size());
+  return source;
+}
+
+ByteSink sinkOf(std::string& output) {
+  ByteSink sink;
+  sink.context = &output;
+  sink.write = [](void* context, const char* bytes, size_t size) {
+    static_cast<std::string*>(context)->append(bytes, size);
+    return size;
+  };
+  sink.close = sink.drop = [](void*) {};
+  sink.name = "out.txt";
+  sink.steady = true;
+  return sink;
+}
 
 constexpr std::array<size_t, 16> BlockSizes = {1,  2,  3,  4,   5,   7,    8,     13,
                                                16, 31, 64, 100, 512, 4096, 65536, DefaultBlockSize};
@@ -259,7 +254,7 @@ REFERENCE_MODEL Expected slowConvert(const std::vector<ReadLine>& lines, const R
         if (static_cast<unsigned char>(c) < 128)
           utf8 += c;  // written as it is
         else
-          appendUtf8(utf8, cp437ToUnicode(static_cast<uint8_t>(c)));
+          utf8 += utf8Of(static_cast<uint8_t>(c));
       }
       line = utf8;
     }
@@ -341,9 +336,10 @@ REFERENCE_MODEL Expected slowConvert(const std::vector<ReadLine>& lines, const R
 bool isTooLong(const FileError& error) { return error.failure == "Illegal function call"; }
 
 // The reader on its own: every line and the end as the model has them.
-void checkReader(const ScratchFiles& files, const std::vector<ReadLine>& lines, size_t blockSize,
+void checkReader(const std::string& file, const std::vector<ReadLine>& lines, size_t blockSize,
                  int64_t fileSize, ReadRules rules) {
-  LineReader reader(files.openInput(), blockSize);
+  MemoryFile input{file};
+  LineReader reader(sourceOf(input), blockSize);
   reader.useRules(rules);
   check(reader.size() == fileSize);
   for (const ReadLine& expected : lines) {
@@ -388,7 +384,6 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static ScratchFiles files;
   if (size < 5 || size > 8192) return -1;
   const uint8_t options = data[0], extra = data[1];
 
@@ -420,27 +415,28 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     while (file.size() < target) file += body;
     file.resize(target);
   }
-  // Tiny blocks cost a system call a byte or two; small files cover their edges.
+  // Tiny blocks cost a call of the source a byte or two; small files cover their edges.
   if (file.size() > 1024) {
     readerBlock = std::max<size_t>(readerBlock, 64);
     writerBlock = std::max<size_t>(writerBlock, 64);
   }
-  files.write(file);
   const int64_t fileSize = static_cast<int64_t>(file.size());
 
   const bool highBit = settings.ClearHighBit || settings.wordStar;
   const std::vector<ReadLine> lines =
       slowReadLines(file, highBit, settings.unixLines, settings.wordStar);
   if (readerPass)
-    checkReader(files, lines, readerBlock, fileSize,
+    checkReader(file, lines, readerBlock, fileSize,
                 ReadRules{highBit, settings.unixLines, settings.wordStar});
 
   const Expected expected = slowConvert(lines, settings, state.history);
   ProgressLog progress;
   bool tooLong = false;
+  std::string output;
   {
-    LineReader reader(files.openInput(), readerBlock);
-    LineWriter writer(files.openOutput(), writerBlock);
+    MemoryFile input{file};
+    LineReader reader(sourceOf(input), readerBlock);
+    LineWriter writer(sinkOf(output), writerBlock);
     try {
       convertLines(reader, writer, settings, state, ProgressHook{&progress, recordProgress});
       check(writer.size() == static_cast<int64_t>(expected.output.size()));
@@ -451,7 +447,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       tooLong = true;
     }
   }
-  const std::string output = files.readOutput();
 
   check(tooLong == expected.tooLong);
   check(output == expected.output);
@@ -487,17 +482,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (settings.wordStar) {  // an extended character keeps its byte; a soft hyphen gives "-"
       allowed[b & 0x7F] = allowed['-'] = true;
       if (!settings.utf8Output || b < 128) allowed[b] = true;
-      if (settings.utf8Output && b >= 128) {
-        std::string form;
-        appendUtf8(form, cp437ToUnicode(b));
-        for (char f : form) allowed[static_cast<unsigned char>(f)] = true;
-      }
+      if (settings.utf8Output && b >= 128)
+        for (char f : utf8Of(b)) allowed[static_cast<unsigned char>(f)] = true;
     } else if (highBit) {
       allowed[b & 0x7F] = true;
     } else if (settings.utf8Output && b >= 128) {
-      std::string form;
-      appendUtf8(form, cp437ToUnicode(b));
-      for (char f : form) allowed[static_cast<unsigned char>(f)] = true;
+      for (char f : utf8Of(b)) allowed[static_cast<unsigned char>(f)] = true;
     } else {
       allowed[b] = true;
     }

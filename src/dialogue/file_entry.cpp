@@ -56,7 +56,7 @@ bool enterFileSpec(Toolkit& tk, FileEntry& entry) {
       upperAsciiInPlace(entry.FileSpec);
       printAt(tk, entry.FileSpec, NameRow, FieldColumn, Colour::WhiteOnBlack);
       if (endsInExecutableName(entry.FileSpec)) {
-        showExecutableNameNotice(tk);
+        showExecutableNameNotice(tk, entry.FileSpec);
         continue;
       }
 
@@ -67,13 +67,13 @@ bool enterFileSpec(Toolkit& tk, FileEntry& entry) {
       printAt(tk, std::string(58, ' '), HelpRow, 0, Colour::WhiteOnBlack);
       printAt(tk, Question, HelpRow, 0, Colour::WhiteOnBlack, TextCursor::After);
       alertBeep(tk);
-      if (askChoice(tk, YesNoEnter).is('N')) {
+      if (askChoice(tk, YesNoEnter, entry.FileSpec).is('N')) {
         printAt(tk, std::string(35, ' '), HelpRow, 0, Colour::WhiteOnBlack);
         continue;
       }
       // Y, Enter, and also ESC, F1 and F10 accept: only N rejects.
       if (endsInBadWildcard(entry.FileSpec)) {
-        showBadWildcardNotice(tk);
+        showBadWildcardNotice(tk, entry.FileSpec);
         break;
       }
       return true;

@@ -29,7 +29,8 @@ constexpr OffsetPopupLayout RemoveLayout = {" Remove How Many Spaces? (0 to 9): 
 
 }  // namespace
 
-bool askOffsetAmount(Toolkit& tk, RunSettings& settings, OffsetPopup popup, int fieldRow) {
+bool askOffsetAmount(Toolkit& tk, RunSettings& settings, OffsetPopup popup, int fieldRow,
+                     std::string_view about) {
   const OffsetPopupLayout& layout = popup == OffsetPopup::Insert ? InsertLayout : RemoveLayout;
   const int top = layout.row - 1;
   const int left = layout.column - 2;
@@ -48,7 +49,7 @@ bool askOffsetAmount(Toolkit& tk, RunSettings& settings, OffsetPopup popup, int 
   answerPlace.column = layout.column + layout.length - 1;
   answerPlace.visible = true;
   placeCursor(tk, answerPlace);
-  const Choice choice = askChoice(tk, "1234567890");
+  const Choice choice = askChoice(tk, "1234567890", about);
   restoreRect(tk, saved, top, left, bottom, right);
   if (choice.end == ChoiceEnd::Escape) return true;
 

@@ -49,13 +49,13 @@ void blankAnswer(Toolkit& tk, int row) {
 }
 
 // Y and N echo "Yes" or "No "; F1 and F10 end the wait unechoed and count as no.
-FieldAnswer askField(Toolkit& tk, int row) {
+FieldAnswer askField(Toolkit& tk, int row, std::string_view entry) {
   blankAnswer(tk, row);
   CursorPlacement answerPlace;
   answerPlace.row = row;
   answerPlace.column = AnswerColumn;
   placeCursor(tk, answerPlace);
-  const Choice choice = askChoice(tk, "YN");
+  const Choice choice = askChoice(tk, "YN", entry);
   if (choice.end == ChoiceEnd::Escape) return FieldAnswer::Escape;
   return choice.is('Y') ? FieldAnswer::Yes : FieldAnswer::No;
 }
@@ -64,14 +64,14 @@ enum class PassEnd { Confirmed, Rejected, Left };
 
 // One pass from field 1 to the confirmation. ESC past field 1 starts the pass again
 // without redrawing, so earlier answers stay shown until their field is asked again.
-PassEnd passOverFields(Toolkit& tk, RunSettings& settings) {
+PassEnd passOverFields(Toolkit& tk, RunSettings& settings, std::string_view entry) {
   for (;;) {
     printAt(tk, ExitHint, 25, 0, Colour::GreyOnBlue);
-    FieldAnswer answer = askField(tk, InsertOffsetRow);
+    FieldAnswer answer = askField(tk, InsertOffsetRow, entry);
     if (answer == FieldAnswer::Escape) return PassEnd::Left;
     settings.InsertOffset = answer == FieldAnswer::Yes;
     if (settings.InsertOffset) {
-      if (askOffsetAmount(tk, settings, OffsetPopup::Insert, InsertOffsetRow)) {
+      if (askOffsetAmount(tk, settings, OffsetPopup::Insert, InsertOffsetRow, entry)) {
         return PassEnd::Left;
       }
       // Inserting and removing an offset exclude each other: field 2 is not asked.
@@ -80,33 +80,33 @@ PassEnd passOverFields(Toolkit& tk, RunSettings& settings) {
       printAt(tk, TopFieldHint, 25, TopFieldHintColumn, Colour::WhiteOnBlack);
     } else {
       printAt(tk, TopFieldHint, 25, TopFieldHintColumn, Colour::WhiteOnBlack);
-      answer = askField(tk, RemoveOffsetRow);
+      answer = askField(tk, RemoveOffsetRow, entry);
       if (answer == FieldAnswer::Escape) continue;
       settings.RemoveOffset = answer == FieldAnswer::Yes;
       if (settings.RemoveOffset &&
-          askOffsetAmount(tk, settings, OffsetPopup::Remove, RemoveOffsetRow)) {
+          askOffsetAmount(tk, settings, OffsetPopup::Remove, RemoveOffsetRow, entry)) {
         continue;
       }
     }
 
-    answer = askField(tk, LimitBlankLinesRow);
+    answer = askField(tk, LimitBlankLinesRow, entry);
     if (answer == FieldAnswer::Escape) continue;
     settings.LimitBlankLines = answer == FieldAnswer::Yes;
 
-    answer = askField(tk, ClearHighBitRow);
+    answer = askField(tk, ClearHighBitRow, entry);
     if (answer == FieldAnswer::Escape) continue;
     settings.ClearHighBit = answer == FieldAnswer::Yes;
 
-    answer = askField(tk, UnjustifyRow);
+    answer = askField(tk, UnjustifyRow, entry);
     if (answer == FieldAnswer::Escape) continue;
     settings.Unjustify = answer == FieldAnswer::Yes;
 
-    answer = askField(tk, StripControlsRow);
+    answer = askField(tk, StripControlsRow, entry);
     if (answer == FieldAnswer::Escape) continue;
     settings.StripControls = answer == FieldAnswer::Yes;
 
     alertBeep(tk);
-    const Choice choice = questionPopup(tk, Confirmation, 6, 21).choice;
+    const Choice choice = questionPopup(tk, Confirmation, 6, 21, entry).choice;
     // Only N and ESC reject; Y, Enter, F1 and F10 confirm.
     if (choice.is('N') || choice.end == ChoiceEnd::Escape) return PassEnd::Rejected;
     return PassEnd::Confirmed;
@@ -115,10 +115,10 @@ PassEnd passOverFields(Toolkit& tk, RunSettings& settings) {
 
 }  // namespace
 
-bool runOptionsForm(Toolkit& tk, RunSettings& settings) {
+bool runOptionsForm(Toolkit& tk, RunSettings& settings, std::string_view entry) {
   for (;;) {
     buildOptionsForm(tk);
-    switch (passOverFields(tk, settings)) {
+    switch (passOverFields(tk, settings, entry)) {
       case PassEnd::Confirmed: return true;
       case PassEnd::Left: return false;
       case PassEnd::Rejected: break;  // the whole form is drawn anew and every field asked again

@@ -1,6 +1,8 @@
 #pragma once
 // The options form: six yes/no fields, the offset popups and the confirmation.
 
+#include <string_view>
+
 #include "text/run_settings.h"
 #include "toolkit/toolkit.h"
 
@@ -17,5 +19,6 @@ constexpr int UnjustifyRow = 18;
 constexpr int StripControlsRow = 20;
 
 // Returns true when the user confirms the form, with every flag set from its own
-// field; false when ESC was pressed on the first field or in its popup.
-bool runOptionsForm(Toolkit& tk, RunSettings& settings);
+// field; false when ESC was pressed on the first field or in its popup. `entry`, the
+// name entered before, is what each question concerns.
+bool runOptionsForm(Toolkit& tk, RunSettings& settings, std::string_view entry);

@@ -7,5 +7,5 @@
 bool runDialogue(Toolkit& tk, FileEntry& entry, RunSettings& settings) {
   showIntroduction(tk);
   if (!enterFileSpec(tk, entry)) return false;
-  return runOptionsForm(tk, settings);
+  return runOptionsForm(tk, settings, entry.FileSpec);
 }

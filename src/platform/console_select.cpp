@@ -43,8 +43,16 @@ ConsoleChoice selectConsole(bool quiet) {
     std::fprintf(stderr, "%s\n", notice.c_str());
   }
   auto headless = std::make_unique<HeadlessConsole>(STDIN_FILENO, quiet ? -1 : STDOUT_FILENO);
-  // Someone at a terminal that cannot be drawn on is still shown what is asked.
-  if (keysFromTerminal) headless->tellQuestionsTo(STDERR_FILENO);
+  if (keysFromTerminal) {
+    // Someone at a terminal that cannot be drawn on is still shown what is asked, on
+    // that terminal, wherever standard output and standard error go.
+    int terminal = ::open("/dev/tty", O_WRONLY | O_NOCTTY | O_CLOEXEC);
+    if (terminal >= 0) {
+      headless->tellQuestionsTo(terminal, true);
+    } else {
+      headless->tellQuestionsTo(STDERR_FILENO, false);
+    }
+  }
   choice.console = std::move(headless);
   return choice;
 }

@@ -26,8 +26,9 @@ ClosedStandardFiles openClosedStandardFiles();
 // is a terminal and the terminal can be used (drawn on standard output, or on
 // /dev/tty when standard output is not a terminal), else the
 // headless console. A terminal that cannot be used (TERM unset, dumb or unknown)
-// gets a one-line notice on standard error, and the run goes on headless. With
-// quiet, the headless console writes no final screen.
+// gets a one-line notice on standard error, and the run goes on headless, its
+// questions told on the terminal (/dev/tty; standard error when that cannot be
+// opened). With quiet, the headless console writes no final screen.
 ConsoleChoice selectConsole(bool quiet = false);
 
 // Installs the stop handlers and gives a console that shows nothing and whose every

@@ -1,15 +1,14 @@
 #pragma once
-// Code page 437 as Unicode: every code 0-255 has a glyph (the control codes 1-31
-// and 127 too), plus the reverse map for keyboard input and the plain look-alikes
-// used where the locale cannot show Unicode.
+// The glyphs of code page 437 as the screens use them: the reverse map for keyboard
+// input, the UTF-8 of a screen's cell, and the plain look-alikes used where the locale
+// cannot show Unicode. The table itself is codepage/cp437.h (cp437ToUnicode; code 0,
+// U+0000, is shown as a blank).
 
 #include <cstdint>
 #include <optional>
 #include <string>
 
-// The Unicode glyph of a code page 437 code. Code 0 gives U+0000, which is shown
-// as a blank.
-char32_t cp437ToUnicode(uint8_t code);
+#include "codepage/cp437.h"
 
 // The code page 437 code whose glyph is `glyph`, or nothing when it has none.
 std::optional<uint8_t> unicodeToCp437(char32_t glyph);

@@ -53,7 +53,58 @@ int findLongName(SearchRecord& search, const std::string& name, DirectoryListing
   return findNext(search);
 }
 
+// Sorted folders below one folder: entered by a walk when they are folders of their
+// own (the listing's type, or lstat where it gives none), never through a link.
+bool isWalkedFolder(int directoryFd, const char* name, unsigned char type) {
+  if (name[0] == '.') return false;  // hidden folders, and "." and ".."
+  if (type == DT_DIR) return true;
+  if (type != DT_UNKNOWN) return false;
+  struct stat info;
+  return fstatat(directoryFd, name, &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(info.st_mode);
+}
+
+bool sameLettersAs(const char* entry, const std::string& name) {
+  std::string::size_type i = 0;
+  for (; entry[i] != '\0'; ++i)
+    if (i == name.size() || upperAscii(entry[i]) != upperAscii(name[i])) return false;
+  return i == name.size();
+}
+
 }  // namespace
+
+int findInFolder(SearchRecord& search, const std::string& folder, const std::string& namePattern,
+                 std::vector<std::string>& subfolders, DirectoryListings* listings) {
+  search = SearchRecord{};
+  subfolders.clear();
+  if (namePattern.empty()) return SearchPathNotFound;
+  const bool longName =
+      namePattern.find_first_of("*?") == std::string::npos && !fitsDosName(namePattern);
+  std::optional<std::string> dosTemplate;
+  if (!longName) dosTemplate = expandDosPattern(namePattern);
+  const bool listed = listDirectory(
+      folder,
+      [&](int directoryFd, const char* entry, unsigned char type) {
+        if (isWalkedFolder(directoryFd, entry, type)) {
+          subfolders.emplace_back(entry);
+          return;
+        }
+        if (entry[0] == '.') return;
+        if (longName ? !sameLettersAs(entry, namePattern)
+                     : !dosTemplate || !matchesDosTemplate(entry, *dosTemplate))
+          return;
+        if (isSelected(directoryFd, entry, type, 0)) search.matches.emplace_back(entry);
+      },
+      listings);
+  if (!listed) {
+    search.listError = errno;
+    return SearchPathNotFound;
+  }
+  search.folder = listingKey(folder);
+  sortForSearch(search.matches);
+  sortForSearch(subfolders);
+  if (search.matches.empty()) return SearchFileNotFound;
+  return findNext(search);
+}
 
 int findFirst(SearchRecord& search, const std::string& pattern, int attribute,
               DirectoryListings* listings) {

@@ -35,6 +35,7 @@ struct SearchRecord {
   // ("*.TXT" beside meeting-notes.txt). Counted off the one listing.
   std::size_t longNamesLeft = 0;
   std::string listedFolder;  // the folder listed, as given to the system ("." the current)
+  int listError = 0;                 // findInFolder: the errno of a folder that could not be listed
 };
 
 // Lists the directory part of `pattern` and keeps the entries that match its name
@@ -47,6 +48,17 @@ struct SearchRecord {
 // kept for the look-ups of the outputs.
 int findFirst(SearchRecord& search, const std::string& pattern, int attribute,
               DirectoryListings* listings = nullptr);
+
+// The search of one step of a walk over a folder tree: lists the POSIX folder
+// `folder` ("" for the current one) once and keeps the regular files whose names
+// `namePattern` (a DOS name or pattern, no folder part) matches, in search order, as
+// findFirst with attribute 0 does; a name given in full that does not fit 8.3 matches
+// the entries it names without regard to case. `subfolders` gets the folders a walk
+// enters, in the same order: not those beginning with a dot, never a symbolic link.
+// Returns 0 with the first match in the record, 2 when no file matches, 3 when the
+// folder cannot be listed (the subfolders are told in every case but the last).
+int findInFolder(SearchRecord& search, const std::string& folder, const std::string& namePattern,
+                 std::vector<std::string>& subfolders, DirectoryListings* listings = nullptr);
 
 // Steps to the next match: 0 with it in the record, 18 when no match is left.
 int findNext(SearchRecord& search);

@@ -63,10 +63,6 @@ FileHandle createForWriting(const std::string& path) {
   return openPath(path, path, O_WRONLY | O_CREAT | O_TRUNC, "creating");
 }
 
-FileHandle openDiscardingOutput() {
-  return openPath("/dev/null", "the report's count", O_WRONLY, "opening");
-}
-
 bool sameFile(const FileHandle& a, const FileHandle& b) {
   struct stat first, second;
   if (fstat(a.fd, &first) != 0 || fstat(b.fd, &second) != 0) return false;

@@ -23,10 +23,6 @@ FileHandle openForReading(const std::string& path, const std::string& shownName 
 // Throws FileError.
 FileHandle createForWriting(const std::string& path);
 
-// An output that takes every byte and keeps none (the system's null device), for a
-// conversion that only counts what it would write. Throws FileError.
-FileHandle openDiscardingOutput();
-
 // True when both handles are the same file (device and inode), links included.
 bool sameFile(const FileHandle& a, const FileHandle& b);
 

@@ -1,6 +1,7 @@
 #pragma once
-// Threads that read a file ahead of the conversion or write its output behind it, so
-// that the copies into and out of the system overlap the work on the lines.
+// What the threads that read a file ahead of the conversion or write its output behind
+// it need of the system (the engine is handed them as its hooks): whether a file's
+// reads and writes may wait, the processors, and a start that keeps the signals away.
 
 #include <cstdint>
 #include <functional>

@@ -13,6 +13,9 @@ namespace {
 
 bool blankCell(const Cell& cell) { return cell.code == 32 || cell.code == 0; }
 
+// The single and double lines of code page 437 (179 to 218) that frames are drawn in.
+bool frameGlyph(uint8_t code) { return code >= 179 && code <= 218; }
+
 }  // namespace
 
 std::string headlessScreenText(const ScreenModel& model) {
@@ -35,26 +38,43 @@ HeadlessConsole::HeadlessConsole(int inputFd, int outputFd) : outputFd_(outputFd
   reader_.fd = inputFd;
 }
 
+HeadlessConsole::~HeadlessConsole() {
+  if (ownsQuestionFd_) close(questionFd_);
+}
+
 void HeadlessConsole::questionShown(std::string_view about) {
   questionPending_ = true;
   about_.assign(about);
   asking_ = true;
 }
 
-// The question is the row the cursor waits on, without its frame, after the name of
-// the file it concerns.
-void HeadlessConsole::tell(const ScreenModel& model, std::string_view about) {
-  int row = std::clamp(model.cursor.row, 1, ScreenRows);
-  toldRow_ = row;
+std::string questionText(const ScreenModel& model) {
+  const int row = std::clamp(model.cursor.row, 1, ScreenRows);
+  const int answer = std::clamp(model.cursor.column, 1, ScreenColumns + 1);
+  // The question ends where the answer goes and begins after the nearest frame to its
+  // left: a popup's prompt without the field it covers, a field's label without the
+  // answers of the fields beside it.
+  int start = 1;
+  for (int column = answer - 1; column >= 1; --column) {
+    if (frameGlyph(model.at(row, column).code)) {
+      start = column + 1;
+      break;
+    }
+  }
   std::string text;
-  for (int column = 1; column <= ScreenColumns; ++column) {
+  for (int column = start; column < answer; ++column) {
     uint8_t code = model.at(row, column).code;
-    bool frame = code >= 179 && code <= 218;
-    appendUtf8(text, cp437ToUnicode(frame || code == 0 ? 32 : code));
+    appendUtf8(text, cp437ToUnicode(code == 0 ? 32 : code));
   }
   std::string::size_type first = text.find_first_not_of(' ');
-  if (first == std::string::npos) return;
-  text = text.substr(first, text.find_last_not_of(' ') - first + 1);
+  if (first == std::string::npos) return {};
+  return text.substr(first, text.find_last_not_of(' ') - first + 1);
+}
+
+void HeadlessConsole::tell(const ScreenModel& model, std::string_view about) {
+  toldRow_ = std::clamp(model.cursor.row, 1, ScreenRows);
+  std::string text = questionText(model);
+  if (text.empty()) return;
   if (!about.empty()) text = shownEscaped(about) + ": " + text;
   text += '\n';
   if (write(questionFd_, text.data(), text.size()) < 0) {

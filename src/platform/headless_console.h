@@ -13,6 +13,11 @@
 // removed, trailing empty rows left out.
 std::string headlessScreenText(const ScreenModel& model);
 
+// The question the screen asks where its cursor waits, as one line of UTF-8 text:
+// the cursor's row from just after the nearest frame to the cursor's left (or from the
+// row's start) up to the cursor, blanks trimmed; empty when that holds nothing.
+std::string questionText(const ScreenModel& model);
+
 class HeadlessConsole : public Console {
  public:
   // Keys come from `inputFd`, the final screen goes to `outputFd` (-1: nowhere).
@@ -31,12 +36,20 @@ class HeadlessConsole : public Console {
   void finish(const ScreenModel& model) override;
 
   // For a user at a terminal that cannot be drawn on, whose keys arrive a line at a
-  // time: each question is written to `fd` as one line every time it is asked,
-  // naming the file it concerns, and the other waits for a key (the name field) when
-  // the cursor comes to a new row. A key that answers a question is the first of its
-  // line: the rest of the line, its end included, is dropped, so that the line end
-  // answers nothing.
-  void tellQuestionsTo(int fd) { questionFd_ = fd; }
+  // time: each question is written to `fd` as one line every time it is asked, the
+  // question alone (what its row holds from its frame, or the row's start, up to
+  // where the answer goes) after the name of the file or entry it concerns, and the
+  // other waits for a key (the name field) when the cursor comes to a new row. A key
+  // that answers a question is the first of its line: the rest of the line, its end
+  // included, is dropped, so that the line end answers nothing. With `owned` the
+  // console closes `fd` when it goes.
+  void tellQuestionsTo(int fd, bool owned = false) {
+    questionFd_ = fd;
+    ownsQuestionFd_ = owned;
+  }
+  ~HeadlessConsole() override;
+  HeadlessConsole(const HeadlessConsole&) = delete;
+  HeadlessConsole& operator=(const HeadlessConsole&) = delete;
   int finishError() const override { return finishError_; }
 
  private:
@@ -45,6 +58,7 @@ class HeadlessConsole : public Console {
   HeadlessKeyReader reader_;
   int outputFd_ = 1;
   int questionFd_ = -1;
+  bool ownsQuestionFd_ = false;
   bool consent_ = false;
   // A question has been shown and not yet told; what it is about.
   bool questionPending_ = false;

@@ -3,9 +3,11 @@
 #include <signal.h>
 
 std::atomic<int> StopSignal{0};
+std::atomic<bool> ContinuedAfterStop{false};
 
 namespace {
 void recordStop(int signal) { StopSignal = signal; }
+void recordContinue(int) { ContinuedAfterStop = true; }
 
 // Every signal whose default is to end the process, SIGKILL and SIGSTOP aside (no
 // handler can hold them) and the two that are ignored instead.
@@ -41,4 +43,14 @@ void installStopHandlers() {
   // A closed pipe and a file-size limit arrive as write errors, told with their text.
   signal(SIGPIPE, SIG_IGN);
   signal(SIGXFSZ, SIG_IGN);
+}
+
+void installContinueHandler() {
+  struct sigaction action {};
+  action.sa_handler = recordContinue;
+  sigemptyset(&action.sa_mask);
+  // The file threads' reads and writes go on as if nothing happened; a wait for a key
+  // looks at the flag between its slices.
+  action.sa_flags = SA_RESTART;
+  sigaction(SIGCONT, &action, nullptr);
 }

@@ -13,6 +13,7 @@
 #include <cstring>
 #include <exception>
 
+#include "platform/closed_pipe.h"
 #include "platform/cp437_glyphs.h"
 #include "platform/file_error.h"
 #include "platform/headless_console.h"
@@ -75,16 +76,17 @@ int terminalColumns(std::FILE* out) {
   return size.ws_col;
 }
 
-// Writes all of `text` to standard output; false with errno set when it cannot.
-bool writeAllToStandardOutput(const std::string& text) {
+// Writes all of `text` to `fd`; returns 0, or the error number when it cannot.
+int writeAll(int fd, const std::string& text) {
   size_t written = 0;
   while (written < text.size()) {
-    ssize_t n = write(STDOUT_FILENO, text.data() + written, text.size() - written);
+    ssize_t n = write(fd, text.data() + written, text.size() - written);
     if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
+    if (n < 0) return errno;
+    if (n == 0) return EIO;
     written += static_cast<size_t>(n);
   }
-  return true;
+  return 0;
 }
 
 }  // namespace
@@ -132,6 +134,7 @@ std::unique_ptr<TerminalConsole> TerminalConsole::open(std::string& error) {
   }
   ActiveTerminal = console.get();
   registerExitPaths();
+  installContinueHandler();
 
   console->keys_ = prepareTerminalKeys();
   console->monochrome_ = !has_colors();
@@ -166,17 +169,45 @@ void TerminalConsole::restore() {
   screen_ = nullptr;
 }
 
+bool TerminalConsole::resumeAfterStop() {
+  if (!active_ || !ContinuedAfterStop.exchange(false)) return false;
+  // Whoever had the terminal while the program was stopped may have left it in line
+  // mode, out of the keypad mode or showing other text. Leaving curses and coming
+  // back, as its own handling of Ctrl-Z does, sets the modes again at the next
+  // refresh, which paints every cell.
+  endwin();
+  // Keys typed meanwhile were typed at what the terminal showed then: they answer
+  // nothing.
+  flushinp();
+  shapeSent_ = 0;
+  drawn_ = false;
+  return true;
+}
+
 void TerminalConsole::present(const ScreenModel& model, bool full) {
   if (!active_) return;
+  bool resumed = resumeAfterStop();
   auto now = std::chrono::steady_clock::now();
-  if (!full && drawn_ && now - lastDraw_ < FrameInterval) return;
+  if (!resumed && !full && drawn_ && now - lastDraw_ < FrameInterval) return;
+  lastDraw_ = now;
+  // Nothing reads keys while a file is converted, but Ctrl-C is the way out that the
+  // enlarge request offers at any moment.
+  if (!full && drawn_ && !currentView().fits) takeKeysBehindRequest(model);
   bool sameSize = LINES == shownLines_ && COLS == shownColumns_;
   if (drawn_ && sameSize && model.revision == shown_.revision && model.cells == shown_.cells &&
       model.cursor == shown_.cursor && model.border == shown_.border) {
     return;
   }
   draw(model);
-  lastDraw_ = now;
+}
+
+void TerminalConsole::takeKeysBehindRequest(const ScreenModel& model) {
+  // A bound, so that a flood of keys cannot hold the conversion up for long.
+  constexpr int MostKeys = 64;
+  for (int taken = 0; taken < MostKeys && !currentView().fits; ++taken) {
+    if (readOnce(model, 0).end == KeyReadEnd::Nothing) return;
+    if (StopSignal.load(std::memory_order_relaxed) != 0) return;
+  }
 }
 
 void TerminalConsole::draw(const ScreenModel& model) {
@@ -260,53 +291,51 @@ void TerminalConsole::showCursorShape(const CursorState& cursor) {
   shapeSent_ = shape;
 }
 
-std::optional<KeyPress> TerminalConsole::readOnce(const ScreenModel& model, int timeoutMs) {
-  bool resized = false;
-  std::optional<KeyPress> key = readTerminalKey(timeoutMs, keys_, resized);
-  if (!key && !resized) {
-    // A time-out, a signal that broke the wait, or a terminal that has gone away: with
-    // SIGHUP ignored nothing else tells of that, and every later read fails at once.
-    pollfd watch{STDIN_FILENO, POLLIN, 0};
-    if (poll(&watch, 1, 0) == 1 && (watch.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0)
-      StopSignal = SIGHUP;
-    return std::nullopt;
+TerminalKeyRead TerminalConsole::readOnce(const ScreenModel& model, int timeoutMs) {
+  TerminalKeyRead read = readTerminalKey(timeoutMs, keys_);
+  switch (read.end) {
+    case KeyReadEnd::Nothing: {
+      // A time-out, a signal that broke the wait, or a terminal that has gone away: with
+      // SIGHUP ignored nothing else tells of that, and every later read fails at once.
+      pollfd watch{STDIN_FILENO, POLLIN, 0};
+      if (poll(&watch, 1, 0) == 1 && (watch.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0)
+        StopSignal = SIGHUP;
+      return read;
+    }
+    case KeyReadEnd::Resized:
+      // After a burst of resizes curses' idea of what the terminal shows can be stale,
+      // so the whole screen is painted again, not just the cells it thinks changed.
+      clearok(curscr, TRUE);
+      draw(model);
+      return read;
+    case KeyReadEnd::Refused: beep(); return read;
+    case KeyReadEnd::Key: break;
   }
-  if (resized) {
-    // After a burst of resizes curses' idea of what the terminal shows can be stale,
-    // so the whole screen is painted again, not just the cells it thinks changed.
-    clearok(curscr, TRUE);
-    draw(model);
-    return std::nullopt;
-  }
-  if (key && !currentView().fits) {
+  if (!currentView().fits) {
     // The enlarge request hides the screen: a key now would answer a question the
     // user cannot see. Ctrl-C is the way out it offers, and ends the run as a SIGINT
-    // would, whatever was asked.
-    if (key->charCode == CtrlC) {
+    // would, whatever was asked or done.
+    if (read.key.charCode == CtrlC) {
       StopSignal = SIGINT;
     } else {
       beep();
     }
-    return std::nullopt;
+    return TerminalKeyRead{KeyReadEnd::Refused, {}};
   }
-  return key;
+  return read;
 }
 
 std::optional<KeyPress> TerminalConsole::readKey(const ScreenModel& model, int timeoutMs) {
   throwIfStopped();
   if (!active_) return KeyPress{Key::Escape, 0};
-  present(model, true);
   // A read with a time limit is one read; one without is read in slices, so that a
-  // stop signal is seen between them.
-  if (timeoutMs >= 0) {
-    std::optional<KeyPress> key = readOnce(model, timeoutMs);
-    throwIfStopped();
-    return key;
-  }
+  // stop signal, or a continue after a stop, is seen between them.
   for (;;) {
-    std::optional<KeyPress> key = readOnce(model, WaitSliceMs);
+    present(model, true);
+    TerminalKeyRead read = readOnce(model, timeoutMs >= 0 ? timeoutMs : WaitSliceMs);
     throwIfStopped();
-    if (key) return key;
+    if (read.end == KeyReadEnd::Key) return read.key;
+    if (timeoutMs >= 0) return std::nullopt;
   }
 }
 
@@ -341,10 +370,18 @@ void TerminalConsole::finish(const ScreenModel& model) {
   // there before and whatever the size was when the run began.
   int columns = terminalColumns(out_);
   if (columns <= 0) columns = ScreenColumns;
-  writeRaw(out_,
-           clear + (columns < ScreenColumns ? narrowScreenText(model, mode_, utf8_, columns)
-                                            : finalScreenText(model, mode_, utf8_, &drawing)));
-  if (ownOut_ && !writeAllToStandardOutput(headlessScreenText(model))) {
-    throw fileErrorFromErrno(errno, "writing", "standard output");
+  std::fflush(out_);
+  // A terminal that has gone away (its SIGHUP ignored) fails every write: the run
+  // cannot say that it ended well. Standard output still gets its copy first.
+  const int terminalError =
+      writeAll(fileno(out_),
+               clear + (columns < ScreenColumns ? narrowScreenText(model, mode_, utf8_, columns)
+                                                : finalScreenText(model, mode_, utf8_, &drawing)));
+  if (ownOut_) {
+    if (int error = writeAll(STDOUT_FILENO, headlessScreenText(model)); error != 0) {
+      if (error == EPIPE) throw closedPipeStop();
+      throw fileErrorFromErrno(error, "writing", "standard output");
+    }
   }
+  if (terminalError != 0) throw fileErrorFromErrno(terminalError, "writing", "the terminal");
 }

@@ -55,9 +55,18 @@ class TerminalConsole : public Console {
   void drawCells(const ScreenModel& model, const TerminalView& view);
   void drawEnlargeRequest();
   void showCursorShape(const CursorState& cursor);
-  // One key read, waiting at most `timeoutMs`; nothing on a time-out, a resize
-  // (which redraws) or a key without a DOS code.
-  std::optional<KeyPress> readOnce(const ScreenModel& model, int timeoutMs);
+  // One read, waiting at most `timeoutMs`. It ends with a Key only for a key that may
+  // answer what the screen shows; what else came is dealt with here: a resize redraws,
+  // a refused character and a key behind the enlarge request ring the bell (Refused),
+  // Ctrl-C there stops the run as SIGINT does, a terminal gone away as SIGHUP does.
+  TerminalKeyRead readOnce(const ScreenModel& model, int timeoutMs);
+  // The keys typed while the enlarge request shows and no key is read (a conversion):
+  // dropped with the bell, Ctrl-C stopping the run.
+  void takeKeysBehindRequest(const ScreenModel& model);
+  // After SIGCONT: takes the terminal over again (modes, keypad mode, screen), drops
+  // the keys typed meanwhile, and has the next present draw every cell. True when it
+  // did.
+  bool resumeAfterStop();
 
   screen* screen_ = nullptr;
   // Where the screens are drawn: standard output, or /dev/tty (owned) when standard
@@ -74,6 +83,8 @@ class TerminalConsole : public Console {
   bool drawn_ = false;
   int shownLines_ = 0;
   int shownColumns_ = 0;
+  // When present last looked at the model (at most about 30 times a second while a
+  // file converts).
   std::chrono::steady_clock::time_point lastDraw_;
   // The DECSCUSR shape last sent (1 blinking block, 3 blinking underline), 0 while
   // none was.

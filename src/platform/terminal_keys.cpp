@@ -2,10 +2,10 @@
 
 #include <curses.h>
 
-#include <cwchar>
 #include <string>
 
 #include "platform/cp437_glyphs.h"
+#include "platform/terminal_key_decoder.h"
 #include "toolkit/keys.h"
 
 namespace {
@@ -111,19 +111,9 @@ constexpr KeypadKey KeypadKeys[] = {
 // The keypad's codes of our own, apart from those of the special keys.
 constexpr int KeypadKeyBase = PrivateKeyBase + 0x100;
 
-std::optional<int> keypadCharacter(std::string_view sequence) {
-  for (const KeypadKey& key : KeypadKeys) {
-    if (key.sequence == sequence) return key.character;
-  }
-  return std::nullopt;
-}
-
 // Alt with the letters, in the order of their PC scan codes from 16, 30 and 44.
 constexpr std::string_view AltRows[] = {"qwertyuiop", "asdfghjkl", "zxcvbnm"};
 constexpr int AltRowStarts[] = {16, 30, 44};
-
-// The longest escape sequence read as one key; a longer one is cut there.
-constexpr int LongestSequence = 32;
 
 // Ctrl-Space and Ctrl-@ send NUL; a PC keyboard gives code 0 and scan code 3.
 constexpr int CtrlSpaceScan = 3;
@@ -174,6 +164,11 @@ RuntimeKeys bindTerminalKeys() {
       }
     }
   }
+  // A mouse report is the mouse's spelling and three bytes (or parameters) that curses
+  // would hand over as keys when no mouse is asked for: the decoder reads it whole.
+  if (const char* mouse = tigetstr("kmous");
+      mouse != nullptr && mouse != reinterpret_cast<char*>(-1))
+    define_key(mouse, 0);
   for (const KeypadKey& key : KeypadKeys) {
     // Some entries name these as the keypad's corner keys (KEY_A1 is also Home);
     // in application mode they are the digits, whatever the entry says.
@@ -196,6 +191,13 @@ RuntimeKeys prepareTerminalKeys() {
   return bindTerminalKeys();
 }
 
+std::optional<int> keypadCharacter(std::string_view sequence) {
+  for (const KeypadKey& key : KeypadKeys) {
+    if (key.sequence == sequence) return key.character;
+  }
+  return std::nullopt;
+}
+
 std::optional<int> altScanCode(int character) {
   if (character >= 'A' && character <= 'Z') character += 'a' - 'A';
   for (size_t row = 0; row < std::size(AltRows); ++row) {
@@ -209,101 +211,26 @@ std::optional<int> altScanCode(int character) {
   return std::nullopt;
 }
 
-KeyItem characterFromBytes(int first, const std::function<std::optional<int>()>& next,
-                           const std::function<void(int)>& pushBack) {
-  if (first < 0x80) return KeyItem{first, false, false};
-  std::string bytes(1, static_cast<char>(first));
-  for (;;) {
-    std::mbstate_t state{};
-    wchar_t character = 0;
-    std::size_t used = std::mbrtowc(&character, bytes.data(), bytes.size(), &state);
-    if (used != static_cast<std::size_t>(-1) && used != static_cast<std::size_t>(-2)) {
-      // The C library also reads the old five- and six-byte forms and surrogates,
-      // which stand for no character.
-      char32_t code = static_cast<char32_t>(character);
-      if (code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return KeyItem{0, false, true};
-      return KeyItem{static_cast<int>(code), false, false};
-    }
-    if (used == static_cast<std::size_t>(-1)) {
-      // The last byte broke the sequence: it begins what comes next.
-      if (bytes.size() > 1) pushBack(static_cast<unsigned char>(bytes.back()));
-      return KeyItem{0, false, true};
-    }
-    // A character cut short: the rest of it comes with it, or never.
-    std::optional<int> more = next();
-    if (!more) return KeyItem{0, false, true};
-    if (*more < 0 || *more > 0xFF) {
-      pushBack(*more);
-      return KeyItem{0, false, true};
-    }
-    bytes += static_cast<char>(*more);
-  }
-}
-
-KeyPress keyAfterEscape(const std::function<std::optional<KeyItem>()>& next) {
-  const KeyPress unnamed{0, Scan::Unnamed};
-  std::optional<KeyItem> item = next();
-  if (!item) return KeyPress{Key::Escape, 0};
-  // Alt with a key curses has decoded, or with bytes of no character.
-  if (item->isKeyCode || item->invalid) return unnamed;
-  int introducer = item->value;
-  if (introducer == Key::Escape) {
-    keyAfterEscape(next);  // Alt with ESC or with a whole sequence: one key
-    return unnamed;
-  }
-  if (introducer != '[' && introducer != 'O') {
-    if (auto scan = altScanCode(introducer)) return KeyPress{0, *scan};
-    return unnamed;
-  }
-  // CSI: parameter and intermediate bytes, then one final byte; SS3: one final byte.
-  std::string sequence{'\x1b', static_cast<char>(introducer)};
-  while (static_cast<int>(sequence.size()) < LongestSequence) {
-    std::optional<KeyItem> more = next();
-    if (!more) break;
-    if (more->isKeyCode || more->invalid || more->value < 0x20 || more->value > 0x7e)
-      return unnamed;
-    sequence += static_cast<char>(more->value);
-    if (introducer == 'O' || more->value >= 0x40) break;
-  }
-  if (sequence.size() == 2) {
-    if (auto scan = altScanCode(introducer)) return KeyPress{0, *scan};  // Alt+O
-    return unnamed;
-  }
-  if (auto character = keypadCharacter(sequence)) return KeyPress{*character, 0};
-  if (auto scan = scanCodeForSpelling(sequence)) return KeyPress{0, *scan};
-  return unnamed;
-}
-
-std::optional<KeyPress> readTerminalKey(int timeoutMs, const RuntimeKeys& runtime, bool& resized) {
-  resized = false;
-  // Bytes are read one at a time and put together here, not by wget_wch, which
-  // swallows bytes that begin no character (and what follows them) without a word.
-  auto readByte = [](int waitMs) -> std::optional<int> {
+TerminalKeyRead readTerminalKey(int timeoutMs, const RuntimeKeys& runtime) {
+  // Bytes are read one at a time and put together by decodeKeyUnits, not by wget_wch,
+  // which swallows bytes that begin no character (and what follows them) without a
+  // word. Curses still matches the sequences it knows when they come whole within the
+  // ESC delay; it hands anything else over from its ESC, the rest waiting behind it.
+  auto readUnit = [](int waitMs) -> std::optional<int> {
     wtimeout(stdscr, waitMs);
     int value = wgetch(stdscr);
     if (value == ERR) return std::nullopt;  // time-out, or a signal broke the wait
     return value;
   };
-  auto read = [&readByte](int waitMs) -> std::optional<KeyItem> {
-    std::optional<int> first = readByte(waitMs);
-    if (!first) return std::nullopt;
-    if (*first > 0xFF) return KeyItem{*first, true, false};
-    return characterFromBytes(
-        *first, [&readByte] { return readByte(0); }, [](int value) { ungetch(value); });
+  std::optional<int> first = readUnit(timeoutMs);
+  if (!first) return TerminalKeyRead{};
+  const KeyUnits units{
+      .next = [&readUnit](bool wait) { return readUnit(wait ? SequenceWaitMs : 0); },
+      .giveBack = [](int unit) { ungetch(unit); },
+      .binding = [](const std::string& sequence) { return key_defined(sequence.c_str()); },
+      .runtime = &runtime,
   };
-  std::optional<KeyItem> first = read(timeoutMs);
-  if (!first) return std::nullopt;
-  if (first->isKeyCode && first->value == KEY_RESIZE) {
-    resized = true;
-    return std::nullopt;
-  }
-  if (!first->isKeyCode && first->value == Key::Escape) {
-    // Curses hands an ESC over alone when what follows names no key it knows (or
-    // after the ESC delay, when nothing follows): the rest is already waiting.
-    return keyAfterEscape([&read] { return read(0); });
-  }
-  if (first->invalid) return KeyPress{0, Scan::Unnamed};
-  return decodeTerminalKey(first->value, first->isKeyCode, runtime);
+  return decodeKeyUnits(*first, units);
 }
 
 std::optional<KeyPress> decodeTerminalKey(int value, bool isKeyCode, const RuntimeKeys& runtime) {

@@ -37,8 +37,9 @@ constexpr int EscapeDelayMs = 25;
 
 // Looks the extended keys up in the terminal's entry and binds the xterm spellings
 // where nothing is bound yet, and the keypad's application-mode spellings to the
-// characters they type. Needs the terminal set up and keypad on; returns the
-// run-time codes it found or assigned.
+// characters they type; the mouse's spelling is unbound, so that a mouse report is
+// read whole with its bytes (terminal_key_decoder.h). Needs the terminal set up and
+// keypad on; returns the run-time codes it found or assigned.
 RuntimeKeys bindTerminalKeys();
 
 // Sets the current curses terminal up for reading keys as the program does: raw
@@ -46,38 +47,30 @@ RuntimeKeys bindTerminalKeys();
 // ESC delay, and the key table bound. Returns the run-time codes.
 RuntimeKeys prepareTerminalKeys();
 
-// One thing read from the terminal: a key code when `isKeyCode` (a curses KEY_*
-// code), else a character (a Unicode code point), or bytes that begin no valid
-// character when `invalid`.
-struct KeyItem {
-  int value = 0;
-  bool isKeyCode = false;
-  bool invalid = false;
-};
-
-// The character whose encoding in the current locale begins with the byte `first`:
-// `next` gives the byte after the ones taken so far (nothing when none is waiting),
-// `pushBack` hands a byte or key code back, to be read again as what follows. Bytes
-// that begin no valid character (255 alone, a sequence cut short) are one invalid
-// item; the byte that showed it goes back, unless it was the first.
-KeyItem characterFromBytes(int first, const std::function<std::optional<int>()>& next,
-                           const std::function<void(int)>& pushBack);
-
 // The PC scan code of Alt with a letter (either case) or a digit, if `character` is one.
 std::optional<int> altScanCode(int character);
 
-// The one key an ESC begins, given what followed it at once: `next` returns the next
-// item already read from the terminal, or nothing when none is there. A lone ESC is
-// ESC; ESC and a letter or digit is Alt with it; the keypad's application spellings
-// are their characters; a named spelling is its key; anything else (Alt with any
-// other key, a sequence no table names, bytes of no character) is the one key no
-// screen uses. Takes only the items of that one sequence.
-KeyPress keyAfterEscape(const std::function<std::optional<KeyItem>()>& next);
+// The character the keypad types in application mode for `sequence` (ESC O y is 9),
+// if it is one of the keypad's spellings.
+std::optional<int> keypadCharacter(std::string_view sequence);
 
-// Reads one key from the current curses terminal, waiting at most `timeoutMs`, an ESC
-// and the bytes that came with it as one key. Nothing on a time-out, a resize (then
-// `resized` is set) or a key without a DOS code.
-std::optional<KeyPress> readTerminalKey(int timeoutMs, const RuntimeKeys& runtime, bool& resized);
+// How a read for one key ended.
+enum class KeyReadEnd {
+  Key,      // `key` was read
+  Nothing,  // no key came in time, or what came is no key (a mouse event)
+  Resized,  // the terminal changed its size
+  Refused,  // a character with no code page 437 byte: no key, and the bell rings
+};
+
+struct TerminalKeyRead {
+  KeyReadEnd end = KeyReadEnd::Nothing;
+  KeyPress key;
+};
+
+// Reads one key from the current curses terminal, waiting at most `timeoutMs` for its
+// first unit, the rest of it as decodeKeyUnits (terminal_key_decoder.h) reads it: an
+// ESC and the sequence it begins is one key, however its bytes were split across reads.
+TerminalKeyRead readTerminalKey(int timeoutMs, const RuntimeKeys& runtime);
 
 // The DOS key for what was read: `value` is a curses key code when `isKeyCode`, else
 // a character. Nothing for events that are not keys (resize, mouse) and characters

@@ -20,6 +20,17 @@ std::string enlargeRequest(int lines, int columns) {
                         std::to_string(columns) + " x " + std::to_string(lines) + ")" + wayOut;
   if (static_cast<int>(request.size()) > columns) request = "Enlarge to " + needed + wayOut;
   if (static_cast<int>(request.size()) > columns) request = needed + wayOut;
-  if (static_cast<int>(request.size()) > columns) request.resize(columns > 0 ? columns : 0);
+  if (static_cast<int>(request.size()) <= columns) return request;
+  // Narrower still, the shortest form loses whole words from its end, never part of
+  // one (the size needed is one word): a word cut short could read as something else.
+  const std::string words[] = {needed + ";", "Ctrl-C", "quits"};
+  request.clear();
+  for (const std::string& word : words) {
+    const std::string longer = request.empty() ? word : request + " " + word;
+    if (static_cast<int>(longer.size()) > columns) break;
+    request = longer;
+  }
+  if (request.empty() && static_cast<int>(needed.size()) <= columns) request = needed;
+  if (!request.empty() && request.back() == ';') request.pop_back();
   return request;
 }

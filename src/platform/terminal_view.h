@@ -26,5 +26,7 @@ TerminalView terminalViewFor(int lines, int columns);
 std::optional<int> terminalRowFor(const TerminalView& view, int row);
 
 // The one-line request shown while the terminal is too small: the size needed, the
-// size it is, and the way out; shorter forms where the width is short, cut to it.
+// size it is, and the way out; shorter forms where the width is short, and narrower
+// still the shortest form without its last words (never a word cut in two; nothing
+// where not even the size needed fits).
 std::string enlargeRequest(int lines, int columns);

@@ -49,8 +49,13 @@ std::string namesRow(const std::string& fileSpec, const std::string& outputName)
   return before + pattern + middle + output + after;
 }
 
-// Row 9 centred stays off the frame (columns 2 to 78) up to this length.
-constexpr std::string::size_type SizesRowRoom = 77;
+// True when `text`, centred, stays inside the box's field (columns 3 to 77), off the
+// margin cells beside the frame.
+bool fitsTheField(const std::string& text) {
+  const int length = static_cast<int>(text.size());
+  const int column = centredColumn(length);
+  return column >= 3 && column + length - 1 <= 77;
+}
 
 }  // namespace
 
@@ -90,10 +95,10 @@ int showClosingSummary(Toolkit& tk, const SummaryFigures& figures) {
                               "   Output Bytes =" + numberText(figures.OutputBytes);
     const std::string differenceText = "Difference =" + numberText(difference);
     const std::string oneRow = sizes + "   " + differenceText;
-    if (oneRow.size() <= SizesRowRoom) {
+    if (fitsTheField(oneRow)) {
       printAt(tk, oneRow, 9, 0, Colour::YellowOnBlack);
     } else {
-      // Sizes of many gigabytes: centred on one row they would cover the frame.
+      // Sizes of many gigabytes: centred on one row they would cover the margin.
       printAt(tk, sizes, 9, 0, Colour::YellowOnBlack);
       printAt(tk, differenceText, 10, 0, Colour::YellowOnBlack);
     }

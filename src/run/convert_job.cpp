@@ -8,13 +8,16 @@
 #include "platform/file_error.h"
 #include "platform/file_io.h"
 #include "platform/file_output.h"
+#include "platform/output_folders.h"
 #include "platform/screen_name.h"
 #include "run/dry_run_report.h"
 #include "run/file_notes.h"
 #include "run/file_report.h"
+#include "run/file_streams.h"
 #include "run/kind_sample.h"
 #include "run/open_pair.h"
 #include "run/progress_cells.h"
+#include "run/run_plan.h"
 #include "text/line_pipeline.h"
 #include "toolkit/colours.h"
 #include "toolkit/popup.h"
@@ -99,7 +102,8 @@ bool convertPair(Toolkit& tk, RunState& run, const FileJob& job, const DosLookup
                         progressHookFor(display));
   // Another program made the output meanwhile: the question is asked now, and a no
   // counts as it does when asked first.
-  if (finishOutput(run.pair, [&] { return askOverwrite(tk, job.outputName); }) == OutputEnd::Placed)
+  if (finishOutput(run.pair, [&] { return askOverwrite(tk, shownOutput(job)); }) ==
+      OutputEnd::Placed)
     return true;
   resetCounts(run);
   closePair(run.pair);
@@ -151,10 +155,10 @@ void reportOneJob(RunState& run, const FileJob& job) {
            shownEscaped(earlier->inputName) + " in this run");
     } else {
       line.replaces = nameTaken(output);
-      LineReader reader(input.take());
+      LineReader reader(fileSource(input.take()));
       startReader(reader, reading);
       reader.surveyLineEnds();
-      LineWriter writer(openDiscardingOutput());
+      LineWriter writer(discardingSink(job.outputName));
       run.pipeline.LineCount = run.pipeline.DroppedCount = 0;
       const InputCounts counts =
           convertLines(reader, writer, reading.reading.settings, run.pipeline, ProgressHook{});
@@ -174,10 +178,26 @@ void reportOneJob(RunState& run, const FileJob& job) {
   run.report.push_back(reportLine(line));
 }
 
+// The output folder of a job placed in the folder the user named, made where missing.
+// False when the job failed alone (a file or a link where its folder belongs); throws
+// an error of the output folder itself, which ends the run.
+bool makeOutputFolderOf(Toolkit& tk, RunState& run, const FileJob& job) {
+  if (job.placement != Placement::InOutputFolder) return true;
+  try {
+    makeOutputFolder(run.plan.outputFolders, job.outputBelow);
+  } catch (const FileError& error) {
+    if (!run.severalFiles || faultOf(error) == FileFault::OutputFolder) throw;
+    failAlone(tk, run, job, error.message(), error.failure);
+    return false;
+  }
+  return true;
+}
+
 void convertOneJob(Toolkit& tk, RunState& run, const FileJob& job) {
-  // Among several names, or in a folder /A or /N takes whole ('*.*'), the program's own
-  // outputs are met beside their inputs.
-  const bool ownOutputsMet = run.severalNames || run.options.autoKind || run.options.dryRun;
+  // Among several names, in a walk down a tree, or in a folder /A or /N takes whole
+  // ('*.*'), the program's own outputs are met beside their inputs.
+  const bool ownOutputsMet = run.severalNames || run.options.recursive ||
+                             run.options.autoKind || run.options.dryRun;
   if (ownOutputsMet && isOwnOutputName(job.foundName)) {
     if (run.options.verbose && !run.options.dryRun)
       run.told.push_back(
@@ -190,8 +210,9 @@ void convertOneJob(Toolkit& tk, RunState& run, const FileJob& job) {
     reportOneJob(run, job);
     return;
   }
-  showFileScreen(tk, job.foundName, job.outputName);
+  showFileScreen(tk, shownInput(job), shownOutput(job));
   resetCounts(run);
+  if (!makeOutputFolderOf(tk, run, job)) return;
 
   const DosLookup output = lookUpOutput(run.plan, job);
   if (const WrittenOutput* earlier = writtenBefore(run.plan, output)) {
@@ -219,7 +240,7 @@ void convertOneJob(Toolkit& tk, RunState& run, const FileJob& job) {
       reading.reading.settings = run.settings;
     }
     const bool taken = nameTaken(output);
-    if (taken && !askOverwrite(tk, job.outputName)) {
+    if (taken && !askOverwrite(tk, shownOutput(job))) {
       if (run.options.verbose)
         run.told.push_back({keptReport(job.inputName, shownOnDisk(job, output))});
       return;

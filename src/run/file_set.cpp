@@ -9,6 +9,7 @@
 #include "platform/screen_name.h"
 #include "run/convert_job.h"
 #include "run/file_notes.h"
+#include "run/folder_walk.h"
 #include "run/run_plan.h"
 #include "toolkit/popup.h"
 #include "toolkit/sounds.h"
@@ -33,25 +34,30 @@ std::string refusalOf(const std::string& path, PathKind kind) {
   }
 }
 
+// Nothing matched FileSpec: the popup says so, and the name is dropped.
+FileSetEnd unableToLocate(Toolkit& tk, RunState& run) {
+  alertBeep(tk);
+  // A name the prompt shows shortened is also named whole, to a console that
+  // tells its questions in words.
+  const std::string cells = screenNameCells(run.FileSpec);
+  const std::string shown = shortenedName(cells, LocatePromptNameRoom);
+  questionPopup(tk, unableToLocatePrompt(shown), 22, 0,
+                shown == cells ? std::string() : run.FileSpec);
+  run.FileSpec.clear();
+  run.OutputName.clear();
+  return FileSetEnd::NothingMatched;
+}
+
 }  // namespace
 
 FileSetEnd convertFileSet(Toolkit& tk, RunState& run) {
+  if (run.options.recursive)
+    return walkFolderTree(tk, run) == 0 ? unableToLocate(tk, run) : FileSetEnd::NoMoreFiles;
   const int found = findFirst(run.search, run.FileSpec, 0, &run.plan.listings);
   if (run.search.longNamesLeft > 0)
     run.told.push_back(
         {longNamesNote(run.FileSpec, run.search.listedFolder, run.search.longNamesLeft)});
-  if (found != SearchFound) {
-    alertBeep(tk);
-    // A name the prompt shows shortened is also named whole, to a console that
-    // tells its questions in words.
-    const std::string cells = screenNameCells(run.FileSpec);
-    const std::string shown = shortenedName(cells, LocatePromptNameRoom);
-    questionPopup(tk, unableToLocatePrompt(shown), 22, 0,
-                  shown == cells ? std::string() : run.FileSpec);
-    run.FileSpec.clear();
-    run.OutputName.clear();
-    return FileSetEnd::NothingMatched;
-  }
+  if (found != SearchFound) return unableToLocate(tk, run);
   if (run.search.matches.size() > 1) run.severalFiles = true;
   do {
     convertJob(tk, run, jobForFound(run.plan, run.FileSpec, run.search));
@@ -74,7 +80,13 @@ PathEnd convertPath(Toolkit& tk, RunState& run, const std::string& path) {
 
 std::vector<std::string> matchesLeft(const RunState& run) {
   std::vector<std::string> left;
+  const FolderWalk& walk = run.walk;
   for (std::size_t at = run.search.position; at < run.search.matches.size(); ++at)
-    left.push_back(inputNameFor(run.FileSpec, run.search.matches[at]));
+    left.push_back(walk.walking ? walk.shownFolder + run.search.matches[at]
+                                : inputNameFor(run.FileSpec, run.search.matches[at]));
+  // The folders a walk had still to search, as the names they were to be searched for.
+  if (walk.walking)
+    for (auto folder = walk.pending.rbegin(); folder != walk.pending.rend(); ++folder)
+      left.push_back(folder->shown + walk.namePart);
   return left;
 }

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/closed_pipe.h"
 #include "platform/console_select.h"
 #include "platform/file_error.h"
 #include "platform/stop_signal.h"
@@ -116,8 +117,11 @@ int main(int argc, char** argv) {
       int code =
           runLineSweep(tk, words, switches,
                        RunCaller{.showsNotices = terminal, .told = &told, .report = &report});
-      if (int error = choice.console->finishError(); error != 0)
+      if (int error = choice.console->finishError(); error != 0) {
+        // A closed pipe ends the run as SIGPIPE ends any program that writes to one.
+        if (error == EPIPE) throw closedPipeStop();
         throw fileErrorFromErrno(error, "writing", "standard output");
+      }
       return code;
     });
   }  // the console goes here, and the terminal is restored with it

@@ -3,6 +3,8 @@
 #include "platform/file_error.h"
 #include "platform/file_io.h"
 #include "platform/stop_signal.h"
+#include "run/file_streams.h"
+#include "run/run_plan.h"
 
 OpenPair::~OpenPair() {
   input.reset();
@@ -59,13 +61,14 @@ void openPair(OpenPair& pair, FileHandle input, const FileJob& job, const std::s
   }
   FileHandle output;
   try {
-    output = createOutputAside(outputPath, input, pair.aside, placement, job.outputName, listings);
+    output =
+        createOutputAside(outputPath, input, pair.aside, placement, shownOutput(job), listings);
   } catch (...) {
     closeFile(input);
     throw;
   }
-  pair.input.emplace(input);
-  pair.output.emplace(output);
+  pair.input.emplace(fileSource(input));
+  pair.output.emplace(fileSink(output));
 }
 
 FileFault faultOf(const FileError& error) {

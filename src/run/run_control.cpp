@@ -123,6 +123,8 @@ int runWords(Toolkit& tk, const CommandWords& words, RunState& run) {
   placeCursor(tk, CursorPlacement{.visible = true, .startLine = 0, .stopLine = 7});
   run.options = words.options;
   run.plan.names = words.names;
+  run.plan.placement = placementFor(run.options);
+  run.plan.outputFolders.root = run.options.outputDir;
   if (run.options.dryRun) {
     // The report draws no screen, so it has no dialogue to ask for the names.
     if (run.plan.names.empty()) {

@@ -3,34 +3,97 @@
 #include "ascii/ascii_case.h"
 #include "platform/dos_output_name.h"
 
-std::string outputFolderFor(Placement placement, const std::string& inputPath) {
-  (void)inputPath;  // where a placement beside the input would look
-  switch (placement) {
-    case Placement::InCurrentFolder: break;
-  }
-  return {};
-}
-
 namespace {
 
-FileJob jobFor(const RunPlan& plan, std::string inputPath, std::string inputName,
-               std::string foundName) {
+std::string joinFolder(const std::string& folder, const std::string& below) {
+  if (below.empty()) return folder;
+  if (folder.empty()) return below;
+  return folder.back() == '/' ? folder + below : folder + "/" + below;
+}
+
+// The folder part of a name as shown, with its separator: "DOCS\" of "DOCS\A.TXT",
+// "./a/" of "./a/B.TXT".
+std::string shownFolderOf(const std::string& shownName, const std::string& foundName) {
+  return shownName.substr(0, shownName.size() - foundName.size());
+}
+
+FileJob jobFor(const RunPlan& plan, std::string inputPath, const std::string& shownFolder,
+               std::string foundName, const std::string& below) {
   FileJob job;
-  job.outputName = deriveFoundOutputName(foundName);
-  job.outputFolder = outputFolderFor(plan.placement, inputPath);
   job.placement = plan.placement;
+  job.outputFolder = outputFolderFor(plan, inputPath, below);
+  switch (plan.placement) {
+    case Placement::InCurrentFolder: job.outputName = deriveFoundOutputName(foundName); break;
+    case Placement::BesideInput:
+      job.outputName = deriveFoundOutputName(foundName);
+      job.shownOutputFolder = shownFolder;
+      break;
+    case Placement::InOutputFolder:
+      // The folder keeps copies and originals apart: the input's own name.
+      job.outputName = foundName;
+      job.outputBelow = below;
+      job.shownOutputFolder = job.outputFolder + (job.outputFolder.back() == '/' ? "" : "/");
+      break;
+  }
   job.inputPath = std::move(inputPath);
-  job.inputName = std::move(inputName);
+  job.inputName = shownFolder + foundName;
   job.foundName = std::move(foundName);
   return job;
 }
 
-std::string writtenKey(const DosLookup& output) { return upperAsciiCopy(output.path); }
+// One output, one key, however its folder was spelt: "./docs/A.TX@" and
+// "docs/a.tx@" are the same output.
+std::string writtenKey(const DosLookup& output) {
+  std::string key;
+  std::string::size_type start = 0;
+  const std::string& path = output.path;
+  if (!path.empty() && path[0] == '/') key = "/";
+  while (start <= path.size()) {
+    std::string::size_type slash = path.find('/', start);
+    if (slash == std::string::npos) slash = path.size();
+    const std::string name = path.substr(start, slash - start);
+    if (!name.empty() && name != ".") key += (key.empty() || key == "/" ? "" : "/") + name;
+    start = slash + 1;
+  }
+  return upperAsciiCopy(key);
+}
 
 }  // namespace
 
+Placement placementFor(const RunOptions& options) {
+  if (!options.outputDir.empty()) return Placement::InOutputFolder;
+  return options.recursive ? Placement::BesideInput : Placement::InCurrentFolder;
+}
+
+std::string outputFolderFor(const RunPlan& plan, const std::string& inputPath,
+                            const std::string& below) {
+  switch (plan.placement) {
+    case Placement::InCurrentFolder: break;
+    case Placement::BesideInput: return directoryPartOf(inputPath);
+    case Placement::InOutputFolder: return joinFolder(plan.outputFolders.root, below);
+  }
+  return {};
+}
+
+std::string foldersKeptOf(const std::string& path) {
+  if (path.empty() || path[0] == '/') return {};
+  const std::string folder = directoryPartOf(path);
+  std::string kept;
+  std::string::size_type start = 0;
+  while (start <= folder.size()) {
+    std::string::size_type slash = folder.find('/', start);
+    if (slash == std::string::npos) slash = folder.size();
+    const std::string name = folder.substr(start, slash - start);
+    if (name == "..") return {};
+    if (!name.empty() && name != ".") kept += (kept.empty() ? "" : "/") + name;
+    start = slash + 1;
+  }
+  return kept;
+}
+
 FileJob jobForPath(const RunPlan& plan, const std::string& path) {
-  return jobFor(plan, path, path, namePartOf(path));
+  const std::string found = namePartOf(path);
+  return jobFor(plan, path, shownFolderOf(path, found), found, foldersKeptOf(path));
 }
 
 std::string inputNameFor(const std::string& fileSpec, const std::string& foundName) {
@@ -40,7 +103,13 @@ std::string inputNameFor(const std::string& fileSpec, const std::string& foundNa
 
 FileJob jobForFound(const RunPlan& plan, const std::string& fileSpec, const SearchRecord& search) {
   const std::string found = getFoundName(search);
-  return jobFor(plan, foundPath(search), inputNameFor(fileSpec, found), found);
+  return jobFor(plan, foundPath(search), shownFolderOf(inputNameFor(fileSpec, found), found), found,
+                "");
+}
+
+FileJob jobForWalked(const RunPlan& plan, const std::string& shownFolder, const std::string& below,
+                     const SearchRecord& search) {
+  return jobFor(plan, foundPath(search), shownFolder, getFoundName(search), below);
 }
 
 DosLookup lookUpOutput(RunPlan& plan, const FileJob& job) {
@@ -48,8 +117,13 @@ DosLookup lookUpOutput(RunPlan& plan, const FileJob& job) {
 }
 
 std::string shownOnDisk(const FileJob& job, const DosLookup& output) {
-  const std::string name = namePartOf(output.path);
-  return job.outputFolder.empty() ? name : job.outputFolder + "/" + name;
+  return job.shownOutputFolder + namePartOf(output.path);
+}
+
+std::string shownOutput(const FileJob& job) { return job.shownOutputFolder + job.outputName; }
+
+std::string shownInput(const FileJob& job) {
+  return job.placement == Placement::InCurrentFolder ? job.foundName : job.inputName;
 }
 
 const WrittenOutput* writtenBefore(const RunPlan& plan, const DosLookup& output) {

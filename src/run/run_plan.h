@@ -10,8 +10,10 @@
 
 #include "platform/dos_lookup.h"
 #include "platform/dos_search.h"
+#include "platform/output_folders.h"
 #include "run/command_line.h"
 #include "run/file_job.h"
+#include "run/run_options.h"
 
 // An output the run has written, and the input it came from.
 struct WrittenOutput {
@@ -22,14 +24,25 @@ struct WrittenOutput {
 struct RunPlan {
   std::vector<RunName> names;  // the sources of files, in the order given
   Placement placement = Placement::InCurrentFolder;
-  DirectoryListings listings;  // the run's listings, for every look-up and search
+  OutputFolders outputFolders;  // with InOutputFolder: the folder named, made as needed
+  DirectoryListings listings;   // the run's listings, for every look-up and search
   // Every output the run has written, by its path upper-cased: the run never replaces
   // or asks about one of them again, whatever case a later name spells it in.
   std::unordered_map<std::string, WrittenOutput> written;
 };
 
-// The folder a job's output lands in, for an input at `inputPath`.
-std::string outputFolderFor(Placement placement, const std::string& inputPath);
+// The placement of a run's outputs: in the folder named (--output-dir), else beside
+// each input with /S, else in the current folder.
+Placement placementFor(const RunOptions& options);
+
+// The POSIX folder a job's output lands in, for an input at `inputPath` whose folder
+// is `below` the folder its source searched ('/' between names, "" that folder).
+std::string outputFolderFor(const RunPlan& plan, const std::string& inputPath,
+                            const std::string& below);
+
+// The folders of a path as written that an output folder keeps: its folder without
+// "." ("./a/B.TXT" gives "a"), or "" for an absolute path or one with "..".
+std::string foldersKeptOf(const std::string& path);
 
 // The job of a path as written (a word the shell gave): its output is named from the
 // file's own name, bytes and all.
@@ -37,6 +50,13 @@ FileJob jobForPath(const RunPlan& plan, const std::string& path);
 
 // The job of the file the last search step found for the name or pattern `fileSpec`.
 FileJob jobForFound(const RunPlan& plan, const std::string& fileSpec, const SearchRecord& search);
+
+// The job of the file the last step of `search` found in one folder of a walk down a
+// tree: `shownFolder` is that folder as shown (the pattern's folder part as typed, then
+// the folders below it, each ended by '\'), `below` the same below the folder searched
+// first ('/' between names).
+FileJob jobForWalked(const RunPlan& plan, const std::string& shownFolder, const std::string& below,
+                     const SearchRecord& search);
 
 // The input name of a match of `fileSpec`: its drive and directory part as typed (up
 // to its last '\' or ':') before the name found.
@@ -49,6 +69,14 @@ DosLookup lookUpOutput(RunPlan& plan, const FileJob& job);
 // The output as /V and the messages name it: the name on disk, with its folder when
 // that is not the current one.
 std::string shownOnDisk(const FileJob& job, const DosLookup& output);
+
+// The output as the screens and the question name it: its name, with its folder when
+// that is not the current one.
+std::string shownOutput(const FileJob& job);
+
+// The input as the per-file screen shows it: its own name where the output lands in
+// the current folder, as before, else with its folder (inputName).
+std::string shownInput(const FileJob& job);
 
 // The earlier output of this run at `output`, or null when the run has written none
 // there.

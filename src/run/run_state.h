@@ -23,6 +23,22 @@ struct ToldLine {
   bool operator==(const ToldLine&) const = default;
 };
 
+// A folder a walk down a tree (/S) is still to search.
+struct PendingFolder {
+  std::string path;   // the POSIX folder
+  std::string shown;  // as the names show it, ended by '\' ("" the current one)
+  std::string below;  // below the folder searched first, '/' between names
+};
+
+// Where a walk down a tree has got to: the folder whose matches run.search holds, and
+// the folders left, the next one last.
+struct FolderWalk {
+  bool walking = false;
+  std::string namePart;     // the name or pattern searched in every folder
+  std::string shownFolder;  // the folder of the search under way, as shown
+  std::vector<PendingFolder> pending;
+};
+
 struct RunState {
   // The names, the run's listings and the outputs written: every job comes from here.
   RunPlan plan;
@@ -39,6 +55,7 @@ struct RunState {
   bool showsNotices = true;
   PipelineState pipeline;
   SearchRecord search;
+  FolderWalk walk;        // with /S, the walk of the name under way
   std::string FoundName;  // the bare name of the file the last search step found
   OpenPair pair;
   // The lines for standard error, in the order met: names that matched nothing or

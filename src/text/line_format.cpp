@@ -1,6 +1,6 @@
 #include "text/line_format.h"
 
-#include "platform/file_error.h"
+#include "errors/file_error.h"
 
 void throwLineTooLong(const std::string& fileName, bool unixLines) {
   if (unixLines)

@@ -1,10 +1,9 @@
 #include "text/line_pipeline.h"
 
-#include <cerrno>
 #include <memory>
 #include <new>
 
-#include "platform/file_error.h"
+#include "errors/file_error.h"
 #include "text/line_bulk.h"
 #include "text/line_loop.h"
 #include "text/line_steps.h"
@@ -78,6 +77,6 @@ InputCounts convertLines(LineReader& reader, LineWriter& writer, const RunSettin
     return convertEveryLine(reader, writer, settings, state, progress);
   } catch (const std::bad_alloc&) {
     // A block the writer grows, a line held whole: the failure names its file.
-    throw fileErrorFromErrno(ENOMEM, "converting", reader.name());
+    throw outOfMemoryError("converting", reader.name());
   }
 }

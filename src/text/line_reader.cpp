@@ -1,71 +1,83 @@
 #include "text/line_reader.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
 #include <new>
 #include <system_error>
 #include <utility>
 
-#include "platform/file_error.h"
-#include "platform/file_thread.h"
+#include "errors/file_error.h"
 #include "text/byte_scan.h"
 #include "text/level_routines.h"
 #include "text/line_loop.h"
 
 // The block keeps BlockSlack bytes after the data it reads, for the bulk path.
-LineReader::LineReader(FileHandle file, size_t blockSize)
-    : file_(std::move(file)), blockSize_(std::max<size_t>(blockSize, 1)) {
+LineReader::LineReader(ByteSource source, size_t blockSize)
+    : source_(std::move(source)), blockSize_(std::max<size_t>(blockSize, 1)) {
   try {
     makeBlocks();
   } catch (const std::bad_alloc&) {
-    // The reader owns the file from here, also when it cannot be made.
-    closeFile(file_);
-    throw fileErrorFromErrno(ENOMEM, "reading", file_.name);
+    // The reader owns the source from here, also when it cannot be made.
+    closeSource();
+    throw outOfMemoryError("reading", source_.name);
+  } catch (...) {
+    closeSource();
+    throw;
   }
 }
 
 void LineReader::makeBlocks() {
   // A small file is read as the lines need it, through a block no larger than it; a
   // large one is read ahead, where the process may use more than one processor.
-  const int64_t size = regularFileSize(file_);
+  const int64_t size = source_.sizeAtOpen;
   sizeAtOpen_ = size;
   if (size >= 0 && static_cast<uint64_t>(size) < blockSize_) {
     const size_t fits = (static_cast<size_t>(size) / PageBytes + 1) * PageBytes;
     blockSize_ = std::min(blockSize_, fits);
   }
-  const int processors = size > FileThreadThreshold && size > static_cast<int64_t>(2 * blockSize_)
-                             ? processorsAvailable()
-                             : 1;
-  if (processors > 1) {
-    try {
-      ahead_ = std::make_unique<ReadAhead>(file_, blockSize_, BlockSlack, FileThreadBlocks,
-                                           handOverPoll(processors));
-    } catch (const std::system_error&) {
-      // No thread to be had (a process limit): the file is read in place instead.
+  try {
+    const int processors = size > FileThreadThreshold && size > static_cast<int64_t>(2 * blockSize_)
+                               ? processorsFor(source_.hooks)
+                               : 1;
+    if (processors > 1) {
+      try {
+        ahead_ = std::make_unique<ReadAhead>(source_, blockSize_, BlockSlack, FileThreadBlocks,
+                                             handOverPoll(processors));
+      } catch (const std::system_error&) {
+        // No thread to be had (a process limit): the file is read in place instead.
+      }
     }
-  }
-  if (!ahead_) {
-    block_ = PageBlock(blockSize_ + BlockSlack);
-    data_ = block_.data();
-    std::memset(data_ + blockSize_, 0, BlockSlack);  // read past the data, never used
+    if (!ahead_) {
+      block_ = PageBlock(blockSize_ + BlockSlack);
+      data_ = block_.data();
+      std::memset(data_ + blockSize_, 0, BlockSlack);  // read past the data, never used
+    }
+  } catch (...) {
+    closeSource();
+    throw;
   }
 }
 
 LineReader::~LineReader() {
   ahead_.reset();
-  closeFile(file_);
+  closeSource();
+}
+
+void LineReader::closeSource() {
+  if (!open_) return;
+  open_ = false;
+  if (source_.close != nullptr) source_.close(source_.context);
 }
 
 void LineReader::close() {
   ahead_.reset();
-  closeFile(file_);
+  closeSource();
   ended_ = true;
   pending_ = Follow::None;
 }
 
 int64_t LineReader::size() {
-  if (file_.isOpen()) lastSize_ = fileSize(file_);
+  if (open_) lastSize_ = source_.size(source_.context);
   return lastSize_;
 }
 
@@ -78,8 +90,9 @@ bool LineReader::fillBlock() {
   } else if (ahead_) {
     data_ = ahead_->next(got);
   } else {
+    throwIfStopped(source_.hooks);  // once a block: how a conversion notices a stop
     data_ = block_.data();
-    got = readBytes(file_, data_, blockSize_);
+    got = source_.read(source_.context, data_, blockSize_);
   }
   if (got == 0) {
     eof_ = true;
@@ -110,7 +123,7 @@ bool LineReader::skipStart() {
 int64_t LineReader::bytesAfterEndMark() {
   if (afterEndMark_ >= 0) return afterEndMark_;
   afterEndMark_ = 0;
-  if (!ended_ || !file_.isOpen() || pos_ == end_ || data_[pos_] != 26) return 0;
+  if (!ended_ || !open_ || pos_ == end_ || data_[pos_] != 26) return 0;
   int64_t seen = 0;  // bytes after the mark in the blocks before this one
   size_t from = pos_ + 1;
   do {
@@ -126,7 +139,7 @@ int64_t LineReader::bytesAfterEndMark() {
   return afterEndMark_;
 }
 
-void LineReader::throwTooLong() const { throwLineTooLong(file_.name, rules_.unixLines); }
+void LineReader::throwTooLong() const { throwLineTooLong(source_.name, rules_.unixLines); }
 
 void LineReader::useRules(ReadRules rules) {
   rules_ = rules;

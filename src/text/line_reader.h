@@ -1,6 +1,6 @@
 #pragma once
-// The input file, read through large blocks (ahead on a thread of its own when the
-// file is large), one line at a time.
+// The input file, read from its source through large blocks (ahead on a thread of its
+// own when the file is large), one line at a time.
 
 #include <cstddef>
 #include <cstdint>
@@ -9,8 +9,8 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/file_io.h"
 #include "text/byte_scan.h"
+#include "text/byte_streams.h"
 #include "text/input_counts.h"
 #include "text/line_format.h"
 #include "text/line_survey.h"
@@ -42,16 +42,16 @@ struct ReadRules {
 // line ends at CR or CR LF; LF is data, and so is a CR right after an LF of the line;
 // NUL is skipped but still separates its neighbours. ReadRules add line ends.
 struct LineReader {
-  // Takes ownership of the open file (closed when the reader cannot be made: FileError
-  // "Out of string space" when its blocks find no memory). blockSize is for tests; 0
-  // is taken as 1.
-  explicit LineReader(FileHandle file, size_t blockSize = DefaultBlockSize);
+  // Takes ownership of the source (closed when the reader closes or goes, or should
+  // this throw: FileError "Out of string space" when its blocks find no memory).
+  // blockSize is for tests; 0 is taken as 1.
+  explicit LineReader(ByteSource source, size_t blockSize = DefaultBlockSize);
   ~LineReader();
   LineReader(const LineReader&) = delete;
   LineReader& operator=(const LineReader&) = delete;
 
   // True when no data remains; true for good once the end or a byte 26 was met.
-  // Throws FileError when the read fails, RunStopped on a stop signal.
+  // Throws FileError when the read fails, RunStopped when the hooks' stop flag is set.
   bool atEnd() {
     if (!ended_ && pending_ == Follow::None && pos_ < end_ && data_[pos_] != 26) return false;
     return atEndSlow();
@@ -92,10 +92,10 @@ struct LineReader {
   // The whole file's size in bytes, bytes after a byte 26 included; after close, the
   // size last seen. Throws FileError when the size cannot be read.
   int64_t size();
-  const std::string& name() const { return file_.name; }
-  // The bytes read from the file so far (a pipe's size, once it has been read to its end).
+  const std::string& name() const { return source_.name; }
+  // The bytes read from the source so far (a pipe's size, once it has been read to its end).
   int64_t bytesRead() const { return bytesRead_; }
-  // The size of a regular file when it was opened; -1 for anything else.
+  // The source's size when it was handed over, where its reads never wait; -1 else.
   int64_t sizeAtOpen() const { return sizeAtOpen_; }
   void close();
 
@@ -128,8 +128,10 @@ struct LineReader {
   void spill(size_t from, size_t to);
   void appendToLine(const char* bytes, size_t count);
   [[noreturn]] void throwTooLong() const;
+  void closeSource();
 
-  FileHandle file_;
+  ByteSource source_;
+  bool open_ = true;
   // Read into one reused block, or ahead into a ring of them. (Mapping the file would
   // save a copy, but a file cut short under a mapping turns bytes already scanned into
   // zeros.)

@@ -5,15 +5,19 @@
 #include <cstring>
 #include <system_error>
 
-#include "platform/file_error.h"
-#include "platform/file_thread.h"
-#include "platform/stop_signal.h"
+#include "errors/file_error.h"
 
-LineWriter::LineWriter(FileHandle file, size_t blockSize)
-    : file_(std::move(file)),
+LineWriter::LineWriter(ByteSink sink, size_t blockSize)
+    : sink_(std::move(sink)),
       capacity_(std::max<size_t>(blockSize, 1)),
       firstBlock_(capacity_),
-      regular_(regularFileSize(file_) >= 0) {}
+      steady_(sink_.steady) {}
+
+void LineWriter::dropSink() {
+  if (!open_) return;
+  open_ = false;
+  if (sink_.drop != nullptr) sink_.drop(sink_.context);
+}
 
 void LineWriter::expectBytes(int64_t bytes) {
   if (block_ != nullptr || bytes < 0) return;
@@ -41,13 +45,13 @@ LineWriter::~LineWriter() {
     // Nothing can be told from here; the error that unwinds the run is the one shown.
   }
   behind_.reset();
-  closeFile(file_);
+  dropSink();
 }
 
 void LineWriter::flush(bool more) {
   if (used_ == 0) return;
-  if (!file_.isOpen())
-    throw FileError{"Path/File access error", "writing", file_.name, std::strerror(EBADF)};
+  if (!open_)
+    throw FileError{"Path/File access error", "writing", sink_.name, std::strerror(EBADF)};
   size_t count = used_;
   // With more to come, whole pages go and the part of a page left over starts the
   // next block, so that every write begins on a page of the file.
@@ -59,14 +63,14 @@ void LineWriter::flush(bool more) {
     std::memcpy(carried, block_ + count, carry);
   }
   used_ = 0;  // taken out first, so that no block is ever written twice
-  if (!behind_ && more && regular_ && written_ >= FileThreadThreshold && room_ == capacity_) {
+  if (!behind_ && more && steady_ && written_ >= FileThreadThreshold && room_ == capacity_) {
     // A regular file that has grown large: the rest is written behind, or, on one
     // processor, in place through larger blocks (decided once).
-    regular_ = false;
-    const int processors = processorsAvailable();
+    steady_ = false;
+    const int processors = processorsFor(sink_.hooks);
     if (processors > 1) {
       try {
-        behind_ = std::make_unique<WriteBehind>(file_, capacity_, FileThreadBlocks, &own_,
+        behind_ = std::make_unique<WriteBehind>(sink_, capacity_, FileThreadBlocks, &own_,
                                                 handOverPoll(processors));
         writtenInPlace_ = written_;
         block_ = behind_->current();  // the block just filled, now the thread's first
@@ -87,7 +91,7 @@ void LineWriter::flush(bool more) {
       // two lines, where the reader sees the stop at its next block.
       finishBehind();
       behind_.reset();
-      regular_ = false;  // never written behind again
+      steady_ = false;  // never written behind again
       own_ = PageBlock(capacity_);
       block_ = own_.data();
       room_ = capacity_;
@@ -102,15 +106,15 @@ void LineWriter::flush(bool more) {
   }
   size_t took = 0;
   try {
-    took = writeBytes(file_, block_, count);
+    took = sink_.write(sink_.context, block_, count);
   } catch (...) {
-    closeFile(file_);
+    dropSink();
     throw;
   }
   written_ += static_cast<int64_t>(took);
   if (took < count) {
-    closeFile(file_);  // the file keeps what the disk took
-    throw FileError{"Disk full", "writing", file_.name, std::strerror(ENOSPC)};
+    dropSink();  // the file keeps what the disk took
+    throw FileError{"Disk full", "writing", sink_.name, std::strerror(ENOSPC)};
   }
   // More is coming than the first block was made for: from now on, whole blocks.
   if (more && room_ < capacity_) growBlock(capacity_);
@@ -133,13 +137,13 @@ void LineWriter::failBehind() {
   written_ = writtenInPlace_ + behind_->written();
   std::exception_ptr error = behind_->error;  // none for a short write
   behind_.reset();
-  closeFile(file_);
+  dropSink();
   own_ = PageBlock(capacity_);  // nothing may be left pointing into the thread's blocks
   block_ = own_.data();
   room_ = capacity_;
   used_ = 0;
   if (error) std::rethrow_exception(error);
-  throw FileError{"Disk full", "writing", file_.name, std::strerror(ENOSPC)};
+  throw FileError{"Disk full", "writing", sink_.name, std::strerror(ENOSPC)};
 }
 
 void LineWriter::append(const char* bytes, size_t count) {
@@ -178,7 +182,7 @@ int64_t LineWriter::size() {
 }
 
 void LineWriter::close() {
-  if (!file_.isOpen()) {
+  if (!open_) {
     used_ = 0;
     return;
   }
@@ -187,9 +191,11 @@ void LineWriter::close() {
     finishBehind();
   } catch (...) {
     behind_.reset();
-    closeFile(file_);
+    dropSink();
     throw;
   }
   behind_.reset();
-  closeWrittenFile(file_);  // what the system tells only at close counts too
+  open_ = false;
+  // What the system tells only at close counts too.
+  if (sink_.close != nullptr) sink_.close(sink_.context);
 }

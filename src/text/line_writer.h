@@ -1,6 +1,6 @@
 #pragma once
-// The output file, written through large blocks (behind on a thread of its own once
-// the output grows large), one line at a time.
+// The output file, written to its sink through large blocks (behind on a thread of its
+// own once the output grows large), one line at a time.
 
 #include <cstddef>
 #include <cstdint>
@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/file_io.h"
+#include "text/byte_streams.h"
 #include "text/line_format.h"
 #include "text/page_block.h"
 #include "text/write_behind.h"
@@ -38,8 +38,9 @@ inline void copyLineBytes(char* to, const char* from, size_t count) {
 
 // The output file: each line is followed by CR LF, nothing else is added.
 struct LineWriter {
-  // Takes ownership of the open (emptied) file. blockSize is for tests; 0 is taken as 1.
-  explicit LineWriter(FileHandle file, size_t blockSize = DefaultBlockSize);
+  // Takes ownership of the sink (an emptied file; given up when the writer closes or
+  // goes). blockSize is for tests; 0 is taken as 1.
+  explicit LineWriter(ByteSink sink, size_t blockSize = DefaultBlockSize);
   // Flushes what the disk takes and closes; never throws.
   ~LineWriter();
   LineWriter(const LineWriter&) = delete;
@@ -88,7 +89,7 @@ struct LineWriter {
   // Bytes written so far; flushes first, so every line written counts. Throws as
   // writeLine does.
   int64_t size();
-  const std::string& name() const { return file_.name; }
+  const std::string& name() const { return sink_.name; }
 
   // Flushes and closes. Throws as writeLine does; the file is closed either way.
   void close();
@@ -103,15 +104,17 @@ struct LineWriter {
   void growBlock(size_t size);
   void finishBehind();
   [[noreturn]] void failBehind();
+  void dropSink();
 
-  FileHandle file_;
+  ByteSink sink_;
+  bool open_ = true;
   size_t capacity_;        // the block size, which every block reaches once it is flushed
   size_t firstBlock_;      // the size of the block made first
   PageBlock own_;          // the block until the thread starts; made on first use
   char* block_ = nullptr;  // the block being filled
   size_t room_ = 0;        // the bytes block_ holds
-  bool regular_;           // a regular file whose way of writing is not yet decided
-  std::unique_ptr<WriteBehind> behind_;  // once a regular file grows large
+  bool steady_;            // a steady sink whose way of writing is not yet decided
+  std::unique_ptr<WriteBehind> behind_;  // once a steady sink's output grows large
   size_t used_ = 0;
   int64_t written_ = 0;
   int64_t writtenInPlace_ = 0;  // what was written before the thread started

@@ -3,13 +3,11 @@
 #include <chrono>
 #include <cstring>
 
-#include "platform/file_thread.h"
-#include "platform/stop_signal.h"
 #include "text/spin_wait.h"
 
-ReadAhead::ReadAhead(FileHandle& file, size_t blockSize, size_t slack, size_t blocks,
+ReadAhead::ReadAhead(ByteSource& source, size_t blockSize, size_t slack, size_t blocks,
                      int pollMicros)
-    : file_(file),
+    : source_(source),
       blockSize_(blockSize),
       pollMicros_(pollMicros),
       blocks_(blocks < 2 ? 2 : blocks),
@@ -20,7 +18,7 @@ ReadAhead::ReadAhead(FileHandle& file, size_t blockSize, size_t slack, size_t bl
     block = PageBlock(blockSize + slack);
     std::memset(block.data(), 0, blockSize + slack);
   }
-  thread_ = startFileThread([this] { run(); });
+  thread_ = startEngineThread(source.hooks, [this] { run(); });
 }
 
 ReadAhead::~ReadAhead() {
@@ -46,7 +44,7 @@ void ReadAhead::run() {
     // The block is the thread's alone until it is counted as produced.
     Filled result;
     try {
-      result.count = readBytes(file_, blocks_[index].data(), blockSize_);
+      result.count = source_.read(source_.context, blocks_[index].data(), blockSize_);
     } catch (...) {
       result.error = std::current_exception();
     }
@@ -63,7 +61,7 @@ void ReadAhead::run() {
 }
 
 char* ReadAhead::next(size_t& count) {
-  throwIfStopped();
+  throwIfStopped(source_.hooks);
   std::unique_lock<std::mutex> lock(mutex_);
   if (released_ < taken_) {
     ++released_;
@@ -83,7 +81,7 @@ char* ReadAhead::next(size_t& count) {
       return blocks_[0].data();
     }
     changed_.wait_for(lock, std::chrono::milliseconds(50));
-    throwIfStopped();
+    throwIfStopped(source_.hooks);
   }
   size_t index = static_cast<size_t>(taken_ % blocks_.size());
   ++taken_;

@@ -1,7 +1,7 @@
 #pragma once
-// Reads a regular file ahead of the conversion on a thread of its own, into a small
-// ring of blocks handed over in file order, so that the system's copy of the next
-// blocks overlaps the work on this one.
+// Reads a source whose reads never wait (a regular file) ahead of the conversion on a
+// thread of its own, into a small ring of blocks handed over in order, so that the
+// system's copy of the next blocks overlaps the work on this one.
 
 #include <atomic>
 #include <condition_variable>
@@ -12,23 +12,24 @@
 #include <thread>
 #include <vector>
 
-#include "platform/file_io.h"
+#include "text/byte_streams.h"
 #include "text/page_block.h"
 
 struct ReadAhead {
-  // Starts reading `file` (which must outlive this) in blocks of blockSize bytes, each
-  // with `slack` bytes of room after it. Either side polls for pollMicros before it
-  // sleeps on the other.
-  ReadAhead(FileHandle& file, size_t blockSize, size_t slack, size_t blocks = 4,
+  // Starts reading `source` (which must outlive this) on a thread of its hooks, in
+  // blocks of blockSize bytes, each with `slack` bytes of room after it. Either side
+  // polls for pollMicros before it sleeps on the other. Throws std::system_error when no
+  // thread is to be had.
+  ReadAhead(ByteSource& source, size_t blockSize, size_t slack, size_t blocks = 4,
             int pollMicros = 0);
   // Stops the thread after the read it is in; never throws.
   ~ReadAhead();
   ReadAhead(const ReadAhead&) = delete;
   ReadAhead& operator=(const ReadAhead&) = delete;
 
-  // The next block of the file and its byte count in `count`, 0 at the end of the file.
-  // The block handed out before goes back to be refilled. Throws what the read threw,
-  // in its place in the file, and RunStopped on a stop signal.
+  // The next block of the source and its byte count in `count`, 0 at its end. The block
+  // handed out before goes back to be refilled. Throws what the read threw, in its
+  // place in the source, and RunStopped when the hooks' stop flag is set.
   char* next(size_t& count);
 
  private:
@@ -39,7 +40,7 @@ struct ReadAhead {
     std::exception_ptr error;
   };
 
-  FileHandle& file_;
+  ByteSource& source_;
   size_t blockSize_;
   int pollMicros_;
   std::vector<PageBlock> blocks_;

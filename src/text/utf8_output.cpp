@@ -4,37 +4,24 @@
 #include <cstdint>
 #include <cstring>
 
-#include "platform/cp437_glyphs.h"
+#include "codepage/cp437.h"
+#include "codepage/utf8_form.h"
 
 namespace {
 
-// The UTF-8 form of each code 128-255, from the one code page 437 table.
-struct Utf8Form {
-  char bytes[3];
-  uint8_t size;
-};
-
-std::array<Utf8Form, 128> buildUpperHalf() {
+// The UTF-8 form of each code 128-255, from the one code page 437 table, made by the
+// compiler: every glyph there is below U+10000, so each form takes 2 or 3 bytes.
+constexpr std::array<Utf8Form, 128> UpperHalf = [] {
   std::array<Utf8Form, 128> forms{};
-  for (unsigned code = 128; code < 256; ++code) {
-    std::string text;
-    appendUtf8(text, cp437ToUnicode(static_cast<uint8_t>(code)));
-    Utf8Form& form = forms[code - 128];
-    form.size = static_cast<uint8_t>(text.size());  // 2 or 3: every glyph is below U+10000
-    std::memcpy(form.bytes, text.data(), text.size());
-  }
+  for (unsigned code = 128; code < 256; ++code)
+    forms[code - 128] = utf8Form(cp437ToUnicode(static_cast<uint8_t>(code)));
   return forms;
-}
-
-const std::array<Utf8Form, 128>& upperHalf() {
-  static const std::array<Utf8Form, 128> forms = buildUpperHalf();
-  return forms;
-}
+}();
 
 }  // namespace
 
 size_t expandToUtf8InPlace(char* bytes, size_t count) {
-  const std::array<Utf8Form, 128>& forms = upperHalf();
+  const std::array<Utf8Form, 128>& forms = UpperHalf;
   size_t grown = count;
   for (size_t i = 0; i < count; ++i) {
     const unsigned char b = static_cast<unsigned char>(bytes[i]);

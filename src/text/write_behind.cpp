@@ -2,13 +2,11 @@
 
 #include <chrono>
 
-#include "platform/file_thread.h"
-#include "platform/stop_signal.h"
 #include "text/spin_wait.h"
 
-WriteBehind::WriteBehind(FileHandle& file, size_t blockSize, size_t blocks, PageBlock* first,
+WriteBehind::WriteBehind(ByteSink& sink, size_t blockSize, size_t blocks, PageBlock* first,
                          int pollMicros)
-    : file_(file),
+    : sink_(sink),
       pollMicros_(pollMicros),
       blocks_(blocks < 2 ? 2 : blocks),
       counts_(blocks_.size()) {
@@ -16,7 +14,7 @@ WriteBehind::WriteBehind(FileHandle& file, size_t blockSize, size_t blocks, Page
   for (size_t i = taken ? 1 : 0; i < blocks_.size(); ++i) blocks_[i] = PageBlock(blockSize);
   if (taken) blocks_[0] = std::move(*first);
   try {
-    thread_ = startFileThread([this] { run(); });
+    thread_ = startEngineThread(sink.hooks, [this] { run(); });
   } catch (...) {
     if (taken) *first = std::move(blocks_[0]);
     throw;
@@ -52,7 +50,7 @@ void WriteBehind::run() {
     std::exception_ptr failure;
     if (!drop) {
       try {
-        took = writeBytes(file_, blocks_[index].data(), count);
+        took = sink_.write(sink_.context, blocks_[index].data(), count);
         shortfall = took < count;
       } catch (...) {
         failure = std::current_exception();
@@ -86,7 +84,7 @@ char* WriteBehind::handOver(size_t count) {
   // is queued, and is written with the rest as the run unwinds.
   while (queued_ - done_ >= ring) {
     changed_.wait_for(lock, std::chrono::milliseconds(50));
-    throwIfStopped();
+    throwIfStopped(sink_.hooks);
   }
   return blocks_[queued_ % ring].data();
 }

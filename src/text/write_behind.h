@@ -12,17 +12,17 @@
 #include <thread>
 #include <vector>
 
-#include "platform/file_io.h"
+#include "text/byte_streams.h"
 #include "text/page_block.h"
 
 struct WriteBehind {
-  // Starts the thread for `file` (which must outlive this), with `blocks` blocks of
-  // blockSize bytes. A block of that size given as `first` is taken over as the first
-  // block (current() until the first handOver), bytes and all, so that the writer's
-  // own block is neither copied nor kept beside the ring; should the thread not start,
-  // it is left where it was.
-  // Either side polls for pollMicros before it sleeps on the other.
-  WriteBehind(FileHandle& file, size_t blockSize, size_t blocks = 4, PageBlock* first = nullptr,
+  // Starts a thread of the sink's hooks for `sink` (which must outlive this), with
+  // `blocks` blocks of blockSize bytes. A block of that size given as `first` is taken
+  // over as the first block (current() until the first handOver), bytes and all, so that
+  // the writer's own block is neither copied nor kept beside the ring; should the thread
+  // not start (std::system_error), it is left where it was. Either side polls for
+  // pollMicros before it sleeps on the other.
+  WriteBehind(ByteSink& sink, size_t blockSize, size_t blocks = 4, PageBlock* first = nullptr,
               int pollMicros = 0);
   // Waits until every block handed over is written, then ends the thread; never throws.
   ~WriteBehind();
@@ -33,8 +33,8 @@ struct WriteBehind {
   char* current() { return blocks_[queued_ % blocks_.size()].data(); }
 
   // Queues the first `count` bytes of the current block for writing and gives the
-  // next block to fill, waiting for one to be free. Throws RunStopped when a stop
-  // signal comes while it waits (the block stays queued).
+  // next block to fill, waiting for one to be free. Throws RunStopped when the
+  // hooks' stop flag is set while it waits (the block stays queued).
   char* handOver(size_t count);
 
   // Waits until every block queued is written, or dropped after a failure.
@@ -45,12 +45,12 @@ struct WriteBehind {
   // in `error`, for after drain.
   bool failed();
   std::exception_ptr error;
-  int64_t written();  // bytes the file has taken
+  int64_t written();  // bytes the sink has taken
 
  private:
   void run();
 
-  FileHandle& file_;
+  ByteSink& sink_;
   int pollMicros_;
   std::vector<PageBlock> blocks_;
   std::vector<size_t> counts_;

@@ -6,6 +6,8 @@
 
 #include <cerrno>
 #include <csignal>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/stop_signal.h"
@@ -171,13 +173,19 @@ TEST_F(HeadlessInput, LineEndsAreSkippedWhileConsentIsAsked) {
 
 namespace {
 
-// A model whose cursor waits on row `row` after `text`, a frame before it.
+// Writes `text` into `model` from `column` of `row`.
+void put(ScreenModel& model, int row, int column, const std::string& text) {
+  for (size_t i = 0; i < text.size(); ++i)
+    model.at(row, column + static_cast<int>(i)).code = static_cast<uint8_t>(text[i]);
+}
+
+// A model whose cursor waits on row `row` after `text` and a blank, a frame before it.
 ScreenModel modelAsking(int row, const std::string& text) {
   ScreenModel model;
   model.at(row, 1).code = 186;  // a frame is no part of the question
-  for (size_t i = 0; i < text.size(); ++i)
-    model.at(row, static_cast<int>(i) + 3).code = static_cast<uint8_t>(text[i]);
+  put(model, row, 3, text);
   model.cursor.row = row;
+  model.cursor.column = static_cast<int>(text.size()) + 4;
   return model;
 }
 
@@ -217,6 +225,41 @@ TEST_F(HeadlessInput, QuestionsAreToldEveryTimeTheyAreAsked) {
   EXPECT_EQ(waitKey(tk).charCode, 'b');
   EXPECT_EQ(waitKey(tk).charCode, Key::Enter);
   EXPECT_EQ(drained(told), "A.TX@: " + prompt + "\nB\\033.TX@: " + prompt + "\nNAME: ab\n");
+}
+
+// What is told of a question is the question alone: its row from the nearest frame
+// to the left of the cursor up to the cursor, without what other fields or the text
+// under a popup leave on the row.
+TEST(QuestionText, IsTheQuestionAlone) {
+  const struct {
+    const char* name;
+    std::vector<std::pair<int, std::string>> cells;  // column, text on row 10
+    int cursorColumn;
+    const char* told;
+  } cases[] = {
+      {"the offset popup over a field that has its answer",
+       {{9, "\xba"}, {18, "\xb3 Offset How Many Spaces? (0 to 9):  \xb3...:  Yes"}},
+       54,
+       "Offset How Many Spaces? (0 to 9):"},
+      {"a field of the form, answers after it",
+       {{9, "\xba"}, {18, "INSERT A PAGE OFFSET? (Y/N)....:"}, {64, "Yes"}, {74, "\xba"}},
+       64,
+       "INSERT A PAGE OFFSET? (Y/N)....:"},
+      {"no frame on the row",
+       {{28, "Hit ANY Key To Continue..."}},
+       54,
+       "Hit ANY Key To Continue..."},
+      {"the cursor at the start of its row", {{1, "x"}}, 1, ""},
+      {"only a frame before the cursor", {{9, "\xba   "}}, 13, ""},
+      {"glyphs beyond ASCII", {{3, "\x82t\xe9"}}, 6, "\u00e9t\u0398"},
+  };
+  for (const auto& c : cases) {
+    ScreenModel model;
+    for (const auto& [column, text] : c.cells) put(model, 10, column, text);
+    model.cursor.row = 10;
+    model.cursor.column = c.cursorColumn;
+    EXPECT_EQ(questionText(model), c.told) << c.name;
+  }
 }
 
 // Such a terminal hands a whole line over: the first key of a line answers and the

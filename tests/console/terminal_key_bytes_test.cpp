@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <clocale>
 #include <cstdio>
@@ -14,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/terminal_key_decoder.h"
 #include "platform/terminal_keys.h"
 #include "toolkit/keys.h"
 
@@ -38,6 +40,7 @@ class PipedTerminal {
     meta(stdscr, TRUE);
   }
   ~PipedTerminal() {
+    finishTyping();
     if (screen_ != nullptr) {
       endwin();
       delscreen(screen_);
@@ -55,14 +58,32 @@ class PipedTerminal {
     ASSERT_EQ(write(writeFd_, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
   }
 
-  // Every key the bytes typed so far make, until the input stays quiet.
+  // Types the bytes one at a time, each a moment after the one before, while keys()
+  // reads them: every byte comes in a read of its own.
+  void typeApart(std::string_view bytes) {
+    typed_ = false;
+    typist_ = std::thread([this, text = std::string(bytes)] {
+      for (char byte : text) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        if (write(writeFd_, &byte, 1) != 1) break;
+      }
+      typed_ = true;
+    });
+  }
+  void finishTyping() {
+    if (typist_.joinable()) typist_.join();
+  }
+
+  // Every key the bytes typed so far make, until the input stays quiet (and the bytes
+  // typed apart are all there). A refused character shows as the code -1.
   std::vector<KeyPress> keys() {
     std::vector<KeyPress> read;
     for (;;) {
-      bool resized = false;
-      std::optional<KeyPress> key = readTerminalKey(30, keys_, resized);
-      if (!key) break;
-      read.push_back(*key);
+      const bool typed = typed_;
+      TerminalKeyRead key = readTerminalKey(typed ? 30 : 2 * SequenceWaitMs, keys_);
+      if (key.end == KeyReadEnd::Nothing && typed) break;
+      if (key.end == KeyReadEnd::Key) read.push_back(key.key);
+      if (key.end == KeyReadEnd::Refused) read.push_back(KeyPress{-1, 0});
     }
     return read;
   }
@@ -73,13 +94,19 @@ class PipedTerminal {
   int writeFd_ = -1;
   SCREEN* screen_ = nullptr;
   RuntimeKeys keys_;
+  std::thread typist_;
+  std::atomic<bool> typed_{true};
 };
 
 std::string shown(const std::vector<KeyPress>& keys) {
   std::string text;
   for (const KeyPress& key : keys) {
     if (!text.empty()) text += ' ';
-    text += std::to_string(key.charCode) + ":" + std::to_string(key.scanCode);
+    if (key.charCode < 0) {
+      text += "refused";
+    } else {
+      text += std::to_string(key.charCode) + ":" + std::to_string(key.scanCode);
+    }
   }
   return text;
 }
@@ -137,6 +164,15 @@ const std::vector<ByteCase>& byteCases() {
       {"unknown CSI then y", "\x1b[200;7;9zy", "0:255 121:0"},
       {"unknown SS3", "\x1bOz", "0:255"},
       {"bare CSI", "\x1b[", "0:255"},
+      // Sequences with parameters and strings up to their terminator, whole.
+      {"SS3 Shift keypad 9", "\x1bO2y", "0:255"},
+      {"SS3 Ctrl keypad . then n", "\x1bO5nn", "0:255 110:0"},
+      {"OSC title", "\x1b]0;yes\a", "0:255"},
+      {"OSC by ST then y", "\x1b]0;yes\x1b\\y", "0:255 121:0"},
+      {"DCS", "\x1bPyes\x1b\\", "0:255"},
+      {"X10 mouse report", "\x1b[M !!", "0:255"},
+      {"X10 mouse report of y n y, then n", "\x1b[Mynyn", "0:255 110:0"},
+      {"SGR mouse report", "\x1b[<0;12;5M", "0:255"},
       // Named spellings keep their keys.
       {"Ctrl-Left", "\x1b[1;5D", "0:115"},
       {"Ctrl-Right", "\x1b[1;5C", "0:116"},
@@ -166,7 +202,10 @@ const std::vector<ByteCase>& byteCases() {
       {"Backspace (DEL)", "\x7f", "8:0"},
       {"e acute", "\xc3\xa9", "130:0"},
       {"A umlaut", "\xc3\x84", "142:0"},
-      {"euro (no code page 437 glyph)", "\xe2\x82\xac", ""},
+      // A character without a code page 437 byte is refused (with a bell).
+      {"euro (no code page 437 glyph)", "\xe2\x82\xac", "refused"},
+      {"L with stroke", "\xc5\x81", "refused"},
+      {"emoji then y", "\xf0\x9f\x98\x80y", "refused 121:0"},
       {"Alt+e acute", "\x1b\xc3\xa9", "0:255"},
       // Ctrl-Space sends NUL: code 0 and scan code 3, as on a PC.
       {"Ctrl-Space", std::string(1, '\0'), "0:3"},
@@ -201,6 +240,36 @@ TEST(TerminalKeyBytes, EachSpellingIsOneKeyUnderEveryTerm) {
       terminal.type(c.bytes);
       EXPECT_EQ(shown(terminal.keys()), c.keys) << c.name << " under TERM=" << term;
     }
+  }
+}
+
+// Each byte in a read of its own, each a moment after the one before: the same keys.
+// The ESC delay is long here, so that a busy machine cannot part an ESC from the rest
+// of its sequence (which is what that delay is for).
+TEST(TerminalKeyBytes, EachSpellingIsOneKeySplitAtEveryByte) {
+  for (const char* term : Terms) {
+    PipedTerminal terminal(term);
+    ASSERT_TRUE(terminal.ready()) << "no terminfo entry for " << term;
+    set_escdelay(10 * EscapeDelayMs);
+    for (const ByteCase& c : byteCases()) {
+      terminal.typeApart(c.bytes);
+      const std::string keys = shown(terminal.keys());
+      terminal.finishTyping();
+      EXPECT_EQ(keys, c.keys) << c.name << " under TERM=" << term;
+    }
+  }
+}
+
+// A sequence the entry names, split by a pause longer than the ESC delay: curses hands
+// it over from its ESC, and it is still the key it spells.
+TEST(TerminalKeyBytes, ANamedSequenceSplitPastTheEscapeDelay) {
+  for (const char* term : Terms) {
+    PipedTerminal terminal(term);
+    ASSERT_TRUE(terminal.ready()) << term;
+    terminal.type("\x1b[1;5");
+    std::this_thread::sleep_for(std::chrono::milliseconds(4 * EscapeDelayMs));
+    terminal.type("D");
+    EXPECT_EQ(shown(terminal.keys()), "0:115") << term;
   }
 }
 

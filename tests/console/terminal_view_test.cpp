@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <set>
+#include <sstream>
+#include <string>
 
 // Which model rows a terminal of each size shows, and where: whole from 25 rows, all
 // but the first on 24 (moved up one row, cursor and popups with them), none below.
@@ -43,6 +46,28 @@ TEST(TerminalView, TheRequestNamesTheSizeNeededAndTheWayOut) {
             "Please enlarge the terminal to 80 x 24 (it is 70 x 20); Ctrl-C quits");
   EXPECT_EQ(enlargeRequest(10, 40), "Enlarge to 80 x 24; Ctrl-C quits");
   EXPECT_EQ(enlargeRequest(10, 25), "80 x 24; Ctrl-C quits");
-  EXPECT_EQ(enlargeRequest(10, 12), "80 x 24; Ctr");
+  EXPECT_EQ(enlargeRequest(10, 21), "80 x 24; Ctrl-C quits");
+  // Narrower, whole words go from the end; no word is ever cut.
+  EXPECT_EQ(enlargeRequest(5, 20), "80 x 24; Ctrl-C");
+  EXPECT_EQ(enlargeRequest(5, 15), "80 x 24; Ctrl-C");
+  EXPECT_EQ(enlargeRequest(5, 14), "80 x 24");
+  EXPECT_EQ(enlargeRequest(5, 7), "80 x 24");
+  EXPECT_EQ(enlargeRequest(5, 6), "");
   EXPECT_EQ(enlargeRequest(10, 0), "");
+  // At every width the request fits and is made of whole words of its forms.
+  auto words = [](const std::string& text) {
+    std::set<std::string> all;
+    std::istringstream in(text);
+    for (std::string word; in >> word;) all.insert(word);
+    return all;
+  };
+  for (int columns = 0; columns <= 80; ++columns) {
+    const std::string request = enlargeRequest(5, columns);
+    EXPECT_LE(static_cast<int>(request.size()), columns);
+    std::set<std::string> allowed =
+        words("Please enlarge the terminal to 80 x 24 (it is " + std::to_string(columns) +
+              " x 5); Enlarge 24; Ctrl-C quits");
+    for (const std::string& word : words(request))
+      EXPECT_TRUE(allowed.count(word)) << columns << ": [" << request << "]";
+  }
 }

@@ -6,6 +6,7 @@
 
 #include <initializer_list>
 #include <string>
+#include <string_view>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -70,6 +71,8 @@ struct DialogueRun {
         result = screen(tk, entry, settings);
       else if constexpr (std::is_invocable_v<Screen, Toolkit&, FileEntry&>)
         result = screen(tk, entry);
+      else if constexpr (std::is_invocable_v<Screen, Toolkit&, RunSettings&, std::string_view>)
+        result = screen(tk, settings, entry.FileSpec);
       else
         result = screen(tk, settings);
     } catch (const ScriptExhausted&) {

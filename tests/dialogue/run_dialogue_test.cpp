@@ -77,7 +77,10 @@ TEST_F(RunDialogueTest, EveryQuestionWaitsForAKeyTypedAfterItIsShown) {
   EXPECT_FALSE(settings.InsertOffset || settings.RemoveOffset || settings.LimitBlankLines ||
                settings.ClearHighBit || settings.Unjustify || settings.StripControls);
   EXPECT_EQ(console.typedAheadDropped, 9);
-  EXPECT_EQ(console.questionsAbout.size(), 9u);  // the introduction and eight Y/N questions
+  // The introduction, then eight Y/N questions, each about the entry.
+  EXPECT_EQ(console.questionsAbout,
+            (std::vector<std::string>{"", "NOTES.DOC", "NOTES.DOC", "NOTES.DOC", "NOTES.DOC",
+                                      "NOTES.DOC", "NOTES.DOC", "NOTES.DOC", "NOTES.DOC"}));
   EXPECT_FALSE(console.asking);
   EXPECT_EQ(console.keysLeft(), 0u);
 }
@@ -99,6 +102,10 @@ TEST_F(RunDialogueTest, NoticesAndTheOffsetPopupWaitForAKeyTypedAfterThem) {
   EXPECT_EQ(settings.OffsetAmount, 4);
   EXPECT_EQ(console.typedAheadDropped, 4);
   EXPECT_EQ(console.keysLeft(), 0u);
+  // Each notice and question names the entry it concerns.
+  EXPECT_EQ(console.questionsAbout,
+            (std::vector<std::string>{"", "PROG.EXE", "*.*", "*.*", "A.TXT", "A.TXT", "A.TXT",
+                                      "A.TXT", "A.TXT", "A.TXT", "A.TXT", "A.TXT"}));
 }
 
 }  // namespace

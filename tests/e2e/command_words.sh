@@ -175,9 +175,10 @@ if [ -w /dev/full ]; then
 else
   fail "filter to a full disk: /dev/full is missing or not writable here"
 fi
-# A reader that goes away: the closed pipe is a write error, told, status 1.
+# A reader that goes away: the filter ends as one killed by SIGPIPE ends, quietly, 141.
 awk 'BEGIN { for (i = 0; i < 200000; i++) printf "a line of text  \r\n" }' >"$SCRATCH/big"
-(cd "$work" && "$BIN" - <"$SCRATCH/big" 2>"$SCRATCH/err" | head -c 1 >/dev/null; exit "${PIPESTATUS[0]}")
-expect_eq "filter into a closed pipe: exit status" "$?" 1
-expect_eq "filter into a closed pipe: stderr" "$(cat "$SCRATCH/err")" \
-  "linesweep: Path/File access error: writing standard output (Broken pipe)"
+(cd "$work" && "$BIN" - <"$SCRATCH/big" 2>"$SCRATCH/err" | head -c 10 >"$SCRATCH/head"
+  exit "${PIPESTATUS[0]}")
+expect_eq "filter into a closed pipe: exit status" "$?" 141
+expect_empty "filter into a closed pipe: stderr" "$SCRATCH/err"
+expect_eq "filter into a closed pipe: what was read" "$(cat "$SCRATCH/head")" "a line of "

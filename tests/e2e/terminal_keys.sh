@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Real keys in a real terminal, inside a private tmux server under the TERM given:
-# Alt+letter is one key that answers no question, the numeric keypad types in the
+# Alt+letter is one key that answers no question, and so are escape strings of every
+# form and characters outside code page 437, at every question, a run stopped and
+# continued takes its terminal back from the shell, the numeric keypad types in the
 # name field, keys pressed while the enlarge request hides the screen answer nothing
 # and Ctrl-C there ends the run, 80 x 24 is enough, keys typed ahead (during a sleep
 # before the run, or pasted over two questions) answer no question, a long name keeps
@@ -87,6 +89,12 @@ summary_on_top() {
   expect_eq "[$PANE] marker row" "$MARK" 16
 }
 
+# expect_restored: the terminal's modes after the run are those before it.
+expect_restored() {
+  cmp -s "$SCRATCH/$PANE/stty.before" "$SCRATCH/$PANE/stty.after" ||
+    fail "[$PANE] the terminal's modes were not restored"
+}
+
 # --- Alt+Y at the first of two overwrite questions answers neither -------------------
 work=$SCRATCH/alt
 mkdir -p "$work"
@@ -148,6 +156,128 @@ if wait_for "Hit ANY Key To Continue..."; then
   keys Escape
   wait_end && expect_eq "keypad: exit status" "$STATUS" 0
 fi
+
+# --- Escape strings and uncodable characters answer no question --------------------
+# Each is sent as the terminal would send it, in one go: SS3 with a modifier (ESC O 2 y
+# is Shift with the keypad's 9), CSI with parameters, an OSC title and a DCS string
+# holding "yes", an X10 mouse report whose three bytes are y n y, and characters with
+# no code page 437 byte. At every question the screen stays as it was, still asking.
+hostile=(
+  "1b 4f 32 79" "1b 4f 35 6e" "1b 4f 32 6e" "1b 5b 31 3b 32 79" "1b 5b 32 37 3b 35 3b 31 32 31 7e"
+  "1b 5d 30 3b 79 65 73 07" "1b 5d 30 3b 79 65 73 1b 5c" "1b 50 79 65 73 1b 5c"
+  "1b 5b 4d 79 6e 79" "c5 81" "e2 82 ac" "f0 9f 98 80"
+)
+# unanswered WHAT: sends every hostile string at the question on the pane, which must
+# show the same screen afterwards.
+unanswered() {
+  local before after bytes
+  capture
+  before=$(cat "$screen")
+  for bytes in "${hostile[@]}"; do
+    # shellcheck disable=SC2086  # one hex byte a word
+    tmx send-keys -t "$PANE" -H $bytes
+  done
+  settle
+  capture
+  after=$(cat "$screen")
+  [ "$before" = "$after" ] ||
+    fail "[$PANE] $1: an escape string changed the screen: $(diff <(echo "$before") <(echo "$after"))"
+  [ -e "$SCRATCH/$PANE/status" ] && fail "[$PANE] $1: the run ended"
+}
+one_file strings old
+start strings 80 25 "" 'A.TXT'
+if wait_for 'OUTPUT FILE ALREADY EXISTS - OVERWRITE? (Y/N):'; then
+  unanswered "the overwrite question"
+  expect_bytes "$work/A.TX@" 'old'
+  keys n
+  wait_end && expect_eq "strings: exit status" "$STATUS" 0
+fi
+expect_bytes "$work/A.TX@" 'old'
+
+# The dialogue: the entry's question, a field of the form, the offset popup (whose
+# answer is a digit) and the confirmation; in the name field a mouse report ends the
+# edit as any key no screen uses does, typing none of its bytes.
+one_file strings-dialogue
+start strings-dialogue 80 25 ""
+if wait_for "Hit ANY Key To Continue..."; then
+  keys x
+  wait_for "ENTER NAME OF 'ASCII' INPUT FILE:"
+  tmx send-keys -t "$PANE" -l a.txt
+  tmx send-keys -t "$PANE" -H 1b 5b 4d 79 6e 79
+  if wait_for "ABOVE ENTRIES CORRECT? (Y/N):"; then
+    expect_contains "strings: the name as typed" "$screen" "INPUT FILE: A.TXT-------"
+    unanswered "the entry's question"
+    keys y
+  fi
+  if wait_for "OPTIONAL PROGRAM FEATURES"; then
+    unanswered "the first field"
+    keys y
+  fi
+  if wait_for "Offset How Many Spaces? (0 to 9):"; then
+    unanswered "the offset popup"
+    keys 3
+  fi
+  # Each question drops the keys typed before it is shown: one answer at a time, each
+  # once the cursor waits at its field (rows 16, 18 and 20; at 80 x 25 the terminal's
+  # row is the model's less one, from 0).
+  if wait_for "REMOVE EXCESSIVE BLANK LINES?"; then
+    unanswered "the third field"
+    keys n
+    for field in 16 18 20; do
+      tries=500
+      until [ "$(tmx display-message -p -t "$PANE" '#{cursor_y}')" = $((field - 1)) ] ||
+        [ "$tries" -eq 0 ]; do
+        sleep 0.04
+        tries=$((tries - 1))
+      done
+      keys n
+    done
+  fi
+  if wait_for "Are ALL Of Your Entries Okay? (Y/N):"; then
+    unanswered "the confirmation"
+    keys n
+    settle
+    keys Escape
+  fi
+  wait_end && expect_eq "strings dialogue: exit status" "$STATUS" 0
+fi
+[ -e "$work/A.TX@" ] && fail "strings dialogue: A.TXT was converted"
+
+# --- Stopped and continued: the terminal taken back before a key is read -----------
+# SIGSTOP cannot be caught: the terminal is left to the shell, which puts it in line
+# mode (stty sane) and writes on it. After SIGCONT the modes are set again and the
+# whole screen drawn; what was typed at the shell meanwhile answers nothing, and a y
+# typed after the screen is back answers without an Enter.
+one_file stopped old
+start stopped 80 25 "" 'A.TXT'
+if wait_for 'OUTPUT FILE ALREADY EXISTS - OVERWRITE? (Y/N):'; then
+  pid=$(pgrep -P "$(tmx display-message -p -t "$PANE" '#{pane_pid}')")
+  tty=$(tmx display-message -p -t "$PANE" '#{pane_tty}')
+  kill -STOP "$pid"
+  stty sane <"$tty"
+  printf '\r\n[1]+  Stopped                 linesweep A.TXT\r\n$ ' >"$tty"
+  wait_for 'Stopped'
+  keys y Enter  # typed at what looks like the shell
+  kill -CONT "$pid"
+  tries=500
+  while capture && grep -qF 'Stopped' "$screen" && [ "$tries" -gt 0 ]; do
+    sleep 0.04
+    tries=$((tries - 1))
+  done
+  if grep -qF 'Stopped' "$screen" || ! grep -qF 'OVERWRITE? (Y/N):' "$screen"; then
+    fail "stopped: the screen was not drawn again after SIGCONT: $(cat "$screen")"
+  fi
+  modes=$(stty -a <"$tty")
+  [[ $modes == *" -icanon "* && $modes == *" -echo "* ]] ||
+    fail "stopped: the terminal was left in line mode: $modes"
+  settle
+  expect_bytes "$work/A.TX@" 'old'
+  [ -e "$work/status" ] && fail "stopped: what was typed while stopped answered the question"
+  keys y
+  wait_end && expect_eq "stopped: exit status" "$STATUS" 0
+  expect_restored
+fi
+expect_bytes "$work/A.TX@" 'new\r\n'
 
 # --- Keys pressed while the enlarge request shows answer nothing --------------------
 one_file small old
@@ -215,12 +345,6 @@ if wait_for 'OUTPUT FILE ALREADY EXISTS - OVERWRITE? (Y/N):'; then
   fi
 fi
 expect_bytes "$work/A.TX@" 'new\r\n'
-
-# expect_restored: the terminal's modes after the run are those before it.
-expect_restored() {
-  cmp -s "$SCRATCH/$PANE/stty.before" "$SCRATCH/$PANE/stty.after" ||
-    fail "[$PANE] the terminal's modes were not restored"
-}
 
 # --- 80 x 24: the screen without its first row, the question answered ---------------
 one_file short old
@@ -356,16 +480,21 @@ fi
 expect_eq "figures: output size" "$(file_size "$work/BIG.TX@")" 104000000
 rm -f "$work/BIG.TXT" "$work/BIG.TX@"
 
-# --- TERM=dumb: every question told on standard error, a line an answer -------------
-# wait_told N TEXT: up to 20 s for standard error to hold TEXT on N lines.
+# --- TERM=dumb: every question told on the terminal, a line an answer ---------------
+# With both outputs redirected, as a user who keeps a log does: each question is one
+# line on the terminal every time it is asked, the question alone, naming its file or
+# entry; standard error holds the notice, standard output the final screen.
+# pane_history: every line the pane has shown, scrolled off or not.
+pane_history() { tmx capture-pane -p -S - -t "$PANE"; }
+# wait_told N LINE: up to 20 s for the terminal to have shown LINE, whole, N times.
 wait_told() {
   local tries=500
-  while [ "$(grep -cF -- "$2" "$work/err" 2>/dev/null)" != "$1" ] && [ "$tries" -gt 0 ]; do
+  while [ "$(pane_history | grep -cxF -- "$2")" != "$1" ] && [ "$tries" -gt 0 ]; do
     sleep 0.04
     tries=$((tries - 1))
   done
   [ "$tries" -gt 0 ] && return 0
-  fail "[$PANE] standard error never held [$2] $1 time(s): $(cat "$work/err")"
+  fail "[$PANE] the terminal never showed [$2] $1 time(s): $(pane_history | grep .)"
   return 1
 }
 # line TEXT: types TEXT and Enter, as a user at such a terminal does.
@@ -373,13 +502,25 @@ line() {
   tmx send-keys -t "$PANE" -l -- "$1"
   keys Enter
 }
+# expect_told_alone LINE...: every line the terminal shows with a colon in it is one
+# of the questions given, whole: nothing of the screen is left beside a question.
+expect_told_alone() {
+  local told
+  told=$(pane_history | grep -F ':' | grep -vxF "$(printf '%s\n' "$@")" || true)
+  [ -z "$told" ] || fail "[$PANE] lines told that are not a question alone: $told"
+}
+# expect_notice_only FILE: standard error holds the notice alone.
+expect_notice_only() {
+  expect_eq "[$PANE] standard error" "$(cat "$1")" \
+    'linesweep: cannot use the terminal (the terminal type "dumb" cannot place text on the screen); reading keys from standard input'
+}
 work=$SCRATCH/dumb
 mkdir -p "$work"
 printf 'a   \r\n' >"$work/A.TXT"
 printf 'b   \r\n' >"$work/B.TXT"
 printf 'old a' >"$work/A.TX@"
 printf 'old b' >"$work/B.TX@"
-RUN_TERM=dumb start dumb 80 25 "2>err" '*.TXT'
+RUN_TERM=dumb start dumb 80 25 ">log 2>err" '*.TXT'
 question='OUTPUT FILE ALREADY EXISTS - OVERWRITE? (Y/N):'
 if wait_told 1 "A.TX@: $question"; then
   line yes  # y answers; "es" and the line end are dropped
@@ -391,36 +532,56 @@ if wait_told 1 "A.TX@: $question"; then
 fi
 if wait_end; then
   expect_eq "dumb: exit status" "$STATUS" 0
-  expect_eq "dumb: questions told" "$(grep -c 'OVERWRITE?' "$work/err")" 2
+  expect_eq "dumb: questions told" "$(pane_history | grep -c 'OVERWRITE?')" 2
+  expect_told_alone "A.TX@: $question" "B.TX@: $question"
+  expect_notice_only "$work/err"
+  expect_contains "dumb: the final screen in the log" "$work/log" 'Converted  "*.TXT"  To  "B.TX@"'
+  grep -q 'OVERWRITE' "$work/log" && fail "dumb: a question went to standard output"
 fi
 expect_bytes "$work/A.TX@" 'a\r\n'
 expect_bytes "$work/B.TX@" 'old b'
 
 # The dialogue there: the line end after the last field's answer must not confirm
-# the form (Enter is yes at its question) before the user has read it.
+# the form (Enter is yes at its question) before the user has read it. Each question
+# names the entry; the offset popup's question comes without the field it covers.
 work=$SCRATCH/dumb-dialogue
 mkdir -p "$work"
 printf 'a   \r\n' >"$work/A.TXT"
-RUN_TERM=dumb start dumb-dialogue 80 25 "2>err"
+RUN_TERM=dumb start dumb-dialogue 80 25 ">log 2>err"
+entry="ENTER NAME OF 'ASCII' INPUT FILE:"
+correct='A.TXT: ABOVE ENTRIES CORRECT? (Y/N):'
+insert='A.TXT: INSERT A PAGE OFFSET? (Y/N)................:'
+spaces='A.TXT: Offset How Many Spaces? (0 to 9):'
+confirm='A.TXT: Are ALL Of Your Entries Okay? (Y/N):'
+fields=('A.TXT: REMOVE EXCESSIVE BLANK LINES? (Y/N)........:'
+  'A.TXT: CONVERT WordStar TO ASCII TEXT? (Y/N)......:'
+  'A.TXT: REMOVE JUSTIFYING DOUBLE SPACEBARS? (Y/N)..:'
+  'A.TXT: REMOVE ESCAPE CODES <Form Feed, Etc> (Y/N).:')
 if wait_told 1 'Hit ANY Key To Continue...'; then
   line x
-  wait_told 1 "ENTER NAME OF 'ASCII' INPUT FILE:"
+  wait_told 1 "$entry"
   line a.txt
-  wait_told 1 'ABOVE ENTRIES CORRECT? (Y/N):'
+  wait_told 1 "$correct"
   line y
-  for field in 'INSERT A PAGE OFFSET?' 'REMOVE A PAGE OFFSET?' 'REMOVE EXCESSIVE BLANK LINES?' \
-    'CONVERT WordStar TO ASCII TEXT?' 'REMOVE JUSTIFYING DOUBLE SPACEBARS?' \
-    'REMOVE ESCAPE CODES <Form Feed, Etc>'; do
-    wait_told 1 "$field (Y/N)" || break
+  wait_told 1 "$insert"
+  line y
+  wait_told 1 "$spaces"
+  line 3
+  for field in "${fields[@]}"; do
+    wait_told 1 "$field" || break
     line n
   done
-  if wait_told 1 'Are ALL Of Your Entries Okay? (Y/N):'; then
+  if wait_told 1 "$confirm"; then
     settle
     [ -e "$work/status" ] && fail "dumb dialogue: a line end confirmed the form"
     line n  # the form again, from its first field, which is told again
-    wait_told 2 'INSERT A PAGE OFFSET? (Y/N)'
+    wait_told 2 "$insert"
     line $'\e'
   fi
 fi
-wait_end && expect_eq "dumb dialogue: exit status" "$STATUS" 0
+if wait_end; then
+  expect_eq "dumb dialogue: exit status" "$STATUS" 0
+  expect_told_alone "$entry" "$correct" "$insert" "$spaces" "${fields[@]}" "$confirm"
+  expect_notice_only "$work/err"
+fi
 if [ -e "$work/A.TX@" ]; then fail "dumb dialogue: A.TXT was converted"; fi

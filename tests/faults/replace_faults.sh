@@ -8,7 +8,8 @@
 # takes away RENAME_NOREPLACE and hard links), a signal at the rename, what a replaced
 # output keeps, the leftovers of a kill, a file system without locks, /K at the
 # rename, a kill where the copy goes over a placeholder, a killed copy under a drawn
-# name, opens interrupted by signals, and the filter with nowhere to write.
+# name, opens interrupted by signals, a terminal gone before the final screen, and the
+# filter with nowhere to write.
 # Usage: replace_faults.sh path/to/linesweep   (FAULTS_ONLY picks cases)
 BIN=${1:-}
 HERE=$(dirname "$0")
@@ -232,38 +233,34 @@ case_final_screen() {
   expect_eq "exit code" "$?" 1
   expect_eq "message" "$(cat "$dir.err")" \
     "linesweep: Disk full: writing standard output (No space left on device)"
+  # A closed pipe ends the run as SIGPIPE ends any program that writes to one: no
+  # word, 141. The file was converted before.
   begin_case "final screen to a pipe nobody reads"
   rm -f "$dir/F.TX@"
   (cd "$dir" && perl -e 'pipe(my $r, my $w) or die; close $r; open(STDOUT, ">&", $w) or die;
                          exec { $ARGV[0] } @ARGV' "$BIN" 'F.TXT' </dev/null 2>"$dir.err")
-  expect_eq "exit code" "$?" 1
-  expect_eq "message" "$(cat "$dir.err")" \
-    "linesweep: Path/File access error: writing standard output (Broken pipe)"
+  expect_eq "exit code" "$?" 141
+  expect_empty "message" "$dir.err"
   expect_eq "output still made" "$(cat "$dir/F.TX@")" $'x\r'
 }
 
 case_dumb_terminal() {
-  begin_case "TERM=dumb: the question is told on standard error"
+  begin_case "TERM=dumb: the question is told on the terminal"
   local dir
   dir=$(fresh dumb)
   printf 'x  \r\n' >"$dir/D.TXT"
   printf 'old' >"$dir/D.TX@"
   start_pane dumb 80 25 "$dir" TERM=dumb -- "$BIN" D.TXT
-  local tries=250
-  until grep -qF 'OUTPUT FILE ALREADY EXISTS - OVERWRITE? (Y/N):' "$STATE.err" 2>/dev/null; do
-    tries=$((tries - 1))
-    [ "$tries" -gt 0 ] || break
-    sleep 0.04
-  done
-  if [ "$tries" -gt 0 ]; then
+  if pane_wait_match 10 '^D\.TX@: OUTPUT FILE ALREADY EXISTS - OVERWRITE\? \(Y/N\):$'; then
     # The terminal hands over a line at a time; the Enter after y answers nothing.
     tmx send-keys -t "$PANE" y Enter
   else
-    fail "the question was not told: $(cat "$STATE.err" 2>/dev/null)"
+    fail "the question was not told: $(pane_screen)"
   fi
   pane_finish 10
   expect_eq "exit code" "$PANE_RC" 0
   expect_eq "replaced" "$(cat "$dir/D.TX@")" $'x\r'
+  grep -q 'OVERWRITE' "$STATE.err" && fail "the question went to standard error"
 }
 
 case_hostile_term() {
@@ -302,6 +299,38 @@ case_terminal_gone() {
     kill -KILL "$pid"
   fi
   expect_eq "old output" "$(cat "$dir/G.TX@")" old
+}
+
+# With SIGHUP ignored, a terminal that goes away while a file converts: nothing reads
+# a key, so the run goes on and puts the output in place, but the final screen cannot
+# be written (every write gives EIO) and the run cannot say it ended well: exit 1, the
+# failure on standard error. The first read of the input is held back (strace) while
+# the pane goes; the pane's shell ignores the hangup too, and lives on to note the
+# status.
+case_terminal_gone_final_screen() {
+  begin_case "a terminal gone away during a conversion: the final screen fails"
+  local dir tries=250
+  dir=$(fresh gone-final)
+  printf 'line one   \r\nline two\r\n' >"$dir/BIG.TXT"
+  PANE=gone-final
+  STATE=$SCRATCH/panes/gone-final
+  rm -f "$STATE".*
+  # shellcheck disable=SC2016  # expanded by the pane's shell
+  tmx new-session -d -s gone-final -x 80 -y 25 -c "$dir" "${PANE_ENV[@]}" ASAN_OPTIONS=detect_leaks=0 \
+    bash -c 'trap "" HUP; "$@" 2>"$0.err"; echo $? >"$0.rc"' "$STATE" \
+    strace -f -qq -o "$STATE.log" -P BIG.TXT -e trace=read -e inject=read:delay_exit=1500000:when=1 \
+    "$BIN" BIG.TXT
+  until grep -q '(DELAYED)' "$STATE.log" 2>/dev/null || [ "$tries" -eq 0 ]; do
+    sleep 0.02
+    tries=$((tries - 1))
+  done
+  [ "$tries" -gt 0 ] || fail "the read of the input was never held back"
+  tmx kill-session -t gone-final
+  pane_finish 30
+  expect_eq "exit code" "$PANE_RC" 1
+  expect_eq "message" "$(grep -v '^strace: ' "$STATE.err")" \
+    "linesweep: Device I/O error: writing the terminal (Input/output error)"
+  expect_eq "the output" "$(cat "$dir/BIG.TX@")" $'line one\r\nline two\r'
 }
 
 # Under strace a sanitizer build cannot look for leaks (the leak check needs ptrace
@@ -839,6 +868,7 @@ case_final_screen
 case_dumb_terminal
 case_hostile_term
 case_terminal_gone
+case_terminal_gone_final_screen
 case_taken_meanwhile
 case_taken_meanwhile_terminal
 case_signal_at_rename

@@ -638,6 +638,35 @@ case_small_terminal() {
   PANE=small-ref STATE=$reference_state end_interactive
 }
 
+# Ctrl-C while the enlarge request shows ends the run at any moment, a conversion
+# included: at 60 x 20 the request shows from the start, and the 256 MiB conversion is
+# held back (strace slows every write by 20 ms) so that the key surely comes while it
+# runs. No output is made or left, the terminal is restored, the status is 130.
+case_interrupt_at_request() {
+  begin_case "Ctrl-C at the enlarge request during a conversion"
+  big_input
+  local dir=$SCRATCH/interrupt copy
+  mkdir -p "$dir"
+  rm -f "$dir/NEW.TX@"
+  ln -sf "$BIG" "$dir/NEW.TXT"
+  start_pane interrupt 60 20 "$dir" ASAN_OPTIONS=detect_leaks=0 -- \
+    strace -f -qq -o /dev/null -e trace=write -e inject=write:delay_enter=20000 "$BIN" 'NEW.TXT/E'
+  pane_wait_text 20 'Enlarge to 80 x 24; Ctrl-C quits' || fail "no enlarge request: $(pane_screen)"
+  wait_for_file "$STATE.pid" 10
+  local tries=500
+  until copy=$(aside_of "$dir/NEW.TX@") && [ -s "$copy" ] || [ "$tries" -eq 0 ]; do
+    sleep 0.02
+    tries=$((tries - 1))
+  done
+  [ "$tries" -gt 0 ] || fail "the conversion never began writing: $(pane_screen)"
+  tmx send-keys -t "$PANE" C-c
+  pane_finish 60
+  expect_eq "exit status" "$PANE_RC" 130
+  [ -e "$dir/NEW.TX@" ] && fail "the output was made: $(file_size "$dir/NEW.TX@") bytes"
+  expect_no_aside "after Ctrl-C" "$dir"
+  expect_terminal_restored "after Ctrl-C at the request"
+}
+
 # TERM=dumb, TERM unset, or an unknown type: a one-line notice and the headless path
 # (the final screen as plain text), never escape codes.
 case_term_types() {
@@ -716,6 +745,7 @@ case_binary_input
 case_changing_input
 case_resize_storm
 case_small_terminal
+case_interrupt_at_request
 case_term_types
 case_c_locale
 exit 0

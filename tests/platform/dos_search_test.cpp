@@ -299,3 +299,48 @@ TEST_F(DirectorySearch, AWrittenPathIsWhatItNamesAsWritten) {
 }
 
 }  // namespace
+
+namespace {
+
+// One folder of a walk down a tree: its matching files and the folders it enters, both
+// in search order, from one listing; hidden folders and links to folders are left.
+TEST(FolderSearch, GivesTheFilesAndTheFoldersAWalkEnters) {
+  TempTree tree;
+  for (const char* folder : {"old", "Archive", ".hidden", "zz"}) tree.makeDirectory(folder);
+  tree.write("b.txt", "");
+  tree.write("A.TXT", "");
+  tree.write("a.txt", "");
+  tree.write("notes.doc", "");
+  tree.write("meeting-notes.txt", "");
+  tree.write(".h.txt", "");
+  ASSERT_EQ(symlink("old", tree.path("link").c_str()), 0);
+  ASSERT_EQ(symlink("b.txt", tree.path("C.TXT").c_str()), 0);
+  ASSERT_EQ(mkfifo(tree.path("P.TXT").c_str(), 0600), 0);
+  const struct {
+    const char* pattern;
+    std::vector<std::string> files;
+    int code;
+  } cases[] = {
+      {"*.TXT", {"A.TXT", "a.txt", "b.txt", "C.TXT"}, SearchFound},
+      {"*.*", {"A.TXT", "a.txt", "b.txt", "C.TXT", "notes.doc"}, SearchFound},
+      {"MEETING-NOTES.TXT", {"meeting-notes.txt"}, SearchFound},
+      {"*.XYZ", {}, SearchFileNotFound},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.pattern);
+    SearchRecord search;
+    std::vector<std::string> subfolders;
+    DirectoryListings listings;
+    EXPECT_EQ(findInFolder(search, tree.root, c.pattern, subfolders, &listings), c.code);
+    EXPECT_EQ(search.matches, c.files);
+    EXPECT_EQ(subfolders, (std::vector<std::string>{"Archive", "old", "zz"}));
+    EXPECT_EQ(search.folder, tree.root);
+  }
+  SearchRecord search;
+  std::vector<std::string> subfolders{"stale"};
+  EXPECT_EQ(findInFolder(search, tree.path("nothing"), "*.TXT", subfolders), SearchPathNotFound);
+  EXPECT_EQ(search.listError, ENOENT);
+  EXPECT_TRUE(subfolders.empty());
+}
+
+}  // namespace

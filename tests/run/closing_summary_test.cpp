@@ -111,7 +111,8 @@ TEST_F(ClosingSummary, GrownFileShowsTheDifferenceWithoutSign) {
 }
 
 // Sizes of many gigabytes: the three numbers stay on row 9 while they fit inside the
-// frame, else the difference goes to row 10; either way the frame is whole.
+// box's field, else the difference goes to row 10; either way the frame and the margin
+// beside it (columns 2 and 78) are whole.
 TEST_F(ClosingSummary, HugeSizesKeepTheFrameWhole) {
   const struct {
     int64_t input, output;
@@ -120,11 +121,16 @@ TEST_F(ClosingSummary, HugeSizesKeepTheFrameWhole) {
   } cases[] = {
       {10'000'000'000LL, 9'999'999'000LL,
        "Input Bytes = 10000000000   Output Bytes = 9999999000   Difference = 1000", ""},
+      // 74 characters, the most that fits: centred they stand in columns 3 to 76.
+      {1'000'000'000'000LL, 1LL,
+       "Input Bytes = 1000000000000   Output Bytes = 1   Difference = 999999999999", ""},
+      // 75 would begin in the margin at column 2; 77 would cover both margins.
+      {1'000'000'000'001LL, 1LL, "Input Bytes = 1000000000001   Output Bytes = 1",
+       "Difference = 1000000000000"},
       {99'999'999'999'999LL, 99'999'999'999'998LL,
-       "Input Bytes = 99999999999999   Output Bytes = 99999999999998   Difference = 1", ""},
-      // 77 characters, the most that fits; 78 would cover the left side.
-      {10'000'000'000'001LL, 1LL,
-       "Input Bytes = 10000000000001   Output Bytes = 1   Difference = 10000000000000", ""},
+       "Input Bytes = 99999999999999   Output Bytes = 99999999999998", "Difference = 1"},
+      {10'000'000'000'001LL, 1LL, "Input Bytes = 10000000000001   Output Bytes = 1",
+       "Difference = 10000000000000"},
       {100'000'000'000'000LL, 1LL, "Input Bytes = 100000000000000   Output Bytes = 1",
        "Difference = 99999999999999"},
       {1'000'000'000'000'000'000LL, 999'999'999'999'999'000LL,
@@ -159,6 +165,10 @@ TEST_F(ClosingSummary, HugeSizesKeepTheFrameWhole) {
       const int column = centredColumn(static_cast<int>(text.size()));
       EXPECT_EQ(textAt(screen, row, column, static_cast<int>(text.size())), text) << row;
       EXPECT_EQ(attribute(row, column), 14) << row;
+    }
+    for (int row : {9, 10}) {
+      EXPECT_EQ(screen.at(row, 2).code, ' ') << row;
+      EXPECT_EQ(screen.at(row, 78).code, ' ') << row;
     }
     for (int row = 2; row <= 13; ++row) {
       if (row == 3 || row == 11) continue;  // the dividers

@@ -8,6 +8,7 @@
 
 #include "platform/file_error.h"
 #include "platform/file_io.h"
+#include "run/file_streams.h"
 #include "run/run_control.h"
 #include "run_fixture.h"
 #include "text/line_pipeline.h"
@@ -39,8 +40,8 @@ class ProgressCells : public RunFixture {
   ScreenModel convertUntilStopped(const RunSettings& settings) {
     ProgressDisplay display{tk};
     PipelineState state;
-    LineReader reader(openForReading("IN.TXT"));
-    LineWriter writer(createForWriting("IN.TX@"));
+    LineReader reader(fileSource(openForReading("IN.TXT")));
+    LineWriter writer(fileSink(createForWriting("IN.TX@")));
     EXPECT_THROW(convertLines(reader, writer, settings, state, progressHookFor(display)),
                  FileError);
     return tk.model;
@@ -80,8 +81,8 @@ TEST_F(ProgressCells, TheFirstCountEveryThousandLinesAndTheEndReachTheConsole) {
   writeFile("IN.TXT", input);
   ProgressDisplay display{tk};
   PipelineState state;
-  LineReader reader(openForReading("IN.TXT"));
-  LineWriter writer(createForWriting("IN.TX@"));
+  LineReader reader(fileSource(openForReading("IN.TXT")));
+  LineWriter writer(fileSink(createForWriting("IN.TX@")));
   convertLines(reader, writer, RunSettings{}, state, progressHookFor(display));
   EXPECT_EQ(textAt(tk.model, 12, 51, 6), " 2500 ");
   // The first count (at once and in full; the first 64-byte chunk holds 16 lines), then

@@ -80,3 +80,88 @@ TEST(OwnOutputName, IsANameWhoseOutputIsItself) {
 }
 
 }  // namespace
+
+TEST(OutputPlacement, TheOutputFolderFirstThenBesideWithATreeElseHere) {
+  RunOptions options;
+  EXPECT_EQ(placementFor(options), Placement::InCurrentFolder);
+  options.recursive = true;
+  EXPECT_EQ(placementFor(options), Placement::BesideInput);
+  options.outputDir = "clean";
+  EXPECT_EQ(placementFor(options), Placement::InOutputFolder);
+  options.recursive = false;
+  EXPECT_EQ(placementFor(options), Placement::InOutputFolder);
+}
+
+TEST(OutputPlacement, APathAsWrittenKeepsItsRelativeFoldersOnly) {
+  const struct {
+    const char* path;
+    const char* kept;
+  } cases[] = {
+      {"B.TXT", ""},           {"./B.TXT", ""},          {"./a/B.TXT", "a"},
+      {"a//b/./B.TXT", "a/b"}, {"a/../B.TXT", ""},       {"../x/B.TXT", ""},
+      {"/home/a/B.TXT", ""},   {"a/..b/B.TXT", "a/..b"}, {"odd\\name.t", ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(foldersKeptOf(c.path), c.kept) << c.path;
+}
+
+// Each placement names the output and its folder from the input: beside it in its own
+// folder with the output-name rule, or in the folder named under the input's own name,
+// in the subfolder that mirrors the input's folder below its source; the screens and
+// /V show the output's folder whenever it is not the current one.
+TEST_F(RunPlanTest, EachPlacementNamesTheOutputAndItsFolder) {
+  writeFile("docs/old/a.txt", "");
+  SearchRecord search;
+  std::vector<std::string> subfolders;
+  RunPlan beside;
+  beside.placement = Placement::BesideInput;
+  RunPlan inFolder;
+  inFolder.placement = Placement::InOutputFolder;
+  inFolder.outputFolders.root = "../clean";
+  ASSERT_EQ(findInFolder(search, "docs/old", "*.TXT", subfolders, &beside.listings), SearchFound);
+  const struct {
+    FileJob job;
+    const char* inputName;
+    const char* outputName;
+    const char* outputFolder;
+    const char* shownOutput;
+    const char* below;
+  } cases[] = {
+      {jobForWalked(beside, "DOCS\\old\\", "old", search), "DOCS\\old\\a.txt", "a.tx@", "docs/old",
+       "DOCS\\old\\a.tx@", ""},
+      {jobForPath(beside, "./docs/old/a.txt"), "./docs/old/a.txt", "a.tx@", "./docs/old",
+       "./docs/old/a.tx@", ""},
+      {jobForPath(beside, "a.txt"), "a.txt", "a.tx@", "", "a.tx@", ""},
+      {jobForWalked(inFolder, "DOCS\\old\\", "old", search), "DOCS\\old\\a.txt", "a.txt",
+       "../clean/old", "../clean/old/a.txt", "old"},
+      {jobForWalked(inFolder, "DOCS\\", "", search), "DOCS\\a.txt", "a.txt", "../clean",
+       "../clean/a.txt", ""},
+      {jobForPath(inFolder, "./docs/old/a.txt"), "./docs/old/a.txt", "a.txt", "../clean/docs/old",
+       "../clean/docs/old/a.txt", "docs/old"},
+      {jobForPath(inFolder, "../x/a.txt"), "../x/a.txt", "a.txt", "../clean", "../clean/a.txt", ""},
+      {jobForPath(inFolder, "/tmp/A.TX@"), "/tmp/A.TX@", "A.TX@", "../clean", "../clean/A.TX@", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.shownOutput);
+    EXPECT_EQ(c.job.inputName, c.inputName);
+    EXPECT_EQ(shownInput(c.job), c.inputName);
+    EXPECT_EQ(c.job.outputName, c.outputName);
+    EXPECT_EQ(c.job.outputFolder, c.outputFolder);
+    EXPECT_EQ(shownOutput(c.job), c.shownOutput);
+    EXPECT_EQ(c.job.outputBelow, c.below);
+  }
+  EXPECT_EQ(jobForWalked(beside, "DOCS\\old\\", "old", search).inputPath, "docs/old/a.txt");
+}
+
+// An output is the same output however the path to its folder was spelt, so a run
+// never replaces one it wrote through another spelling.
+TEST_F(RunPlanTest, KnowsAnOutputWrittenWhateverTheSpellingOfItsFolder) {
+  writeFile("docs/A.TXT", "");
+  RunPlan plan;
+  plan.placement = Placement::BesideInput;
+  const FileJob first = jobForPath(plan, "./docs/A.TXT");
+  noteWritten(plan, first, lookUpOutput(plan, first));
+  const FileJob second = jobForPath(plan, "docs//a.txt");
+  const WrittenOutput* earlier = writtenBefore(plan, lookUpOutput(plan, second));
+  ASSERT_NE(earlier, nullptr);
+  EXPECT_EQ(earlier->onDisk, "./docs/A.TX@");
+}

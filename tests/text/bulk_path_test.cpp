@@ -5,12 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <bit>
-#include <filesystem>
 #include <random>
 #include <string>
 #include <vector>
 
-#include "platform/file_error.h"
 #include "simd_levels.h"
 #include "text/chunk_kernel.h"
 #include "text/kernel_avx2.h"
@@ -20,7 +18,7 @@
 #include "text/level_routines.h"
 #include "text/line_loop.h"
 #include "text/unjustify.h"
-#include "text_files.h"
+#include "text_runs.h"
 
 namespace {
 
@@ -58,18 +56,18 @@ struct PathResult {
   std::string error;  // the failure's name, when the run ended with one
 };
 
-PathResult convertThrough(const TextTempDir& dir, const std::string& input,
-                          const std::string& switches, size_t blockSize,
+PathResult convertThrough(const std::string& input, const std::string& switches, size_t blockSize,
                           ProgressHook progress = {}) {
   PathResult result;
   PipelineState state;
   RunSettings settings = settingsFrom(switches, state);
+  MemoryOutput output;
   try {
-    result.output = convertText(dir, input, settings, state, blockSize, "in.txt", progress);
+    convertInto(output, input, settings, state, blockSize, progress);
   } catch (const FileError& error) {
     result.error = error.failure;
-    result.output = dir.read("in.txt.out");
   }
+  result.output = std::move(output.bytes);
   result.lines = state.LineCount;
   result.dropped = state.DroppedCount;
   result.history = state.history;
@@ -93,15 +91,14 @@ std::string withLFLines(std::string text) {
 // real block) and the careful path (one byte a block) give the same bytes, counts and
 // limiter history.
 TEST_P(BulkPath, AgreesWithTheCarefulPath) {
-  TextTempDir dir;
   std::mt19937 random(2024);
   for (unsigned rare : {3u, 40u, 5000u, 0u}) {
     // The last: LF lines among rare careful bytes.
     const std::string input =
         rare == 0 ? withLFLines(mixedText(random, 150000, 5000)) : mixedText(random, 150000, rare);
     for (const char* switches : SwitchTable) {
-      PathResult bulk = convertThrough(dir, input, switches, DefaultBlockSize);
-      PathResult careful = convertThrough(dir, input, switches, 1);
+      PathResult bulk = convertThrough(input, switches, DefaultBlockSize);
+      PathResult careful = convertThrough(input, switches, 1);
       ASSERT_EQ(bulk.error, careful.error) << switches << " rare " << rare;
       ASSERT_TRUE(bulk.output == careful.output) << switches << " rare " << rare;
       EXPECT_EQ(bulk.lines, careful.lines) << switches;
@@ -160,14 +157,13 @@ std::string wordStarText(std::mt19937& random, size_t size) {
 // no byte below 32 but its line end, agrees with the careful path, with a block of an
 // odd size, and with the switches it meets.
 TEST_P(BulkPath, WordStarAgreesWithTheCarefulPath) {
-  TextTempDir dir;
   std::mt19937 random(28);
   const std::string input = wordStarText(random, 200000);
   for (const char* switches : {"W", "WP", "HP", "WE", "WJ", "WL", "WPEL", "WPJ", "WC", "WPC", "WU",
                                "WPU", "WI3", "WPR2", "WEJLUPC", "HPU", "HPJL"}) {
-    PathResult bulk = convertThrough(dir, input, switches, DefaultBlockSize);
-    PathResult careful = convertThrough(dir, input, switches, 1);
-    PathResult odd = convertThrough(dir, input, switches, 4096 + 17);
+    PathResult bulk = convertThrough(input, switches, DefaultBlockSize);
+    PathResult careful = convertThrough(input, switches, 1);
+    PathResult odd = convertThrough(input, switches, 4096 + 17);
     ASSERT_EQ(bulk.error, careful.error) << switches;
     ASSERT_TRUE(bulk.output == careful.output) << switches;
     ASSERT_TRUE(odd.output == careful.output) << switches;
@@ -182,12 +178,11 @@ TEST_P(BulkPath, WordStarAgreesWithTheCarefulPath) {
 // A file of several blocks, lines crossing each block's end, against a block of an
 // odd size.
 TEST_P(BulkPath, BlockSizesAgree) {
-  TextTempDir dir;
   std::mt19937 random(99);
   const std::string input = mixedText(random, 8 * DefaultBlockSize + 12345, 500);
   for (const char* switches : {"", "EHJL", "HU", "EJLUC", "WP", "WEJLU"}) {
-    PathResult whole = convertThrough(dir, input, switches, DefaultBlockSize);
-    PathResult odd = convertThrough(dir, input, switches, 64 * 1024 - 1);
+    PathResult whole = convertThrough(input, switches, DefaultBlockSize);
+    PathResult odd = convertThrough(input, switches, 64 * 1024 - 1);
     ASSERT_TRUE(whole.output == odd.output) << switches;
     EXPECT_EQ(whole.lines, odd.lines) << switches;
   }
@@ -196,15 +191,14 @@ TEST_P(BulkPath, BlockSizesAgree) {
 // Lines of every length up to a few chunks, each ending right at, before or after a
 // chunk's end and the block's end: the same bytes both ways.
 TEST_P(BulkPath, LineEndsAtEveryPlaceOfAChunk) {
-  TextTempDir dir;
   for (size_t lead = 0; lead < 70; ++lead) {
     std::string input(lead, 'a');
     input += "  \r\n";
     for (size_t length = 0; length < 200; length += 7) input += std::string(length, 'b') + " \r";
     input += "tail";
     for (const char* switches : {"", "E", "J", "U", "HJ"}) {
-      PathResult bulk = convertThrough(dir, input, switches, DefaultBlockSize);
-      PathResult careful = convertThrough(dir, input, switches, 1);
+      PathResult bulk = convertThrough(input, switches, DefaultBlockSize);
+      PathResult careful = convertThrough(input, switches, 1);
       ASSERT_TRUE(bulk.output == careful.output) << switches << " lead " << lead;
     }
   }
@@ -214,7 +208,6 @@ TEST_P(BulkPath, LineEndsAtEveryPlaceOfAChunk) {
 // chunk, across chunks and batches, at the line's end (where bit 7 may make spaces the
 // trim keeps), after the indentation, before a control byte, and in blank lines.
 TEST_P(BulkPath, UnjustifyRunsAtEveryPlaceOfAChunk) {
-  TextTempDir dir;
   const std::vector<std::string> pieces = {
       "word.",      "  ",   "   ",   "    ",     std::string(70, ' '),
       "x",          "?",    " \xa0", "\xa0\xa0", "\xa0 ",
@@ -225,9 +218,9 @@ TEST_P(BulkPath, UnjustifyRunsAtEveryPlaceOfAChunk) {
     std::string input(lead, 'a');
     while (input.size() < 9000) input += pieces[random() % pieces.size()];
     for (const char* switches : {"J", "HJ", "EJ", "EHJL", "JL", "JU", "EHJLU"}) {
-      PathResult bulk = convertThrough(dir, input, switches, DefaultBlockSize);
+      PathResult bulk = convertThrough(input, switches, DefaultBlockSize);
       // A block of one chunk or less always goes the careful way.
-      PathResult careful = convertThrough(dir, input, switches, 64);
+      PathResult careful = convertThrough(input, switches, 64);
       ASSERT_TRUE(bulk.output == careful.output) << switches << " lead " << lead;
       ASSERT_EQ(bulk.lines, careful.lines) << switches << " lead " << lead;
       ASSERT_EQ(bulk.dropped, careful.dropped) << switches << " lead " << lead;
@@ -241,7 +234,6 @@ TEST_P(BulkPath, UnjustifyRunsAtEveryPlaceOfAChunk) {
 // and batches, spaces cut by the trim with bit 7 cleared, and each of those lines
 // between ordinary ones, give the bytes and counts of the careful path.
 TEST_P(BulkPath, UnjustifyHandsOverTheLinesItCannotPack) {
-  TextTempDir dir;
   const std::string ordinary = "some  words.  and   more    of them  \r\n";
   const std::vector<std::string> odd = {
       "a CR alone  here\r",
@@ -265,8 +257,8 @@ TEST_P(BulkPath, UnjustifyHandsOverTheLinesItCannotPack) {
       for (size_t n = 0; n < 150; ++n)
         input += n % 50 == 7 ? line : ordinary.substr(0, (n * 7 + lead) % ordinary.size()) + "\r\n";
       for (const char* switches : {"J", "HJ", "EJ", "EHJL", "JL", "JU", "HJLU"}) {
-        PathResult bulk = convertThrough(dir, input, switches, DefaultBlockSize);
-        PathResult careful = convertThrough(dir, input, switches, 64);
+        PathResult bulk = convertThrough(input, switches, DefaultBlockSize);
+        PathResult careful = convertThrough(input, switches, 64);
         ASSERT_EQ(bulk.error, careful.error) << switches << " " << shown(line);
         ASSERT_TRUE(bulk.output == careful.output)
             << switches << " lead " << lead << " " << shown(line);
@@ -282,7 +274,6 @@ TEST_P(BulkPath, UnjustifyHandsOverTheLinesItCannotPack) {
 // flushes mid-line) or not fit at all. Lines of a few kilobytes and runs of spaces
 // across chunks and batches give the same bytes and counts as the careful path.
 TEST_P(BulkPath, TrimOnlyAgreesWhateverTheWriterBlock) {
-  TextTempDir dir;
   std::mt19937 random(77);
   std::string input = mixedText(random, 60000, 5000);
   for (size_t length : {63u, 64u, 65u, 700u, 4095u, 4200u, 9000u}) {
@@ -291,18 +282,19 @@ TEST_P(BulkPath, TrimOnlyAgreesWhateverTheWriterBlock) {
   }
   input += std::string(9000, '\r') + "x\r\n";  // every line gains an LF
   input += mixedText(random, 20000, 5000);
-  dir.write("in.txt", input);
   for (const char* switches : {"", "E", "I4R4", "U", "EU", "C"}) {
-    PathResult careful = convertThrough(dir, input, switches, 1);
+    PathResult careful = convertThrough(input, switches, 1);
     for (size_t writerBlock : {256u, 4300u, 4500u, 5000u, 9000u, 20000u}) {
       PipelineState state;
       RunSettings settings = settingsFrom(switches, state);
+      MemoryInput in{.bytes = input};
+      MemoryOutput output;
       {
-        LineReader reader(openForReading(dir.path("in.txt")), DefaultBlockSize);
-        LineWriter writer(createForWriting(dir.path("in.txt.out")), writerBlock);
+        LineReader reader(memorySource(in), DefaultBlockSize);
+        LineWriter writer(memorySink(output), writerBlock);
         convertLines(reader, writer, settings, state, {});
       }
-      ASSERT_TRUE(dir.read("in.txt.out") == careful.output) << switches << " " << writerBlock;
+      ASSERT_TRUE(output.bytes == careful.output) << switches << " " << writerBlock;
       EXPECT_EQ(state.LineCount, careful.lines) << switches << " " << writerBlock;
     }
   }
@@ -311,12 +303,11 @@ TEST_P(BulkPath, TrimOnlyAgreesWhateverTheWriterBlock) {
 // Lines at and past the length limit still end the run the same way, with the lines
 // before them written.
 TEST_P(BulkPath, LengthLimitAsTheCarefulPath) {
-  TextTempDir dir;
   for (size_t length : {BulkLineLimit - 1, BulkLineLimit + 1, MaxLineLength, MaxLineLength + 1}) {
     const std::string input = "first\r\n" + std::string(length, 'z') + "\r\nlast\r\n";
     for (const char* switches : {"", "I5", "U", "HJ"}) {
-      PathResult bulk = convertThrough(dir, input, switches, DefaultBlockSize);
-      PathResult careful = convertThrough(dir, input, switches, 1);
+      PathResult bulk = convertThrough(input, switches, DefaultBlockSize);
+      PathResult careful = convertThrough(input, switches, 1);
       EXPECT_EQ(bulk.error, careful.error) << length << " " << switches;
       EXPECT_TRUE(bulk.output == careful.output) << length << " " << switches;
       EXPECT_EQ(bulk.lines, careful.lines) << length << " " << switches;
@@ -334,11 +325,10 @@ struct ProgressLog {
 // The hook hears the count at least every LatestEvery lines or so (a chunk's lines are
 // counted together) and the final count last.
 TEST_P(BulkPath, ProgressHearsTheLatestCount) {
-  TextTempDir dir;
   std::string input;
   for (int i = 0; i < 5000; ++i) input += "line " + std::to_string(i) + "  \r\n";
   ProgressLog latest;
-  convertThrough(dir, input, "", DefaultBlockSize, ProgressHook{&latest, ProgressLog::record});
+  convertThrough(input, "", DefaultBlockSize, ProgressHook{&latest, ProgressLog::record});
   ASSERT_FALSE(latest.texts.empty());
   EXPECT_EQ(latest.texts.back(), " 5000");
   int64_t before = 0;
@@ -544,17 +534,16 @@ TEST_P(BulkPath, UnjustifyCopyAgrees) {
 // A file cut short while it is read: every line handed out is a line of the file as
 // it was, in order (the block read before the cut is kept), and the reader then ends.
 TEST_P(BulkPath, AFileCutShortWhileReadGivesLinesOfTheFileAsItWas) {
-  TextTempDir dir;
   std::string input;
   int rows = 0;
   // Larger than the blocks a large file is read ahead by, so that the cut is met.
   for (; input.size() < 12 * DefaultBlockSize; ++rows)
     input += "row " + std::to_string(rows) + "\r\n";
-  dir.write("in.txt", input);
-  LineReader reader(openForReading(dir.path("in.txt")));
+  MemoryInput in{.bytes = input};
+  LineReader reader(memorySource(in));
   ASSERT_FALSE(reader.atEnd());
   EXPECT_EQ(reader.readLine(), "row 0");
-  std::filesystem::resize_file(dir.path("in.txt"), 100);
+  in.cutAt = 100;
   int next = 1;
   while (!reader.atEnd()) {
     std::string line(reader.readLine());

@@ -1,9 +1,9 @@
 #include <new>
 
-#include "platform/cp437_glyphs.h"
-#include "platform/file_error.h"
+#include "codepage/cp437.h"
+#include "codepage/utf8_form.h"
 #include "simd_levels.h"
-#include "text_files.h"
+#include "text_runs.h"
 
 namespace {
 
@@ -24,12 +24,11 @@ struct PipelineCase {
 
 // Every case through every block size, for the reader and the writer alike.
 void expectCases(const std::vector<PipelineCase>& cases) {
-  TextTempDir dir;
   for (const PipelineCase& c : cases) {
     for (size_t blockSize : testBlockSizes()) {
       PipelineState state;
       RunSettings settings = settingsFrom(c.switches, state);
-      std::string output = convertText(dir, c.input, settings, state, blockSize);
+      std::string output = convertText(c.input, settings, state, blockSize);
       EXPECT_EQ(shown(output), shown(c.output))
           << "/" << c.switches << " on " << shown(c.input) << ", blocks of " << blockSize;
       EXPECT_EQ(state.LineCount, c.lines) << shown(c.input);
@@ -75,13 +74,11 @@ TEST_P(ConvertLines, BlankLineLimiterWithinAFile) {
 
 // One run of blank lines that ends one file and begins the next counts as one run.
 TEST_P(ConvertLines, BlankLineLimiterAcrossFiles) {
-  TextTempDir dir;
   PipelineState state;
   RunSettings settings = settingsFrom("L", state);
-  EXPECT_EQ(convertText(dir, "a\r\n\r\n\r\n", settings, state, DefaultBlockSize, "one.txt"),
-            "a\r\n\r\n\r\n");
+  EXPECT_EQ(convertText("a\r\n\r\n\r\n", settings, state), "a\r\n\r\n\r\n");
   EXPECT_EQ(state.DroppedCount, 0);
-  EXPECT_EQ(convertText(dir, "\r\nb\r\n", settings, state, DefaultBlockSize, "two.txt"), "b\r\n");
+  EXPECT_EQ(convertText("\r\nb\r\n", settings, state), "b\r\n");
   EXPECT_EQ(state.LineCount, 2);
   EXPECT_EQ(state.DroppedCount, 1);
   EXPECT_TRUE(state.history.olderEmpty);
@@ -219,19 +216,26 @@ TEST_P(ConvertLines, Utf8Output) {
 
 // Every byte 128-255 becomes one UTF-8 character: the code page 437 glyph of that byte.
 TEST_P(ConvertLines, Utf8OutputOfEveryUpperByte) {
-  TextTempDir dir;
   for (int b = 128; b < 256; ++b) {
     PipelineState state;
     const std::string output =
-        convertText(dir, "<"s + static_cast<char>(b) + ">", settingsFrom("C", state), state);
+        convertText("<"s + static_cast<char>(b) + ">", settingsFrom("C", state), state);
     ASSERT_GE(output.size(), 6u) << b;
     ASSERT_EQ(output.front(), '<');
     ASSERT_EQ(output.substr(output.size() - 3), ">\r\n") << b;
     const std::string character = output.substr(1, output.size() - 4);
-    std::string expected;
-    appendUtf8(expected, cp437ToUnicode(static_cast<uint8_t>(b)));
-    EXPECT_EQ(character, expected) << b;
+    const Utf8Form form = utf8Form(cp437ToUnicode(static_cast<uint8_t>(b)));
+    EXPECT_EQ(character, std::string(form.bytes, form.size)) << b;
     EXPECT_TRUE(character.size() == 2 || character.size() == 3) << b;
+  }
+  // A few by their known forms, so the table is held to more than itself.
+  const std::pair<int, const char*> known[] = {
+      {130, "\u00e9"}, {196, "\u2500"}, {225, "\u00df"}, {255, "\u00a0"}, {176, "\u2591"}};
+  for (const auto& [b, text] : known) {
+    PipelineState state;
+    EXPECT_EQ(convertText(std::string(1, static_cast<char>(b)), settingsFrom("C", state), state),
+              std::string(text) + "\r\n")
+        << b;
   }
 }
 
@@ -304,32 +308,31 @@ TEST_P(ConvertLines, LineLengthLimit) {
       {"un-justified, then offset to 32,768", "JI9", std::string(MaxLineLength - 10, 'x') + "  y",
        false},
   };
-  TextTempDir dir;
   for (const LimitCase& c : cases) {
     for (size_t blockSize : {size_t{4096}, DefaultBlockSize}) {
       PipelineState state;
       RunSettings settings = settingsFrom(c.switches, state);
       std::string input = "first\r\n" + c.line + "\r\nlast\r\n";
       if (c.fits) {
-        std::string output = convertText(dir, input, settings, state, blockSize);
+        std::string output = convertText(input, settings, state, blockSize);
         EXPECT_EQ(state.LineCount, 3) << c.what;
         EXPECT_LE(output.size(), 4 * MaxLineLength) << c.what;
         continue;
       }
+      MemoryOutput output;
       try {
-        convertText(dir, input, settings, state, blockSize);
+        convertInto(output, input, settings, state, blockSize);
         ADD_FAILURE() << c.what << " was converted";
       } catch (const FileError& error) {
         EXPECT_EQ(error.failure, "Illegal function call") << c.what;
         EXPECT_EQ(error.action, "reading");
         EXPECT_NE(error.systemText.find("32,767 bytes"), std::string::npos) << c.what;
-        EXPECT_EQ(error.fileName, dir.path("in.txt"));
+        EXPECT_EQ(error.fileName, "in.txt");
       }
       std::string offsetFirst = settings.InsertOffset && !settings.RemoveOffset
                                     ? std::string(settings.OffsetAmount, ' ')
                                     : "";
-      EXPECT_EQ(dir.read("in.txt.out"),
-                offsetFirst + (settings.unixLines ? "first\n" : "first\r\n"))
+      EXPECT_EQ(output.bytes, offsetFirst + (settings.unixLines ? "first\n" : "first\r\n"))
           << c.what;
       EXPECT_EQ(state.LineCount, 2) << c.what;
     }
@@ -345,28 +348,24 @@ struct ProgressLog {
 
 // The count takes in every line, dropped lines included, and the last is told at the end.
 TEST_P(ConvertLines, ProgressCountsEveryLine) {
-  TextTempDir dir;
   std::string input = "a\r\n";
   for (int i = 0; i < 1300; ++i) input += "\r\n";
   PipelineState state;
   RunSettings settings = settingsFrom("L", state);
   ProgressLog log;
-  convertText(dir, input, settings, state, DefaultBlockSize, "in.txt",
-              ProgressHook{&log, ProgressLog::record});
+  convertText(input, settings, state, DefaultBlockSize, ProgressHook{&log, ProgressLog::record});
   ASSERT_FALSE(log.texts.empty());
   EXPECT_EQ(log.texts.back(), " 1301");
   EXPECT_EQ(state.DroppedCount, 1298);
 }
 
 TEST_P(ConvertLines, NoProgressForAnEmptyFile) {
-  TextTempDir dir;
   PipelineState state;
   ProgressLog log;
-  convertText(dir,
-              "\x1a"
-              "abc",
-              RunSettings{}, state, DefaultBlockSize, "in.txt",
-              ProgressHook{&log, ProgressLog::record});
+  convertText(
+      "\x1a"
+      "abc",
+      RunSettings{}, state, DefaultBlockSize, ProgressHook{&log, ProgressLog::record});
   EXPECT_TRUE(log.texts.empty());
   EXPECT_EQ(state.LineCount, 0);
 }
@@ -374,33 +373,34 @@ TEST_P(ConvertLines, NoProgressForAnEmptyFile) {
 // Memory that runs out during the conversion (a block the writer grows) is "Out of
 // string space" for the file being converted.
 TEST_P(ConvertLines, MemoryRunOutIsOutOfStringSpaceForTheFile) {
-  TextTempDir dir;
   PipelineState state;
   auto runOut = [](void*, int64_t) { throw std::bad_alloc(); };
   try {
-    convertText(dir, "a\r\nb\r\n", RunSettings{}, state, DefaultBlockSize, "in.txt",
+    convertText("a\r\nb\r\n", RunSettings{}, state, DefaultBlockSize,
                 ProgressHook{nullptr, runOut});
     ADD_FAILURE() << "converted";
   } catch (const FileError& error) {
-    EXPECT_EQ(error.message(), "linesweep: Out of string space: converting " + dir.path("in.txt") +
-                                   " (Cannot allocate memory)");
+    EXPECT_EQ(error.message(),
+              "linesweep: Out of string space: converting in.txt (Cannot allocate memory)");
   }
 }
 
 // The output full: the error reaches the caller, and the file holds what it took.
 TEST_P(ConvertLines, AFullDiskEndsTheRun) {
-  TextTempDir dir;
-  dir.write("in.txt", "abc\r\n");
-  LineReader reader(openForReading(dir.path("in.txt")));
-  LineWriter writer(createForWriting("/dev/full"), 2);
+  MemoryInput input{.bytes = "abc\r\ndef\r\n"};
+  MemoryOutput output;
+  output.room = 3;
+  LineReader reader(memorySource(input));
+  LineWriter writer(memorySink(output), 2);
   PipelineState state;
   try {
     convertLines(reader, writer, RunSettings{}, state, {});
-    ADD_FAILURE() << "converted onto /dev/full";
+    ADD_FAILURE() << "converted onto a full disk";
   } catch (const FileError& error) {
     EXPECT_EQ(error.failure, "Disk full");
-    EXPECT_EQ(error.fileName, "/dev/full");
+    EXPECT_EQ(error.fileName, "out.txt");
   }
+  EXPECT_EQ(output.bytes, "abc");
 }
 
 }  // namespace

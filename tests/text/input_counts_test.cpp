@@ -13,7 +13,7 @@
 #include "simd_levels.h"
 #include "text/level_routines.h"
 #include "text/line_survey.h"
-#include "text_files.h"
+#include "text_runs.h"
 
 // Shown by a failed comparison.
 std::ostream& operator<<(std::ostream& out, const LineEndCounts& c) {
@@ -95,21 +95,22 @@ struct Converted {
   int64_t lines = 0;
 };
 
-Converted convertCounting(const TextTempDir& dir, const std::string& input,
-                          const std::string& switches, size_t blockSize, size_t skip = 0) {
-  dir.write("in.txt", input);
+Converted convertCounting(const std::string& input, const std::string& switches, size_t blockSize,
+                          size_t skip = 0) {
   PipelineState state;
   const RunSettings settings = settingsFrom(switches, state);
   Converted result;
+  MemoryInput in{.bytes = input};
+  MemoryOutput out;
   {
-    LineReader reader(openForReading(dir.path("in.txt")), blockSize);
-    LineWriter writer(createForWriting(dir.path("out.txt")), blockSize);
+    LineReader reader(memorySource(in), blockSize);
+    LineWriter writer(memorySink(out), blockSize);
     reader.surveyLineEnds();
     reader.skipAtStart(skip);
     result.counts = convertLines(reader, writer, settings, state, {});
     writer.close();
   }
-  result.output = dir.read("out.txt");
+  result.output = std::move(out.bytes);
   result.lines = state.LineCount;
   return result;
 }
@@ -117,7 +118,6 @@ Converted convertCounting(const TextTempDir& dir, const std::string& input,
 const size_t BlockSizes[] = {1, 2, 3, 63, 64, 65, 1000, 4096, DefaultBlockSize};
 
 TEST_P(InputCountsAtLevel, CountsAgreeAtEveryBlockSize) {
-  TextTempDir dir;
   std::mt19937 random(1);
   for (int round = 0; round < 4; ++round) {
     std::string text;
@@ -128,10 +128,10 @@ TEST_P(InputCountsAtLevel, CountsAgreeAtEveryBlockSize) {
           "after\r\n\x1a\0"s;
     for (const char* switches : {"", "U", "H", "EHJL", "UC", "J"}) {
       const bool highBit = std::string(switches).find('H') != std::string::npos;
-      const Converted whole = convertCounting(dir, text, switches, DefaultBlockSize);
+      const Converted whole = convertCounting(text, switches, DefaultBlockSize);
       EXPECT_EQ(whole.counts.lineEnds, bytewiseCounts(text.substr(0, text.find('\x1a')), highBit));
       for (size_t blockSize : BlockSizes) {
-        const Converted part = convertCounting(dir, text, switches, blockSize);
+        const Converted part = convertCounting(text, switches, blockSize);
         const std::string what =
             "/" + std::string(switches) + " block " + std::to_string(blockSize);
         EXPECT_EQ(part.counts.lineEnds, whole.counts.lineEnds) << what;
@@ -144,7 +144,6 @@ TEST_P(InputCountsAtLevel, CountsAgreeAtEveryBlockSize) {
 }
 
 TEST_P(InputCountsAtLevel, LfReadAsData) {
-  TextTempDir dir;
   struct Case {
     std::string data;
     const char* switches;
@@ -163,12 +162,11 @@ TEST_P(InputCountsAtLevel, LfReadAsData) {
   };
   for (const Case& c : cases)
     for (size_t blockSize : BlockSizes)
-      EXPECT_EQ(convertCounting(dir, c.data, c.switches, blockSize).counts.lfAsData, c.lfAsData)
+      EXPECT_EQ(convertCounting(c.data, c.switches, blockSize).counts.lfAsData, c.lfAsData)
           << c.data << " /" << c.switches << " block " << blockSize;
 }
 
 TEST_P(InputCountsAtLevel, BytesAfterTheEndMark) {
-  TextTempDir dir;
   struct Case {
     std::string data;
     int64_t after;
@@ -183,23 +181,21 @@ TEST_P(InputCountsAtLevel, BytesAfterTheEndMark) {
   };
   for (const Case& c : cases)
     for (size_t blockSize : BlockSizes) {
-      const Converted result = convertCounting(dir, c.data, "", blockSize);
+      const Converted result = convertCounting(c.data, "", blockSize);
       EXPECT_EQ(result.counts.afterEndMark, c.after) << c.data.size() << " block " << blockSize;
-      EXPECT_EQ(result.output, convertCounting(dir, c.data, "", DefaultBlockSize).output);
+      EXPECT_EQ(result.output, convertCounting(c.data, "", DefaultBlockSize).output);
     }
 }
 
 TEST_P(InputCountsAtLevel, ByteOrderMarkSkippedAtTheStart) {
-  TextTempDir dir;
   for (size_t blockSize : BlockSizes) {
-    const Converted result =
-        convertCounting(dir, "\xEF\xBB\xBFna\xC3\xAFve\r\n", "U", blockSize, 3);
+    const Converted result = convertCounting("\xEF\xBB\xBFna\xC3\xAFve\r\n", "U", blockSize, 3);
     EXPECT_EQ(result.output, "na\xC3\xAFve\n") << "block " << blockSize;
     EXPECT_EQ(result.lines, 1);
     // A file shorter than the bytes to skip gives nothing.
-    EXPECT_EQ(convertCounting(dir, "\xEF\xBB", "U", blockSize, 3).output, "");
+    EXPECT_EQ(convertCounting("\xEF\xBB", "U", blockSize, 3).output, "");
     // Nothing is skipped unless asked.
-    EXPECT_EQ(convertCounting(dir, "\xEF\xBB\xBFx\r\n", "U", blockSize).output, "\xEF\xBB\xBFx\n");
+    EXPECT_EQ(convertCounting("\xEF\xBB\xBFx\r\n", "U", blockSize).output, "\xEF\xBB\xBFx\n");
   }
 }
 

@@ -1,7 +1,4 @@
-#include <fcntl.h>
-
-#include "platform/file_error.h"
-#include "text_files.h"
+#include "text_runs.h"
 
 // A sanitizer's allocator answers an allocation it cannot make with its own report
 // and an abort, unless it may return nothing as the system's does: the reader's test
@@ -55,10 +52,9 @@ const ReaderCase readerCases[] = {
 // Every case through every block size: CR at the end of a block with its LF at the
 // start of the next, lines across blocks, NULs at block edges.
 TEST(LineReader, ReadsTheInputFormatAtEveryBlockSize) {
-  TextTempDir dir;
   for (const ReaderCase& c : readerCases) {
     for (size_t blockSize : testBlockSizes()) {
-      EXPECT_EQ(readAllLines(dir, c.input, blockSize), c.lines)
+      EXPECT_EQ(readAllLines(c.input, blockSize), c.lines)
           << c.what << ": " << shown(c.input) << " with blocks of " << blockSize;
     }
   }
@@ -160,30 +156,27 @@ const RulesCase rulesCases[] = {
 
 // The reading rules that the switches add, through every block size.
 TEST(LineReader, ReadsWithTheAddedRulesAtEveryBlockSize) {
-  TextTempDir dir;
   for (const RulesCase& c : rulesCases) {
     for (size_t blockSize : testBlockSizes()) {
-      EXPECT_EQ(readAllLines(dir, c.input, blockSize, c.rules), c.lines)
+      EXPECT_EQ(readAllLines(c.input, blockSize, c.rules), c.lines)
           << c.what << ": " << shown(c.input) << " with blocks of " << blockSize;
     }
   }
 }
 
 TEST(LineReader, LongLinesAcrossManyBlocks) {
-  TextTempDir dir;
   std::string first(300, 'a'), second(MaxLineLength, 'b'), third(5000, 'c');
   std::string input = first + "\r\n" + second + "\r" + third;
   std::vector<std::string> lines = {first, second, third};
   for (size_t blockSize : {size_t{1}, size_t{64}, size_t{4096}, size_t{65536}, DefaultBlockSize})
-    EXPECT_TRUE(readAllLines(dir, input, blockSize) == lines) << blockSize;
+    EXPECT_TRUE(readAllLines(input, blockSize) == lines) << blockSize;
 }
 
 TEST(LineReader, StaysAtTheEnd) {
-  TextTempDir dir;
-  dir.write("in.txt",
-            "a\x1a"
-            "b\r\n");
-  LineReader reader(openForReading(dir.path("in.txt")));
+  MemoryInput input{.bytes =
+                        "a\x1a"
+                        "b\r\n"};
+  LineReader reader(memorySource(input));
   ASSERT_FALSE(reader.atEnd());
   EXPECT_EQ(reader.readLine(), "a");
   EXPECT_TRUE(reader.atEnd());
@@ -192,17 +185,23 @@ TEST(LineReader, StaysAtTheEnd) {
   EXPECT_TRUE(reader.atEnd());
 }
 
+// The source is closed once, by close or by the reader's end, whichever comes first.
 TEST(LineReader, SizeIsTheWholeFileAndSurvivesClose) {
-  TextTempDir dir;
-  dir.write("in.txt",
-            "abc\r\n\x1a"
-            "after the end");
-  LineReader reader(openForReading(dir.path("in.txt")));
-  while (!reader.atEnd()) reader.readLine();
-  EXPECT_EQ(reader.size(), 19);
-  reader.close();
-  EXPECT_EQ(reader.size(), 19);
-  EXPECT_TRUE(reader.atEnd());
+  MemoryInput input{.bytes =
+                        "abc\r\n\x1a"
+                        "after the end"};
+  {
+    LineReader reader(memorySource(input));
+    while (!reader.atEnd()) reader.readLine();
+    EXPECT_EQ(reader.size(), 19);
+    reader.close();
+    EXPECT_EQ(input.closes, 1);
+    EXPECT_EQ(reader.size(), 19);
+    EXPECT_TRUE(reader.atEnd());
+  }
+  EXPECT_EQ(input.closes, 1);
+  { LineReader unclosed(memorySource(input)); }
+  EXPECT_EQ(input.closes, 2);
 }
 
 // The longest line passes; one byte more ends the run with the file's name. NULs are
@@ -220,11 +219,10 @@ TEST(LineReader, LineLengthLimit) {
       {"32,768 bytes with an LF", std::string(MaxLineLength, 'x') + "\n", false},
       {"far too long", std::string(3 * DefaultBlockSize, 'x'), false},
   };
-  TextTempDir dir;
   for (const LimitCase& c : cases) {
     for (size_t blockSize : {size_t{1000}, DefaultBlockSize}) {
-      dir.write("in.txt", "before\r\n" + c.line + "\r\nafter\r\n");
-      LineReader reader(openForReading(dir.path("in.txt")), blockSize);
+      MemoryInput input{.bytes = "before\r\n" + c.line + "\r\nafter\r\n"};
+      LineReader reader(memorySource(input), blockSize);
       ASSERT_FALSE(reader.atEnd());
       EXPECT_EQ(reader.readLine(), "before");
       if (c.fits) {
@@ -241,33 +239,26 @@ TEST(LineReader, LineLengthLimit) {
         // message says what the user may have.
         EXPECT_NE(error.systemText.find("may end in LF alone; /U reads them as lines"),
                   std::string::npos);
-        EXPECT_EQ(error.fileName, dir.path("in.txt"));
+        EXPECT_EQ(error.fileName, "in.txt");
       }
     }
   }
 }
 
-TEST(LineReader, ReadsADirectoryAsAFailure) {
-  TextTempDir dir;
-  EXPECT_THROW(LineReader(openForReading(dir.root)), FileError);
-}
-
 // Memory that runs out as the reader's blocks are made is "Out of string space" for
-// its file, and the file it was given is closed.
+// its source, and the source it was given is closed.
 TEST(LineReader, BlocksWithoutMemoryAreOutOfStringSpaceForTheFile) {
-  int ends[2];
-  ASSERT_EQ(pipe(ends), 0);
   // A pipe tells no size, so the block is not fitted to the data: this one is more
   // than any system has.
+  MemoryInput input{.bytes = "a\r\n", .name = "PIPE.TXT", .steady = false};
   try {
-    LineReader reader(FileHandle{ends[0], "PIPE.TXT"}, size_t{1} << 52);
+    LineReader reader(memorySource(input), size_t{1} << 52);
     ADD_FAILURE() << "a reader with a block of 4 PiB";
   } catch (const FileError& error) {
     EXPECT_EQ(error.message(),
               "linesweep: Out of string space: reading PIPE.TXT (Cannot allocate memory)");
   }
-  EXPECT_EQ(fcntl(ends[0], F_GETFD), -1) << "the reader's file is still open";
-  close(ends[1]);
+  EXPECT_EQ(input.closes, 1) << "the reader's source is not closed once";
 }
 
 }  // namespace

@@ -1,8 +1,8 @@
 #include <cerrno>
 #include <cstring>
+#include <functional>
 
-#include "platform/file_error.h"
-#include "text_files.h"
+#include "text_runs.h"
 
 namespace {
 
@@ -10,14 +10,14 @@ TEST(LineWriter, EachLineEndsInCRLFAndNothingIsAdded) {
   const std::vector<std::string> lines = {"abc", "", "x\ny\r", std::string(40000, 'z'), "\x1a"};
   std::string expected;
   for (const std::string& line : lines) expected += line + "\r\n";
-  TextTempDir dir;
   for (size_t blockSize : testBlockSizes()) {
+    MemoryOutput output;
     {
-      LineWriter writer(createForWriting(dir.path("out")), blockSize);
+      LineWriter writer(memorySink(output), blockSize);
       for (const std::string& line : lines) writer.writeLine(line);
       EXPECT_EQ(writer.size(), static_cast<int64_t>(expected.size()));
     }
-    EXPECT_EQ(dir.read("out"), expected) << "blocks of " << blockSize;
+    EXPECT_EQ(output.bytes, expected) << "blocks of " << blockSize;
   }
 }
 
@@ -25,11 +25,11 @@ TEST(LineWriter, EachLineEndsInCRLFAndNothingIsAdded) {
 // grows past it (written whole, appended, or built in place with room asked for beyond
 // the small block) still comes out byte for byte.
 TEST(LineWriter, AnOutputLargerThanExpectedComesOutWhole) {
-  TextTempDir dir;
   for (int64_t expect : {int64_t{0}, int64_t{100}, int64_t{30000}}) {
     std::string expected;
+    MemoryOutput output;
     {
-      LineWriter writer(createForWriting(dir.path("out")), 256 * 1024);
+      LineWriter writer(memorySink(output), 256 * 1024);
       writer.expectBytes(expect);
       writer.appendBytes("", 0);  // before any block is made
       for (int n = 0; n < 3000; ++n) {
@@ -52,7 +52,7 @@ TEST(LineWriter, AnOutputLargerThanExpectedComesOutWhole) {
       EXPECT_EQ(writer.roomFor(256 * 1024 + 1), nullptr);
       EXPECT_EQ(writer.size(), static_cast<int64_t>(expected.size()));
     }
-    EXPECT_TRUE(dir.read("out") == expected) << "expecting " << expect;
+    EXPECT_TRUE(output.bytes == expected) << "expecting " << expect;
   }
 }
 
@@ -60,10 +60,10 @@ TEST(LineWriter, AnOutputLargerThanExpectedComesOutWhole) {
 // left over waits in the next block, through lines written whole, appended and built
 // in place, and every byte is there in order at the end.
 TEST(LineWriter, WhileLinesComeTheFileGrowsByWholePages) {
-  TextTempDir dir;
   std::string expected;
+  MemoryOutput output;
   {
-    LineWriter writer(createForWriting(dir.path("out")), 64 * 1024);
+    LineWriter writer(memorySink(output), 64 * 1024);
     for (int n = 0; n < 4000; ++n) {
       const std::string line = "line " + std::to_string(n) + std::string(n % 97, '.');
       if (n % 3 == 0) {
@@ -80,100 +80,147 @@ TEST(LineWriter, WhileLinesComeTheFileGrowsByWholePages) {
       }
       expected += line + "\r\n";
       if (n % 8 == 0) {
-        ASSERT_EQ(dir.read("out").size() % 4096, 0u) << "after line " << n;
+        ASSERT_EQ(output.bytes.size() % 4096, 0u) << "after line " << n;
       }
     }
-    ASSERT_GT(dir.read("out").size(), 0u);
+    ASSERT_GT(output.bytes.size(), 0u);
     // A request for nearly the whole block still finds the room.
     ASSERT_NE(writer.roomFor(64 * 1024), nullptr);
     EXPECT_EQ(writer.size(), static_cast<int64_t>(expected.size()));
   }
-  EXPECT_EQ(dir.read("out"), expected);
+  EXPECT_EQ(output.bytes, expected);
 }
 
 TEST(LineWriter, NoLinesGiveAnEmptyFile) {
-  TextTempDir dir;
-  dir.write("out", "old contents");
+  MemoryOutput output;
   {
-    LineWriter writer(createForWriting(dir.path("out")));
+    LineWriter writer(memorySink(output));
     EXPECT_EQ(writer.size(), 0);
     writer.close();
   }
-  EXPECT_EQ(dir.read("out"), "");
+  EXPECT_EQ(output.bytes, "");
+  EXPECT_EQ(output.closes, 1);
 }
 
 TEST(LineWriter, SizeFlushesWhatIsBuffered) {
-  TextTempDir dir;
-  LineWriter writer(createForWriting(dir.path("out")), 1024);
+  MemoryOutput output;
+  LineWriter writer(memorySink(output), 1024);
   writer.writeLine("abc");
-  EXPECT_EQ(dir.read("out"), "");  // still in the block
+  EXPECT_EQ(output.bytes, "");  // still in the block
   EXPECT_EQ(writer.size(), 5);
-  EXPECT_EQ(dir.read("out"), "abc\r\n");
+  EXPECT_EQ(output.bytes, "abc\r\n");
 }
 
+// Either way the sink is given up once: closed when close is called (and told what is
+// told only then), dropped when the writer goes without it.
 TEST(LineWriter, DestructorFlushesAndCloseFlushes) {
-  TextTempDir dir;
-  { LineWriter(createForWriting(dir.path("a"))).writeLine("kept"); }
-  EXPECT_EQ(dir.read("a"), "kept\r\n");
-  LineWriter writer(createForWriting(dir.path("b")));
-  writer.writeLine("kept");
-  writer.close();
-  EXPECT_EQ(dir.read("b"), "kept\r\n");
+  MemoryOutput dropped;
+  { LineWriter(memorySink(dropped)).writeLine("kept"); }
+  EXPECT_EQ(dropped.bytes, "kept\r\n");
+  EXPECT_EQ(dropped.drops, 1);
+  EXPECT_EQ(dropped.closes, 0);
+  MemoryOutput closed;
+  {
+    LineWriter writer(memorySink(closed));
+    writer.writeLine("kept");
+    writer.close();
+    EXPECT_EQ(closed.bytes, "kept\r\n");
+    writer.close();  // a second close does nothing
+  }
+  EXPECT_EQ(closed.closes, 1);
+  EXPECT_EQ(closed.drops, 0);
 }
 
-void expectDiskFull(const FileError& error, const std::string& name) {
+// A failure that the sink tells only at close is thrown by close, as the sink threw it.
+TEST(LineWriter, AFailureToldAtCloseIsThrown) {
+  MemoryOutput output;
+  output.failAtClose = true;
+  LineWriter writer(memorySink(output));
+  writer.writeLine("abc");
+  try {
+    writer.close();
+    ADD_FAILURE() << "the failure at close was not told";
+  } catch (const FileError& error) {
+    EXPECT_EQ(error.message(), memoryIoError("writing", "out.txt").message());
+  }
+  EXPECT_EQ(output.bytes, "abc\r\n");
+  EXPECT_TRUE(output.closedOnce());
+}
+
+void expectDiskFull(const FileError& error) {
   EXPECT_EQ(error.failure, "Disk full");
   EXPECT_EQ(error.action, "writing");
-  EXPECT_EQ(error.fileName, name);
+  EXPECT_EQ(error.fileName, "out.txt");
   EXPECT_EQ(error.systemText, std::strerror(ENOSPC));
 }
 
-// /dev/full takes nothing: the failure comes from whichever call writes the block.
-TEST(LineWriter, AFullDeviceIsDiskFull) {
-  try {
-    LineWriter writer(createForWriting("/dev/full"));
-    writer.writeLine("abc");
-    writer.size();
-    ADD_FAILURE() << "size() flushed onto /dev/full";
-  } catch (const FileError& error) {
-    expectDiskFull(error, "/dev/full");
-  }
-  try {
-    LineWriter writer(createForWriting("/dev/full"), 8);
-    for (int i = 0; i < 10; ++i) writer.writeLine("abc");
-    ADD_FAILURE() << "writeLine flushed onto /dev/full";
-  } catch (const FileError& error) {
-    expectDiskFull(error, "/dev/full");
-  }
-  try {
-    LineWriter writer(createForWriting("/dev/full"));
-    writer.writeLine("abc");
-    writer.close();
-    ADD_FAILURE() << "close() flushed onto /dev/full";
-  } catch (const FileError& error) {
-    expectDiskFull(error, "/dev/full");
+// A full disk takes nothing: the failure comes from whichever call writes the block, and
+// the sink is given up once.
+TEST(LineWriter, AFullDiskIsDiskFull) {
+  struct FullCase {
+    const char* call;
+    size_t blockSize;
+    std::function<void(LineWriter&)> write;
+  };
+  const FullCase cases[] = {
+      {"size()", DefaultBlockSize,
+       [](LineWriter& writer) {
+         writer.writeLine("abc");
+         writer.size();
+       }},
+      {"writeLine", 8,
+       [](LineWriter& writer) {
+         for (int i = 0; i < 10; ++i) writer.writeLine("abc");
+       }},
+      {"close()", DefaultBlockSize,
+       [](LineWriter& writer) {
+         writer.writeLine("abc");
+         writer.close();
+       }},
+  };
+  for (const FullCase& c : cases) {
+    MemoryOutput output;
+    output.room = 0;
+    try {
+      LineWriter writer(memorySink(output), c.blockSize);
+      c.write(writer);
+      ADD_FAILURE() << c.call << " flushed onto a full disk";
+    } catch (const FileError& error) {
+      expectDiskFull(error);
+    }
+    EXPECT_TRUE(output.closedOnce()) << c.call;
   }
 }
 
 TEST(LineWriter, DestructorNeverThrows) {
+  MemoryOutput output;
+  output.room = 0;
   EXPECT_NO_THROW({
-    LineWriter writer(createForWriting("/dev/full"));
+    LineWriter writer(memorySink(output));
     writer.writeLine("lost");
   });
+  EXPECT_EQ(output.drops, 1);
 }
 
-// A disk that takes part of a block: a child process with a file size limit writes
-// past it; the output keeps exactly what the disk took and the error is Disk full.
+// A disk that takes part of a block: the output keeps exactly what the disk took, the
+// error is Disk full, and every later write fails too.
 TEST(LineWriter, APartialWriteKeepsWhatTheDiskTook) {
-  TextTempDir dir;
-  const std::string name = dir.path("out");
   const std::string line(98, 'x');
-  const off_t limit = 1000;
-  EXPECT_EQ(writeUnderSizeLimit(name, line, 20, limit, 256), 0)
-      << "-1: no child, 2: no error, 3: another error, 4: not a FileError";
+  MemoryOutput output;
+  output.room = 1000;
+  LineWriter writer(memorySink(output), 256);
+  try {
+    for (int i = 0; i < 20; ++i) writer.writeLine(line);
+    writer.close();
+    ADD_FAILURE() << "no error";
+  } catch (const FileError& error) {
+    expectDiskFull(error);
+  }
   std::string expected;
   for (int i = 0; i < 20; ++i) expected += line + "\r\n";
-  EXPECT_EQ(dir.read("out"), expected.substr(0, limit));
+  EXPECT_EQ(output.bytes, expected.substr(0, 1000));
+  EXPECT_THROW(writer.writeLine(std::string(300, 'y')), FileError);
+  EXPECT_TRUE(output.closedOnce());
 }
 
 }  // namespace

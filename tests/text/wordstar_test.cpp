@@ -5,7 +5,7 @@
 
 #include "simd_levels.h"
 #include "text/wordstar_steps.h"
-#include "text_files.h"
+#include "text_runs.h"
 
 namespace {
 
@@ -23,12 +23,11 @@ struct WordStarCase {
 };
 
 void expectCases(const std::vector<WordStarCase>& cases) {
-  TextTempDir dir;
   for (const WordStarCase& c : cases) {
     for (size_t blockSize : testBlockSizes()) {
       PipelineState state;
       RunSettings settings = settingsFrom(c.switches, state);
-      const std::string output = convertText(dir, c.input, settings, state, blockSize);
+      const std::string output = convertText(c.input, settings, state, blockSize);
       EXPECT_EQ(shown(output), shown(c.output))
           << "/" << c.switches << " on " << shown(c.input) << ", blocks of " << blockSize;
       EXPECT_EQ(state.LineCount, c.lines) << "/" << c.switches << " on " << shown(c.input);

@@ -1,0 +1,46 @@
+#pragma once
+// What the engine is handed of the process it runs in: the stop flag, and the means to
+// run its file threads. The engine asks nothing of the system itself; the run fills
+// this from the file services, the tests with their own.
+
+#include <atomic>
+#include <functional>
+#include <system_error>
+#include <thread>
+
+#include "errors/run_stopped.h"
+
+struct EngineHooks {
+  // The signal that asked the run to stop, 0 while none has; looked at once a block and
+  // in every wait of the file threads. Null: nothing stops the conversion.
+  const std::atomic<int>* stop = nullptr;
+  // The processors the process may run on, asked once for each large file. On one
+  // processor a thread reading ahead or writing behind only takes turns with the
+  // conversion, so none is started. Null: one.
+  int (*processors)() = nullptr;
+  // Starts `work` on a thread of its own, kept from whatever the process must see on its
+  // main thread alone (the stop signals). Throws std::system_error when no thread is to
+  // be had. Null: no threads.
+  std::thread (*startThread)(std::function<void()> work) = nullptr;
+};
+
+// Throws RunStopped when the hooks' stop flag holds a signal.
+inline void throwIfStopped(const EngineHooks* hooks) {
+  if (hooks == nullptr || hooks->stop == nullptr) return;
+  if (int signal = hooks->stop->load(std::memory_order_relaxed); signal != 0)
+    throw RunStopped{signal};
+}
+
+// The processors the engine may use for its file threads: 1 when it has no way to
+// start one.
+inline int processorsFor(const EngineHooks* hooks) {
+  if (hooks == nullptr || hooks->processors == nullptr || hooks->startThread == nullptr) return 1;
+  return hooks->processors();
+}
+
+// Starts `work` on a thread of the hooks; throws std::system_error when they have none.
+inline std::thread startEngineThread(const EngineHooks* hooks, std::function<void()> work) {
+  if (hooks == nullptr || hooks->startThread == nullptr)
+    throw std::system_error(std::make_error_code(std::errc::operation_not_supported));
+  return hooks->startThread(std::move(work));
+}
