@@ -18,16 +18,17 @@ namespace {
 // it, before the compacting one takes over again.
 constexpr size_t StepsSpan = 2 * BatchChunks * Chunk;
 
-// Un-justify: the compacting sweep, and for the few lines it leaves (and a writer with a
-// tiny block, in tests) the sweep that takes each line through every step.
-template <bool Blanks, class Kernel>
-[[gnu::always_inline]] inline size_t sweepUnjustifiedLines(const char* data, size_t size,
-                                                           LineSteps& steps,
-                                                           LoopProgress& progress) {
+// Every setting but the offsets: the compacting sweep, and for the few lines it leaves
+// (and a writer with a tiny block, in tests) the sweep that takes each line through
+// every step.
+template <bool Blanks, bool Justify, bool Utf8, class Kernel>
+[[gnu::always_inline]] inline size_t sweepCompactedLines(const char* data, size_t size,
+                                                         LineSteps& steps, LoopProgress& progress) {
   size_t taken = 0;
   for (;;) {
     CompactedEnd end;
-    taken += sweepCompacted<Blanks, Kernel>(data + taken, size - taken, steps, progress, end);
+    taken += sweepCompacted<Blanks, Justify, Utf8, Kernel>(data + taken, size - taken, steps,
+                                                           progress, end);
     if (end == CompactedEnd::AtEnd) return taken;
     if (end == CompactedEnd::TooSmall)
       return taken + sweepLines<Blanks, false, Kernel>(data + taken, size - taken, steps, progress);
@@ -43,8 +44,15 @@ template <bool Blanks, SweepKind Kind, class Kernel>
                                                  LoopProgress& progress) {
   if constexpr (Kind == SweepKind::Steps) {
     return sweepLines<Blanks, false, Kernel>(data, size, steps, progress);
-  } else if constexpr (Kind == SweepKind::Unjustified) {
-    return sweepUnjustifiedLines<Blanks, Kernel>(data, size, steps, progress);
+  } else if constexpr (Kind == SweepKind::Compacted) {
+    const LoopSettings& settings = steps.settings;
+    if (settings.unjustify)
+      return settings.utf8
+                 ? sweepCompactedLines<Blanks, true, true, Kernel>(data, size, steps, progress)
+                 : sweepCompactedLines<Blanks, true, false, Kernel>(data, size, steps, progress);
+    return settings.utf8
+               ? sweepCompactedLines<Blanks, false, true, Kernel>(data, size, steps, progress)
+               : sweepCompactedLines<Blanks, false, false, Kernel>(data, size, steps, progress);
   } else {
     bool tooSmall = false;
     const size_t taken = sweepTrimmed<Blanks, Kernel>(data, size, steps, progress, tooSmall);
@@ -103,9 +111,9 @@ constexpr LevelRoutines tableOf(SimdLevel level) {
   return LevelRoutines{
       level,
       {{&R::template sweep<false, SweepKind::Steps>, &R::template sweep<false, SweepKind::TrimOnly>,
-        &R::template sweep<false, SweepKind::Unjustified>},
+        &R::template sweep<false, SweepKind::Compacted>},
        {&R::template sweep<true, SweepKind::Steps>, &R::template sweep<true, SweepKind::TrimOnly>,
-        &R::template sweep<true, SweepKind::Unjustified>}},
+        &R::template sweep<true, SweepKind::Compacted>}},
       &R::line,
       &R::unjustify,
       &R::find,

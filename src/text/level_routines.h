@@ -11,9 +11,9 @@
 #include "text/line_survey.h"
 #include "text/simd_level.h"
 
-// Which sweep a run's settings take: each line through LineSteps, the trailing trim
-// alone, or un-justify with nothing but the high bit and the blank-line limiter.
-enum class SweepKind { Steps, TrimOnly, Unjustified };
+// Which sweep a run's settings take: each line through LineSteps (the offsets), the
+// trailing trim alone, or the compacting sweep for every other setting.
+enum class SweepKind { Steps, TrimOnly, Compacted };
 
 using SweepRoutine = size_t (*)(const char* data, size_t size, LineSteps& steps,
                                 LoopProgress& progress);

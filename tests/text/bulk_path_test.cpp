@@ -75,9 +75,10 @@ PathResult convertThrough(const std::string& input, const std::string& switches,
   return result;
 }
 
-const char* const SwitchTable[] = {"",   "E",    "H",   "J",   "L",  "EHJL",  "EHL", "HJ",    "I3",
-                                   "R2", "I4R4", "EI9", "JR1", "U",  "C",     "HU",  "EHJLU", "UC",
-                                   "UJ", "UI3",  "HJU", "HI2", "CJ", "EHJLC", "LU",  "EU"};
+const char* const SwitchTable[] = {"",      "E",  "H",    "J",     "L",    "EHJL", "EHL", "HJ",
+                                   "I3",    "R2", "I4R4", "EI9",   "JR1",  "U",    "C",   "HU",
+                                   "EHJLU", "UC", "UJ",   "UI3",   "HJU",  "HI2",  "CJ",  "EHJLC",
+                                   "LU",    "EU", "CL",   "ECJLU", "I2R2L"};
 
 // Text whose lines end in LF alone, now and then, as Unix text does.
 std::string withLFLines(std::string text) {
