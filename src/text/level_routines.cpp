@@ -11,6 +11,7 @@
 #include "text/sweep_compacted.h"
 #include "text/sweep_lines.h"
 #include "text/sweep_trimmed.h"
+#include "text/sweep_wordstar.h"
 
 namespace {
 
@@ -53,6 +54,8 @@ template <bool Blanks, SweepKind Kind, class Kernel>
     return settings.utf8
                ? sweepCompactedLines<Blanks, false, true, Kernel>(data, size, steps, progress)
                : sweepCompactedLines<Blanks, false, false, Kernel>(data, size, steps, progress);
+  } else if constexpr (Kind == SweepKind::WordStar) {
+    return sweepWordStar<Blanks, Kernel>(data, size, steps, progress);
   } else {
     bool tooSmall = false;
     const size_t taken = sweepTrimmed<Blanks, Kernel>(data, size, steps, progress, tooSmall);
@@ -69,6 +72,25 @@ template <class Kernel>
       line, trimmedLength(line, length, settings.stripControls, settings.keepBits));
 }
 
+template <class Kernel>
+[[gnu::always_inline]] inline void wordStarLineOf(LineSteps& steps, LineSteps& textSteps,
+                                                  char* line, size_t length, bool soft) {
+  bool softHyphen = false;
+  LineSteps* through = &steps;
+  if (steps.settings.wordStar) {
+    if (isDotCommand(line, length)) return;  // neither written nor counted
+    const WordStarText text = readWordStarText(steps.scratch, line, length, true);
+    line = steps.scratch;
+    length = text.length;
+    softHyphen = text.softHyphen;
+    if (text.bitsCleared) through = &textSteps;
+  }
+  const LoopSettings& settings = through->settings;
+  wordStarLine<Kernel>(*through, line, length,
+                       trimmedLength(line, length, settings.stripControls, settings.keepBits), soft,
+                       softHyphen);
+}
+
 // Each level's routines, as plain functions so that the table can point at them. Target
 // is empty, or for the wide kernels the target their functions are built for, so that
 // the kernel's instructions may be inlined into them.
@@ -81,6 +103,10 @@ template <class Kernel>
     }                                                                                     \
     Target static void line(LineSteps& steps, const char* bytes, size_t length) {         \
       lineOf<Kernel>(steps, bytes, length);                                               \
+    }                                                                                     \
+    Target static void wordStar(LineSteps& steps, LineSteps& textSteps, char* bytes,      \
+                                size_t length, bool soft) {                               \
+      wordStarLineOf<Kernel>(steps, textSteps, bytes, length, soft);                      \
     }                                                                                     \
     Target static size_t unjustify(char* to, const char* from, size_t length,             \
                                    unsigned char keepBits) {                              \
@@ -111,10 +137,13 @@ constexpr LevelRoutines tableOf(SimdLevel level) {
   return LevelRoutines{
       level,
       {{&R::template sweep<false, SweepKind::Steps>, &R::template sweep<false, SweepKind::TrimOnly>,
-        &R::template sweep<false, SweepKind::Compacted>},
+        &R::template sweep<false, SweepKind::Compacted>,
+        &R::template sweep<false, SweepKind::WordStar>},
        {&R::template sweep<true, SweepKind::Steps>, &R::template sweep<true, SweepKind::TrimOnly>,
-        &R::template sweep<true, SweepKind::Compacted>}},
+        &R::template sweep<true, SweepKind::Compacted>,
+        &R::template sweep<true, SweepKind::WordStar>}},
       &R::line,
+      &R::wordStar,
       &R::unjustify,
       &R::find,
       &R::survey};

@@ -11,7 +11,9 @@
 size_t convertBulk(std::string_view bytes, LineSteps& steps, LoopProgress& progress) {
   const LoopSettings& settings = steps.settings;
   SweepKind kind = SweepKind::Steps;
-  if (settings.trimOnly)
+  if (settings.wordStar || settings.paragraphs)
+    kind = SweepKind::WordStar;
+  else if (settings.trimOnly)
     kind = SweepKind::TrimOnly;
   else if (settings.offsetsCancel)
     kind = SweepKind::Compacted;
@@ -21,4 +23,9 @@ size_t convertBulk(std::string_view bytes, LineSteps& steps, LoopProgress& progr
 
 void convertCarefulLine(LineSteps& steps, const char* line, size_t length) {
   levelRoutines().convertLine(steps, line, length);
+}
+
+void convertCarefulWordStarLine(LineSteps& steps, LineSteps& textSteps, char* line, size_t length,
+                                bool soft) {
+  levelRoutines().wordStarLine(steps, textSteps, line, length, soft);
 }

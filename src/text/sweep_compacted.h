@@ -101,7 +101,8 @@ template <bool Blanks, bool Justify, bool Utf8, class Kernel>
       else
         masks.line = Kernel::template lineMasks<Blanks>(data + i, mark, keepBits);
       const unsigned char after = static_cast<unsigned char>(data[i + Chunk]);
-      const ChunkEnds found = lineEnds(masks.line, crCarry, i, lineStart, unixLines);
+      const ChunkEnds found = lineEnds(masks.line, crCarry, i, lineStart, unixLines, mark != 0,
+                                       joinsLineEnd(after, mark, keepBits, unixLines));
       uint64_t ends = found.ends;
       const uint64_t cr = masks.line.cr, lf = masks.line.lf;
       const uint64_t lfAfter = (lf >> 1) | (uint64_t{after == '\n'} << 63);
