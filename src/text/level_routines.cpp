@@ -18,6 +18,9 @@ namespace {
 // How far the sweep of every step goes past a line that the compacting one leaves to
 // it, before the compacting one takes over again.
 constexpr size_t StepsSpan = 2 * BatchChunks * Chunk;
+// How far the compacting sweep goes past a NUL that stops the trim-only sweep: NULs
+// come in long runs, and the compacting sweep is nearly as fast on the text between.
+constexpr size_t NulSpan = 64 * BatchChunks * Chunk;
 
 // Every setting but the offsets: the compacting sweep, and for the few lines it leaves
 // (and a writer with a tiny block, in tests) the sweep that takes each line through
@@ -57,11 +60,23 @@ template <bool Blanks, SweepKind Kind, class Kernel>
   } else if constexpr (Kind == SweepKind::WordStar) {
     return sweepWordStar<Blanks, Kernel>(data, size, steps, progress);
   } else {
-    bool tooSmall = false;
-    const size_t taken = sweepTrimmed<Blanks, Kernel>(data, size, steps, progress, tooSmall);
-    if (!tooSmall) return taken;
-    // A writer with a tiny block (tests): the lines go one by one.
-    return taken + sweepLines<Blanks, true, Kernel>(data + taken, size - taken, steps, progress);
+    // The trim-only sweep stops at a NUL, which the compacting sweep drops: the lines
+    // from there go through it, a span at a time, until neither takes any.
+    size_t taken = 0;
+    for (;;) {
+      bool tooSmall = false;
+      taken += sweepTrimmed<Blanks, Kernel>(data + taken, size - taken, steps, progress, tooSmall);
+      // A writer with a tiny block (tests): the lines go one by one.
+      if (tooSmall)
+        return taken +
+               sweepLines<Blanks, true, Kernel>(data + taken, size - taken, steps, progress);
+      CompactedEnd end;
+      const size_t span = std::min(size - taken, NulSpan);
+      const size_t more =
+          sweepCompacted<Blanks, false, false, Kernel>(data + taken, span, steps, progress, end);
+      taken += more;
+      if (more == 0) return taken;
+    }
   }
 }
 

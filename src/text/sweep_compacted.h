@@ -91,6 +91,7 @@ template <bool Blanks, bool Justify, bool Utf8, class Kernel>
     uint64_t indentCarry = 0;                   // the indentation runs on into the next chunk
     uint64_t spacesBefore = 0, endsBefore = 0;  // the last chunk's masks
     bool stopped = false;
+    bool allNul = !Justify;  // every byte of the chunks so far is a NUL (dropped)
     int64_t ended = 0;
     size_t used = 0;  // chunks whose masks were worked out
     for (size_t c = 0; c < count && !stopped; ++c, ++used) {
@@ -100,6 +101,15 @@ template <bool Blanks, bool Justify, bool Utf8, class Kernel>
         masks = Kernel::template justifyMasks<Blanks>(data + i, mark, keepBits);
       else
         masks.line = Kernel::template lineMasks<Blanks>(data + i, mark, keepBits);
+      // Without un-justify (whose runs of spaces a dropped NUL would join) a NUL goes
+      // here as it would on the careful path: it separates its neighbours all the same.
+      uint64_t nul = 0;
+      if constexpr (!Justify) {
+        nul = masks.line.nul;
+        masks.line.careful &= ~nul;
+        gone[c] |= nul;
+        allNul &= nul == ~uint64_t{0};
+      }
       const unsigned char after = static_cast<unsigned char>(data[i + Chunk]);
       const ChunkEnds found = lineEnds(masks.line, crCarry, i, lineStart, unixLines, mark != 0,
                                        joinsLineEnd(after, mark, keepBits, unixLines));
@@ -137,7 +147,7 @@ template <bool Blanks, bool Justify, bool Utf8, class Kernel>
       }
       // Bytes a trim may take (line ends belong to no line), and the bytes that make a
       // line other than blank.
-      const uint64_t trim = masks.line.trimmed & ~(cr | lf);
+      const uint64_t trim = (masks.line.trimmed | nul) & ~(cr | lf);
       endsOf[c] = ends;
       trimOf[c] = trim;
       if (ends == 0) {
@@ -174,7 +184,13 @@ template <bool Blanks, bool Justify, bool Utf8, class Kernel>
       lineStart = afterLineEnd(data, last);
       ended += lines;
     }
-    // A batch in which no line ends holds part of a long line only.
+    // A batch of NULs at a line's start goes as a whole: the line is as empty after it
+    // (the bytes after the batch are still in data, so the careful path sees whether it
+    // ends there). Any other batch in which no line ends holds part of a long line.
+    if (ended == 0 && allNul && !stopped) {
+      lineStart = base + count * Chunk;
+      continue;
+    }
     if (ended == 0) {
       end = CompactedEnd::Elsewhere;
       break;
