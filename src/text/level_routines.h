@@ -11,10 +11,10 @@
 #include "text/line_survey.h"
 #include "text/simd_level.h"
 
-// Which sweep a run's settings take: each line through LineSteps, the trailing trim
-// alone, un-justify with nothing but the high bit and the blank-line limiter, or the
-// WordStar reading and joined paragraphs.
-enum class SweepKind { Steps, TrimOnly, Unjustified, WordStar };
+// Which sweep a run's settings take: each line through LineSteps (the offsets), the
+// trailing trim alone, the compacting sweep for every other setting, or the WordStar
+// reading and joined paragraphs.
+enum class SweepKind { Steps, TrimOnly, Compacted, WordStar };
 
 using SweepRoutine = size_t (*)(const char* data, size_t size, LineSteps& steps,
                                 LoopProgress& progress);

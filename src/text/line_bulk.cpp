@@ -15,8 +15,8 @@ size_t convertBulk(std::string_view bytes, LineSteps& steps, LoopProgress& progr
     kind = SweepKind::WordStar;
   else if (settings.trimOnly)
     kind = SweepKind::TrimOnly;
-  else if (settings.unjustify && !settings.insert && !settings.remove && !settings.utf8)
-    kind = SweepKind::Unjustified;
+  else if (settings.offsetsCancel)
+    kind = SweepKind::Compacted;
   return levelRoutines().sweeps[settings.stripControls][static_cast<int>(kind)](
       bytes.data(), bytes.size(), steps, progress);
 }

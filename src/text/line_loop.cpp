@@ -14,8 +14,8 @@ LoopSettings loopSettingsFor(const RunSettings& settings) {
   loop.unjustify = settings.Unjustify;
   loop.insert = settings.InsertOffset && loop.offset > 0;
   loop.remove = settings.RemoveOffset;
-  bool offsetsCancel = loop.offset == 0 || (loop.insert && loop.remove);
-  loop.trimOnly =
-      !loop.limitBlankLines && !loop.clearHighBit && !loop.unjustify && !loop.utf8 && offsetsCancel;
+  loop.offsetsCancel = loop.offset == 0 || (loop.insert && loop.remove);
+  loop.trimOnly = !loop.limitBlankLines && !loop.clearHighBit && !loop.unjustify && !loop.utf8 &&
+                  loop.offsetsCancel;
   return loop;
 }

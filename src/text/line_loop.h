@@ -31,6 +31,8 @@ struct LoopSettings {
   bool insert = false;      // an offset of at least one space goes in front
   bool remove = false;
   size_t offset = 0;
+  // No offset changes a line: none is set, or the two cancel out.
+  bool offsetsCancel = false;
   // Nothing but the trailing trim changes a line (the two offsets cancel out), so the
   // output is the input less the trimmed bytes, with the line end after every line.
   bool trimOnly = false;

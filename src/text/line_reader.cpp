@@ -1,6 +1,7 @@
 #include "text/line_reader.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <new>
 #include <system_error>
@@ -138,6 +139,23 @@ int64_t LineReader::bytesAfterEndMark() {
   pos_ = end_;
   return afterEndMark_;
 }
+
+namespace {
+
+// The end of the run of NULs from `from` in data (before `end`), eight bytes a step:
+// a run of them goes as one, as long as it is.
+size_t endOfNuls(const char* data, size_t from, size_t end) {
+  while (end - from >= 8) {
+    uint64_t word;
+    std::memcpy(&word, data + from, 8);
+    if (word != 0) break;
+    from += 8;
+  }
+  while (from < end && data[from] == 0) ++from;
+  return from;
+}
+
+}  // namespace
 
 void LineReader::throwTooLong() const { throwLineTooLong(source_.name, rules_.unixLines); }
 
@@ -349,7 +367,7 @@ LineSpan LineReader::takeLineSlow() {
       spilled = true;
       afterLF = false;
       afterNul = true;
-      start = ++pos_;
+      start = pos_ = endOfNuls(data_, pos_ + 1, end_);
     } else {  // 26: the data ends here, and nothing after it is read
       ended_ = true;
       lineEnd = pos_;

@@ -74,10 +74,10 @@ PathResult convertThrough(const std::string& input, const std::string& switches,
   return result;
 }
 
-const char* const SwitchTable[] = {"",      "E",  "H",    "J",   "L",   "EHJL",  "EHL", "HJ",
-                                   "I3",    "R2", "I4R4", "EI9", "JR1", "U",     "C",   "HU",
-                                   "EHJLU", "UC", "UJ",   "UI3", "HJU", "HI2",   "CJ",  "EHJLC",
-                                   "LU",    "EU", "W",    "WP",  "HP",  "WEJLP", "WUP", "WC"};
+const char* const SwitchTable[] = {
+    "",    "E",  "H",  "J",     "L",     "EHJL", "EHL", "HJ",  "I3",    "R2",  "I4R4", "EI9",
+    "JR1", "U",  "C",  "HU",    "EHJLU", "UC",   "UJ",  "UI3", "HJU",   "HI2", "CJ",   "EHJLC",
+    "LU",  "EU", "CL", "ECJLU", "I2R2L", "W",    "WP",  "HP",  "WEJLP", "WUP", "WC"};
 
 // Text whose lines end in LF alone, now and then, as Unix text does.
 std::string withLFLines(std::string text) {
@@ -185,6 +185,32 @@ TEST_P(BulkPath, BlockSizesAgree) {
     PathResult odd = convertThrough(input, switches, 64 * 1024 - 1);
     ASSERT_TRUE(whole.output == odd.output) << switches;
     EXPECT_EQ(whole.lines, odd.lines) << switches;
+  }
+}
+
+// NULs, which the chunk sweeps drop: runs of every length from one byte to more than a
+// batch, at a line's start (where a whole batch of them goes at once), inside a line,
+// before its trim, between a CR and its LF, between two line ends, and at the end of
+// the data (one more, empty, line).
+TEST_P(BulkPath, NulRunsAsTheCarefulPath) {
+  std::mt19937 random(31);
+  const std::vector<std::string> pieces = {"text", " ",      "\r\n",   "\n",
+                                           "\r",   "  \r\n", "\x8d\n", "\xe1"};
+  for (const size_t run : {size_t{1}, size_t{63}, size_t{64}, size_t{4095}, size_t{9000}}) {
+    std::string input;
+    while (input.size() < 200000) {
+      input += random() % 3 == 0 ? std::string(run + random() % 3, '\0')
+                                 : pieces[random() % pieces.size()];
+    }
+    input += std::string(run, '\0');
+    for (const char* switches : {"", "E", "U", "L", "EHLU", "C", "J", "EU"}) {
+      PathResult bulk = convertThrough(input, switches, DefaultBlockSize);
+      PathResult careful = convertThrough(input, switches, 1);
+      ASSERT_EQ(bulk.error, careful.error) << switches << " run " << run;
+      ASSERT_TRUE(bulk.output == careful.output) << switches << " run " << run;
+      EXPECT_EQ(bulk.lines, careful.lines) << switches << " run " << run;
+      EXPECT_EQ(bulk.dropped, careful.dropped) << switches << " run " << run;
+    }
   }
 }
 
@@ -399,6 +425,7 @@ void expectSameMasks(const ChunkMasks& a, const ChunkMasks& b, size_t at) {
   ASSERT_EQ(a.lf, b.lf) << at;
   ASSERT_EQ(a.careful, b.careful) << at;
   ASSERT_EQ(a.trimmed, b.trimmed) << at;
+  ASSERT_EQ(a.nul, b.nul) << at;
 }
 
 // The level's chunk masks, masked copy and packing against plain loops over the bytes,
@@ -447,6 +474,7 @@ TEST_P(BulkPath, ChunkKernelAgreesWithPlainLoops) {
           if (kept == 13) lines.cr |= bit;
           if (b == 10) lines.lf |= bit;
           if (b == 0 || b == 26 || (mark != 0 && b == mark)) lines.careful |= bit;
+          if (b == 0) lines.nul |= bit;
           if (kept == 32) lines.trimmed |= bit;
           if (kept <= 32) blankLines.trimmed |= bit;
           if (kept == 32) spaces.spaces |= bit;
@@ -458,6 +486,7 @@ TEST_P(BulkPath, ChunkKernelAgreesWithPlainLoops) {
         blankLines.cr = lines.cr;
         blankLines.lf = lines.lf;
         blankLines.careful = lines.careful;
+        blankLines.nul = lines.nul;
         expectSameMasks(masks.lines, lines, at);
         expectSameMasks(masks.blankLines, blankLines, at);
         ASSERT_EQ(masks.spaces.spaces, spaces.spaces) << at;
