@@ -1,42 +1,57 @@
 #pragma once
 // The operations the bulk sweeps need on a 64-byte chunk, one bit a byte (bit i for
-// byte i). Each kernel provides them at one level, as static members:
+// byte i), written once over a level's few vector primitives (kernel_*.h). A level's
+// Lanes provide, as static members:
 //
-//   static constexpr SimdLevel Level;
-//   template <bool Blanks> ChunkMasks lineMasks(const char* at, unsigned char mark,
-//                                               unsigned char keepBits);
+//   Width                     bytes a vector holds (a divisor of 64);
+//   Vec, Bits                 a vector of bytes, and a flag a byte from a comparison;
+//   load(at), store(to, v)    Width bytes, unaligned;
+//   keep(v, bits)             each byte masked by bits;
+//   equal(v, byte), atMost(v, byte), either(a, b)
+//                             the bytes equal to byte, not above it (unsigned), either;
+//   mask(bits)                the flags as Width bits, byte 0 lowest;
+//   compact(to, from, keep, keepBits)
+//                             stores the bytes of the chunk at from whose bits are set
+//                             in keep, in order and masked by keepBits, at to; gives
+//                             how many. Up to 64 bytes at to may be written;
+// and, where the level has them, loadFirst(at, count) and storeFirst(to, v, count):
+// the first count bytes alone, touching nothing past them.
+//
+// Vectors are wrapped in plain records, so that the sweeps, written for no target, may
+// hold them: they are only ever inlined into a function built for the level's target.
+//
+// ChunkKernel<Lanes> gives the sweeps:
+//   template <bool Blanks> ChunkMasks lineMasks(at, mark, keepBits);
 //       CR (each byte masked by keepBits: with the high bit cleared 141 is a CR too),
 //       LF, the careful bytes (NUL, 26 and mark; mark 0 when 138 is text), the NULs alone,
 //       and the bytes a trailing trim takes (spaces, or with Blanks every byte 0 to 32,
 //       masked).
-//   template <bool Blanks> ChunkMasks copyMasks(char* to, const char* from, unsigned char mark);
+//   template <bool Blanks> ChunkMasks copyMasks(to, from, mark);
 //       copies 64 bytes and gives lineMasks of them (bit 7 kept), from one read.
-//   SpaceMasks spaceMasks(const char* at, unsigned char keepBits);
+//   SpaceMasks spaceMasks(at, keepBits);
 //       spaces and blanks of the bytes with bit 7 masked by keepBits.
-//   SpaceMasks copyMasked(char* to, const char* from, unsigned char keepBits);
+//   SpaceMasks copyMasked(to, from, keepBits);
 //       copies 64 bytes, bit 7 masked, every load before any store (to may lie below
 //       from and overlap it), and gives the masks of what it copied.
-//   const char* findLineByte(const char* begin, const char* end, LineMarks marks);
-//       the first byte of [begin, end) the reader must look at (isLineByte), or end.
-//   void copy64(char* to, const char* from);
-//   void copyLine(char* to, const char* from, size_t count);
-//       64 bytes, then 32 a step until count is covered: both sides need the room.
-//   template <bool Blanks> JustifyMasks justifyMasks(const char* at, unsigned char mark,
-//                                                   unsigned char keepBits);
+//   template <bool Blanks> JustifyMasks justifyMasks(at, mark, keepBits);
 //       lineMasks, and the spaces, blanks and sentence ends of the bytes with bit 7
 //       masked by keepBits, from one read of the chunk.
-//   size_t compact(char* to, const char* from, uint64_t keep, unsigned char keepBits);
-//       stores the bytes of the chunk whose bits are set in keep, in order and bit 7
-//       masked, at to; gives how many. Up to 64 bytes at to may be written.
+//   compact, as the level's.
+//   const char* findLineByte(begin, end, marks);
+//       the first byte of [begin, end) the reader must look at (isLineByte), or end.
+//   void copy64(to, from);
+//   void copyLine(to, from, count);
+//       64 bytes, then 32 a step until count is covered: both sides need the room.
 //
 // A sweep is written once, as a template over the kernel, so that each level gets the
-// kernel inlined; the AVX2 and AVX-512 sweeps are instantiated in functions built for
+// kernel inlined; the wide levels' sweeps are instantiated in functions built for
 // their targets.
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 
-#include "text/simd_level.h"
+#include "text/byte_scan.h"
 
 struct ChunkMasks {
   uint64_t cr = 0;
@@ -61,3 +76,162 @@ struct JustifyMasks {
 };
 
 constexpr size_t KernelChunk = 64;
+
+template <class Lanes>
+struct ChunkKernel {
+  static constexpr size_t Width = Lanes::Width;
+  static constexpr size_t Parts = KernelChunk / Width;
+  static constexpr bool PartOps = requires(const char* at, char* to, typename Lanes::Vec v) {
+    Lanes::loadFirst(at, size_t{1});
+    Lanes::storeFirst(to, v, size_t{1});
+  };
+
+  struct Chunk {
+    typename Lanes::Vec part[Parts];
+  };
+
+  [[gnu::always_inline]] static Chunk load(const char* at) {
+    Chunk chunk;
+    for (size_t p = 0; p < Parts; ++p) chunk.part[p] = Lanes::load(at + p * Width);
+    return chunk;
+  }
+  [[gnu::always_inline]] static void store(char* to, const Chunk& chunk) {
+    for (size_t p = 0; p < Parts; ++p) Lanes::store(to + p * Width, chunk.part[p]);
+  }
+  [[gnu::always_inline]] static Chunk kept(const Chunk& raw, unsigned char keepBits) {
+    Chunk chunk;
+    for (size_t p = 0; p < Parts; ++p) chunk.part[p] = Lanes::keep(raw.part[p], keepBits);
+    return chunk;
+  }
+
+  // The bytes equal to any of bytes.
+  template <class... Bytes>
+  [[gnu::always_inline]] static uint64_t anyOf(const Chunk& chunk, unsigned char first,
+                                               Bytes... rest) {
+    uint64_t mask = 0;
+    for (size_t p = 0; p < Parts; ++p) {
+      auto hits = Lanes::equal(chunk.part[p], first);
+      ((hits = Lanes::either(hits, Lanes::equal(chunk.part[p], static_cast<unsigned char>(rest)))),
+       ...);
+      mask |= static_cast<uint64_t>(Lanes::mask(hits)) << (p * Width);
+    }
+    return mask;
+  }
+  [[gnu::always_inline]] static uint64_t atMost(const Chunk& chunk, unsigned char byte) {
+    uint64_t mask = 0;
+    for (size_t p = 0; p < Parts; ++p)
+      mask |= static_cast<uint64_t>(Lanes::mask(Lanes::atMost(chunk.part[p], byte))) << (p * Width);
+    return mask;
+  }
+
+  // LF and the careful bytes are looked for in the raw bytes, CR and the trim in the
+  // bytes with keepBits applied.
+  template <bool Blanks>
+  [[gnu::always_inline]] static ChunkMasks masksFrom(const Chunk& raw, const Chunk& kept,
+                                                     unsigned char mark) {
+    ChunkMasks masks;
+    masks.cr = anyOf(kept, 13);
+    masks.lf = anyOf(raw, 10);
+    masks.careful = anyOf(raw, 0, 26, mark);
+    masks.nul = anyOf(raw, 0);
+    masks.trimmed = Blanks ? atMost(kept, 32) : anyOf(kept, 32);
+    return masks;
+  }
+
+  [[gnu::always_inline]] static SpaceMasks spacesOf(const Chunk& kept) {
+    return SpaceMasks{anyOf(kept, 32), atMost(kept, 32)};
+  }
+
+  template <bool Blanks>
+  [[gnu::always_inline]] static ChunkMasks lineMasks(const char* at, unsigned char mark,
+                                                     unsigned char keepBits) {
+    const Chunk raw = load(at);
+    return masksFrom<Blanks>(raw, kept(raw, keepBits), mark);
+  }
+
+  template <bool Blanks>
+  [[gnu::always_inline]] static ChunkMasks copyMasks(char* to, const char* from,
+                                                     unsigned char mark) {
+    const Chunk raw = load(from);
+    store(to, raw);
+    return masksFrom<Blanks>(raw, raw, mark);
+  }
+
+  [[gnu::always_inline]] static SpaceMasks spaceMasks(const char* at, unsigned char keepBits) {
+    return spacesOf(kept(load(at), keepBits));
+  }
+
+  [[gnu::always_inline]] static SpaceMasks copyMasked(char* to, const char* from,
+                                                      unsigned char keepBits) {
+    const Chunk chunk = kept(load(from), keepBits);
+    store(to, chunk);
+    return spacesOf(chunk);
+  }
+
+  template <bool Blanks>
+  [[gnu::always_inline]] static JustifyMasks justifyMasks(const char* at, unsigned char mark,
+                                                          unsigned char keepBits) {
+    const Chunk raw = load(at);
+    const Chunk masked = kept(raw, keepBits);
+    JustifyMasks masks;
+    masks.line = masksFrom<Blanks>(raw, masked, mark);
+    const SpaceMasks space = spacesOf(masked);
+    masks.spaces = space.spaces;
+    masks.blanks = space.blanks;
+    masks.sentenceEnds = anyOf(masked, '.', '!', '?');
+    return masks;
+  }
+
+  [[gnu::always_inline]] static size_t compact(char* to, const char* from, uint64_t keep,
+                                               unsigned char keepBits) {
+    return Lanes::compact(to, from, keep, keepBits);
+  }
+
+  [[gnu::always_inline]] static uint64_t lineBytes(typename Lanes::Vec v, LineMarks marks) {
+    auto hits = Lanes::either(Lanes::either(Lanes::equal(v, 13), Lanes::equal(v, 10)),
+                              Lanes::either(Lanes::equal(v, 0), Lanes::equal(v, 26)));
+    hits =
+        Lanes::either(hits, Lanes::either(Lanes::equal(v, marks.cr), Lanes::equal(v, marks.crlf)));
+    return static_cast<uint64_t>(Lanes::mask(hits));
+  }
+
+  // Width bytes a step; the last part through a part load where the level has one,
+  // which reads nothing past end.
+  [[gnu::always_inline]] static const char* findLineByte(const char* begin, const char* end,
+                                                         LineMarks marks) {
+    while (static_cast<size_t>(end - begin) >= Width) {
+      const uint64_t hits = lineBytes(Lanes::load(begin), marks);
+      if (hits != 0) return begin + std::countr_zero(hits);
+      begin += Width;
+    }
+    if constexpr (PartOps) {
+      if (begin == end) return end;
+      const size_t count = static_cast<size_t>(end - begin);
+      const uint64_t hits =
+          lineBytes(Lanes::loadFirst(begin, count), marks) & ((uint64_t{1} << count) - 1);
+      return hits != 0 ? begin + std::countr_zero(hits) : end;
+    } else {
+      return findLineByteBytewise(begin, end, marks);
+    }
+  }
+
+  [[gnu::always_inline]] static void copy64(char* to, const char* from) { store(to, load(from)); }
+
+  // 64 bytes, then 32 a step; where the level has part stores, whole chunks and then
+  // the rest alone: never more than the first 64 bytes or count, whichever is more.
+  [[gnu::always_inline]] static void copyLine(char* to, const char* from, size_t count) {
+    copy64(to, from);
+    size_t i = KernelChunk;
+    if constexpr (PartOps) {
+      for (; i + KernelChunk <= count; i += KernelChunk) copy64(to + i, from + i);
+      if (i < count) Lanes::storeFirst(to + i, Lanes::loadFirst(from + i, count - i), count - i);
+    } else {
+      constexpr size_t StepParts = 32 / Width;
+      for (; i < count; i += 32) {
+        typename Lanes::Vec step[StepParts];
+        for (size_t p = 0; p < StepParts; ++p) step[p] = Lanes::load(from + i + p * Width);
+        for (size_t p = 0; p < StepParts; ++p) Lanes::store(to + i + p * Width, step[p]);
+      }
+    }
+  }
+};

@@ -148,9 +148,8 @@ LEVEL_ROUTINES(Avx512Level, Avx512Kernel, LINESWEEP_AVX512_TARGET);
 #endif
 
 template <class R>
-constexpr LevelRoutines tableOf(SimdLevel level) {
+constexpr LevelRoutines tableOf() {
   return LevelRoutines{
-      level,
       {{&R::template sweep<false, SweepKind::Steps>, &R::template sweep<false, SweepKind::TrimOnly>,
         &R::template sweep<false, SweepKind::Compacted>,
         &R::template sweep<false, SweepKind::WordStar>},
@@ -164,15 +163,15 @@ constexpr LevelRoutines tableOf(SimdLevel level) {
       &R::survey};
 }
 
-const LevelRoutines ScalarTable = tableOf<ScalarLevel>(SimdLevel::Scalar);
+const LevelRoutines ScalarTable = tableOf<ScalarLevel>();
 #if defined(LINESWEEP_HAS_SSE2_KERNEL)
-const LevelRoutines Sse2Table = tableOf<Sse2Level>(SimdLevel::Sse2);
+const LevelRoutines Sse2Table = tableOf<Sse2Level>();
 #endif
 #if defined(LINESWEEP_HAS_AVX2_KERNEL)
-const LevelRoutines Avx2Table = tableOf<Avx2Level>(SimdLevel::Avx2);
+const LevelRoutines Avx2Table = tableOf<Avx2Level>();
 #endif
 #if defined(LINESWEEP_HAS_AVX512_KERNEL)
-const LevelRoutines Avx512Table = tableOf<Avx512Level>(SimdLevel::Avx512);
+const LevelRoutines Avx512Table = tableOf<Avx512Level>();
 #endif
 
 }  // namespace

@@ -20,7 +20,6 @@ using SweepRoutine = size_t (*)(const char* data, size_t size, LineSteps& steps,
                                 LoopProgress& progress);
 
 struct LevelRoutines {
-  SimdLevel level;
   SweepRoutine sweeps[2][4];  // [stripControls][SweepKind]
   // One line as read (length untrimmed) through the trim and the steps.
   void (*convertLine)(LineSteps& steps, const char* line, size_t length);

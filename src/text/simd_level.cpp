@@ -36,7 +36,7 @@ bool processorHas(SimdLevel level) {
       return false;
 #endif
     case SimdLevel::Avx2:
-#if (defined(__x86_64__) || defined(__i386__)) && (defined(__GNUC__) || defined(__clang__))
+#if defined(LINESWEEP_WIDE_LEVELS)
       // The wide kernels use the bit instructions that come with AVX2 as well.
       return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("bmi") &&
              __builtin_cpu_supports("bmi2") && __builtin_cpu_supports("popcnt");
@@ -44,7 +44,7 @@ bool processorHas(SimdLevel level) {
       return false;
 #endif
     case SimdLevel::Avx512:
-#if (defined(__x86_64__) || defined(__i386__)) && (defined(__GNUC__) || defined(__clang__))
+#if defined(LINESWEEP_WIDE_LEVELS)
       // The byte comparisons and compress, with what the AVX2 level needs.
       return processorHas(SimdLevel::Avx2) && __builtin_cpu_supports("avx512f") &&
              __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512vbmi2");

@@ -7,6 +7,11 @@
 #include <string_view>
 #include <vector>
 
+// The wide levels (AVX2, AVX-512) are built where the compiler can target them.
+#if (defined(__x86_64__) || defined(__i386__)) && (defined(__GNUC__) || defined(__clang__))
+#define LINESWEEP_WIDE_LEVELS 1
+#endif
+
 enum class SimdLevel { Scalar, Sse2, Avx2, Avx512 };
 
 // Every level, plainest first.
