@@ -65,7 +65,6 @@ struct LineReader {
 
   // Reads with these rules from now on (the format's own until called).
   void useRules(ReadRules rules);
-  const ReadRules& rules() const { return rules_; }
 
   // Bytes the caller has already read from the file's start (to read its kind from
   // them): the first `count` bytes of `bytes`, which has BlockSlack bytes of room after

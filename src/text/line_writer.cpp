@@ -170,11 +170,6 @@ char* LineWriter::roomForSlow(size_t count) {
   return block_ + used_;
 }
 
-void LineWriter::writeLineSlow(std::string_view line) {
-  append(line.data(), line.size());
-  append("\r\n", 2);
-}
-
 int64_t LineWriter::size() {
   flush(false);
   finishBehind();

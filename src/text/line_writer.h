@@ -15,28 +15,7 @@
 #include "text/page_block.h"
 #include "text/write_behind.h"
 
-// Copies a short line without a library call: whole 16-byte steps and one last step
-// that overlaps the one before, so no byte outside either range is touched.
-inline void copyLineBytes(char* to, const char* from, size_t count) {
-  if (count >= 16) {
-    if (count > 256) {
-      std::memcpy(to, from, count);
-      return;
-    }
-    for (size_t i = 0; i + 16 < count; i += 16) std::memcpy(to + i, from + i, 16);
-    std::memcpy(to + count - 16, from + count - 16, 16);
-  } else if (count >= 8) {
-    std::memcpy(to, from, 8);
-    std::memcpy(to + count - 8, from + count - 8, 8);
-  } else if (count >= 4) {
-    std::memcpy(to, from, 4);
-    std::memcpy(to + count - 4, from + count - 4, 4);
-  } else {
-    for (size_t i = 0; i < count; ++i) to[i] = from[i];
-  }
-}
-
-// The output file: each line is followed by CR LF, nothing else is added.
+// The output file: the bytes it is handed, in order, nothing added.
 struct LineWriter {
   // Takes ownership of the sink (an emptied file; given up when the writer closes or
   // goes). blockSize is for tests; 0 is taken as 1.
@@ -46,22 +25,9 @@ struct LineWriter {
   LineWriter(const LineWriter&) = delete;
   LineWriter& operator=(const LineWriter&) = delete;
 
-  // Appends the line and CR LF. When the disk takes a block only partly, the file is
+  // Appends bytes as they are. When the disk takes a block only partly, the file is
   // closed with what it took and FileError "Disk full" is thrown; other failures
   // throw FileError too, and the file is closed.
-  void writeLine(std::string_view line) {
-    if (line.size() + 2 <= room_ - used_) {
-      char* out = block_ + used_;
-      copyLineBytes(out, line.data(), line.size());
-      out[line.size()] = '\r';
-      out[line.size() + 1] = '\n';
-      used_ += line.size() + 2;
-    } else {
-      writeLineSlow(line);
-    }
-  }
-
-  // Appends bytes as they are, with no line end; throws as writeLine does.
   void appendBytes(const char* bytes, size_t count) {
     if (count <= room_ - used_) {
       if (count == 0) return;  // nothing, and perhaps no block yet
@@ -73,7 +39,7 @@ struct LineWriter {
   }
 
   // For a loop that builds lines in place: room for count bytes at the end of the
-  // block, flushing it first when needed (throws as writeLine does); nullptr when the
+  // block, flushing it first when needed (throws as appendBytes does); nullptr when the
   // block is smaller than count. commit then adds the bytes used, at most count.
   char* roomFor(size_t count) {
     if (count <= room_ - used_) return block_ + used_;
@@ -87,15 +53,14 @@ struct LineWriter {
   void expectBytes(int64_t bytes);
 
   // Bytes written so far; flushes first, so every line written counts. Throws as
-  // writeLine does.
+  // appendBytes does.
   int64_t size();
   const std::string& name() const { return sink_.name; }
 
-  // Flushes and closes. Throws as writeLine does; the file is closed either way.
+  // Flushes and closes. Throws as appendBytes does; the file is closed either way.
   void close();
 
  private:
-  void writeLineSlow(std::string_view line);
   char* roomForSlow(size_t count);
   void append(const char* bytes, size_t count);
   // Writes the block, or hands it to the thread; `more` when lines are still to come,

@@ -42,10 +42,3 @@ size_t expandToUtf8InPlace(char* bytes, size_t count) {
   }
   return grown;
 }
-
-std::string utf8FromCp437(const std::string& bytes) {
-  std::string text(3 * bytes.size(), '\0');
-  std::memcpy(text.data(), bytes.data(), bytes.size());
-  text.resize(expandToUtf8InPlace(text.data(), bytes.size()));
-  return text;
-}

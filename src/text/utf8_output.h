@@ -4,11 +4,7 @@
 // line, after every other.
 
 #include <cstddef>
-#include <string>
 
 // Rewrites bytes[0, count) as UTF-8 in place and gives the new length; bytes must have
 // room for 3 * count.
 size_t expandToUtf8InPlace(char* bytes, size_t count);
-
-// The same over a string, for tests and the reference models.
-std::string utf8FromCp437(const std::string& bytes);

@@ -23,6 +23,7 @@
 #include "run_fixture.h"
 #include "text/line_pipeline.h"
 #include "thread_count.h"
+#include "write_line.h"
 
 namespace {
 
@@ -118,14 +119,14 @@ TEST_F(FileStreams, AFailedWriteBehindIsTheFileServicesError) {
   const int fd = file.fd;
   LineWriter writer(fileSink(std::move(file)), 4096);
   const size_t before = 2 * FileThreadThreshold / (line.size() + 2);
-  for (size_t i = 0; i < before; ++i) writer.writeLine(line);
+  for (size_t i = 0; i < before; ++i) writeLine(writer, line);
   const int readOnly = ::open("OUT.TXT", O_RDONLY | O_CLOEXEC);
   ASSERT_GE(readOnly, 0);
   ASSERT_EQ(dup2(readOnly, fd), fd);
   ::close(readOnly);
   std::string failure;
   try {
-    for (size_t i = 0; i < before; ++i) writer.writeLine(line);
+    for (size_t i = 0; i < before; ++i) writeLine(writer, line);
     writer.close();
   } catch (const FileError& error) {
     failure = error.message();
@@ -138,7 +139,7 @@ TEST_F(FileStreams, AFailedWriteBehindIsTheFileServicesError) {
 TEST_F(FileStreams, AFullDeviceIsDiskFull) {
   try {
     LineWriter writer(fileSink(output("/dev/full")));
-    writer.writeLine("abc");
+    writeLine(writer, "abc");
     writer.close();
     ADD_FAILURE() << "written onto /dev/full";
   } catch (const FileError& error) {
@@ -161,7 +162,7 @@ int writeUnderSizeLimit(const std::string& line, int count, off_t limit, size_t 
     int status = 1;
     try {
       LineWriter writer(fileSink(output("OUT.TXT")), blockSize);
-      for (int i = 0; i < count; ++i) writer.writeLine(line);
+      for (int i = 0; i < count; ++i) writeLine(writer, line);
       writer.close();
       status = 2;
     } catch (const FileError& error) {
@@ -207,7 +208,7 @@ TEST_F(FileStreams, TheStopSignalEndsAConversion) {
     int64_t lines = 0;
     try {
       while (!reader.atEnd()) {
-        writer.writeLine(reader.readLine());
+        writeLine(writer, reader.readLine());
         if (++lines == 100) StopSignal = SIGTERM;
       }
       ADD_FAILURE() << "not stopped";

@@ -8,6 +8,7 @@
 #include "platform/stop_signal.h"
 #include "run/run_plan.h"
 #include "run_fixture.h"
+#include "write_line.h"
 
 namespace {
 
@@ -24,7 +25,7 @@ class OpenPairTest : public RunFixture {
   // Opens A.TXT -> A.TX@ as a new output and writes its line.
   void convertNew(OpenPair& pair) {
     openPair(pair, jobForPath(RunPlan{}, "A.TXT"), "A.TX@", OutputPlacement::New);
-    pair.output->writeLine("text");
+    writeLine(*pair.output, "text");
   }
   std::size_t entries() {
     std::size_t count = 0;

@@ -13,6 +13,7 @@
 #include "text/write_behind.h"
 #include "text_runs.h"
 #include "thread_count.h"
+#include "write_line.h"
 
 namespace {
 
@@ -94,13 +95,13 @@ TEST(FileThreads, AFailedWriteIsThrownAndTheSinkGivenUp) {
     std::string failure;
     try {
       for (size_t i = 0; i < 4 * FileThreadThreshold / (line.size() + 2); ++i)
-        writer.writeLine(line);
+        writeLine(writer, line);
       writer.close();
     } catch (const FileError& error) {
       failure = error.message();
     }
     EXPECT_EQ(failure, expected) << processors << " processors";
-    EXPECT_THROW(writer.writeLine(std::string(20000, 'x')), FileError);
+    EXPECT_THROW(writeLine(writer, std::string(20000, 'x')), FileError);
     EXPECT_TRUE(output.closedOnce()) << processors << " processors";
     // What the sink took is the first lines, whole blocks of them.
     const std::string& written = output.bytes;
@@ -123,7 +124,7 @@ TEST(FileThreads, AFullDiskBehindKeepsWhatTheDiskTook) {
   std::string failure;
   try {
     LineWriter writer(memorySink(output), 64 * 1024);
-    for (int i = 0; i < count; ++i) writer.writeLine(line);
+    for (int i = 0; i < count; ++i) writeLine(writer, line);
     writer.close();
   } catch (const FileError& error) {
     failure = error.failure;
@@ -152,7 +153,7 @@ TEST(FileThreads, ManyBlocksThroughBothThreads) {
         int64_t lines = 0;
         while (!reader.atEnd()) {
           std::string_view line = reader.readLine();
-          writer.writeLine(line.substr(0, line.find_last_not_of(' ') + 1));
+          writeLine(writer, line.substr(0, line.find_last_not_of(' ') + 1));
           if (++lines == 90000) {
             EXPECT_EQ(writer.size(), static_cast<int64_t>(expected.find("line 90000")));
           }
@@ -183,7 +184,7 @@ TEST(FileThreads, AStopEndsTheReading) {
       int64_t lines = 0;
       try {
         while (!reader.atEnd()) {
-          writer.writeLine(reader.readLine());
+          writeLine(writer, reader.readLine());
           if (++lines == 100) stop = SIGTERM;
         }
         ADD_FAILURE() << "not stopped on " << processors;

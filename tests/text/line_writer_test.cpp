@@ -3,6 +3,7 @@
 #include <functional>
 
 #include "text_runs.h"
+#include "write_line.h"
 
 namespace {
 
@@ -14,7 +15,7 @@ TEST(LineWriter, EachLineEndsInCRLFAndNothingIsAdded) {
     MemoryOutput output;
     {
       LineWriter writer(memorySink(output), blockSize);
-      for (const std::string& line : lines) writer.writeLine(line);
+      for (const std::string& line : lines) writeLine(writer, line);
       EXPECT_EQ(writer.size(), static_cast<int64_t>(expected.size()));
     }
     EXPECT_EQ(output.bytes, expected) << "blocks of " << blockSize;
@@ -36,7 +37,7 @@ TEST(LineWriter, AnOutputLargerThanExpectedComesOutWhole) {
         const std::string line = "line " + std::to_string(n) + std::string(n % 200, '-');
         expected += line + "\r\n";
         if (n % 3 == 0) {
-          writer.writeLine(line);
+          writeLine(writer, line);
         } else if (n % 3 == 1) {
           writer.appendBytes(line.data(), line.size());
           writer.appendBytes("\r\n", 2);
@@ -67,7 +68,7 @@ TEST(LineWriter, WhileLinesComeTheFileGrowsByWholePages) {
     for (int n = 0; n < 4000; ++n) {
       const std::string line = "line " + std::to_string(n) + std::string(n % 97, '.');
       if (n % 3 == 0) {
-        writer.writeLine(line);
+        writeLine(writer, line);
       } else if (n % 3 == 1) {
         writer.appendBytes(line.data(), line.size());
         writer.appendBytes("\r\n", 2);
@@ -105,7 +106,7 @@ TEST(LineWriter, NoLinesGiveAnEmptyFile) {
 TEST(LineWriter, SizeFlushesWhatIsBuffered) {
   MemoryOutput output;
   LineWriter writer(memorySink(output), 1024);
-  writer.writeLine("abc");
+  writeLine(writer, "abc");
   EXPECT_EQ(output.bytes, "");  // still in the block
   EXPECT_EQ(writer.size(), 5);
   EXPECT_EQ(output.bytes, "abc\r\n");
@@ -115,14 +116,17 @@ TEST(LineWriter, SizeFlushesWhatIsBuffered) {
 // told only then), dropped when the writer goes without it.
 TEST(LineWriter, DestructorFlushesAndCloseFlushes) {
   MemoryOutput dropped;
-  { LineWriter(memorySink(dropped)).writeLine("kept"); }
+  {
+    LineWriter writer(memorySink(dropped));
+    writeLine(writer, "kept");
+  }
   EXPECT_EQ(dropped.bytes, "kept\r\n");
   EXPECT_EQ(dropped.drops, 1);
   EXPECT_EQ(dropped.closes, 0);
   MemoryOutput closed;
   {
     LineWriter writer(memorySink(closed));
-    writer.writeLine("kept");
+    writeLine(writer, "kept");
     writer.close();
     EXPECT_EQ(closed.bytes, "kept\r\n");
     writer.close();  // a second close does nothing
@@ -136,7 +140,7 @@ TEST(LineWriter, AFailureToldAtCloseIsThrown) {
   MemoryOutput output;
   output.failAtClose = true;
   LineWriter writer(memorySink(output));
-  writer.writeLine("abc");
+  writeLine(writer, "abc");
   try {
     writer.close();
     ADD_FAILURE() << "the failure at close was not told";
@@ -165,16 +169,16 @@ TEST(LineWriter, AFullDiskIsDiskFull) {
   const FullCase cases[] = {
       {"size()", DefaultBlockSize,
        [](LineWriter& writer) {
-         writer.writeLine("abc");
+         writeLine(writer, "abc");
          writer.size();
        }},
-      {"writeLine", 8,
+      {"appendBytes", 8,
        [](LineWriter& writer) {
-         for (int i = 0; i < 10; ++i) writer.writeLine("abc");
+         for (int i = 0; i < 10; ++i) writeLine(writer, "abc");
        }},
       {"close()", DefaultBlockSize,
        [](LineWriter& writer) {
-         writer.writeLine("abc");
+         writeLine(writer, "abc");
          writer.close();
        }},
   };
@@ -197,7 +201,7 @@ TEST(LineWriter, DestructorNeverThrows) {
   output.room = 0;
   EXPECT_NO_THROW({
     LineWriter writer(memorySink(output));
-    writer.writeLine("lost");
+    writeLine(writer, "lost");
   });
   EXPECT_EQ(output.drops, 1);
 }
@@ -210,7 +214,7 @@ TEST(LineWriter, APartialWriteKeepsWhatTheDiskTook) {
   output.room = 1000;
   LineWriter writer(memorySink(output), 256);
   try {
-    for (int i = 0; i < 20; ++i) writer.writeLine(line);
+    for (int i = 0; i < 20; ++i) writeLine(writer, line);
     writer.close();
     ADD_FAILURE() << "no error";
   } catch (const FileError& error) {
@@ -219,7 +223,7 @@ TEST(LineWriter, APartialWriteKeepsWhatTheDiskTook) {
   std::string expected;
   for (int i = 0; i < 20; ++i) expected += line + "\r\n";
   EXPECT_EQ(output.bytes, expected.substr(0, 1000));
-  EXPECT_THROW(writer.writeLine(std::string(300, 'y')), FileError);
+  EXPECT_THROW(writeLine(writer, std::string(300, 'y')), FileError);
   EXPECT_TRUE(output.closedOnce());
 }
 
