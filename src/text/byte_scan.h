@@ -9,6 +9,11 @@
 #include <cstdint>
 #include <cstring>
 
+// CR and LF with bit 7 set: with the high bit cleared, WordStar's soft return (read as
+// CR) and the byte read as CR LF.
+constexpr unsigned char SoftCr = 141;
+constexpr unsigned char SoftLf = 138;
+
 // The bytes besides CR, LF, NUL and 26 that the reader stops at: with the high bit
 // cleared, 141 (read as CR) and 138 (read as CR LF); otherwise NUL again, which
 // changes nothing.
@@ -17,7 +22,7 @@ struct LineMarks {
   unsigned char crlf = 0;
 };
 inline LineMarks lineMarksFor(bool clearHighBit) {
-  return clearHighBit ? LineMarks{141, 138} : LineMarks{};
+  return clearHighBit ? LineMarks{SoftCr, SoftLf} : LineMarks{};
 }
 
 // True for the bytes that end a line, are skipped, end the data or are read as a line end.

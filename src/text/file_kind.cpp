@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "text/byte_scan.h"
+
 namespace {
 
 constexpr uint64_t Ones = 0x0101010101010101ULL;
@@ -96,10 +98,10 @@ constexpr bool isAsciiLetter(unsigned char b) {
 constexpr bool separatesWords(unsigned char b) { return b <= 32 || b == 160; }
 
 bool looksLikeWordStar(const unsigned char* data, size_t size) {
-  for (const void* at = std::memchr(data, 141, size); at != nullptr;) {
+  for (const void* at = std::memchr(data, SoftCr, size); at != nullptr;) {
     const size_t i = static_cast<size_t>(static_cast<const unsigned char*>(at) - data);
     if (i + 1 < size && data[i + 1] == 10) return true;  // a soft return
-    at = i + 1 < size ? std::memchr(data + i + 1, 141, size - i - 1) : nullptr;
+    at = i + 1 < size ? std::memchr(data + i + 1, SoftCr, size - i - 1) : nullptr;
   }
   size_t marked = 0, highWords = 0;
   size_t i = 0;

@@ -189,7 +189,7 @@ LineReader::Follow LineReader::follow(Follow state) {
     }
     if (state == Follow::AfterCRCR) return Follow::OwedLine;
     if (!rules_.unixLines || !isCrByte(b)) return Follow::None;
-    owedSoft_ = b == 141;
+    owedSoft_ = b == SoftCr;
     ++pos_;
     state = Follow::AfterCRCR;
   }
@@ -239,19 +239,19 @@ LineSpan LineReader::takeLine() {
       const unsigned char b = static_cast<unsigned char>(*found);
       // (A 141 or 138 after a 27 may be an extended character: the careful way.)
       const bool afterEscape = rules_.wordStar && at > start && found[-1] == 27;
-      if ((b == 13 || (b == 141 && rules_.highBitLines)) && !(afterEscape && b == 141)) {
+      if ((b == 13 || (b == SoftCr && rules_.highBitLines)) && !(afterEscape && b == SoftCr)) {
         pos_ = at + 1;
         if (found[1] == '\n')
           ++pos_;
         else if (rules_.highBitLines || rules_.unixLines)
           pending_ = follow(Follow::AfterCR);
-        return LineSpan{data_ + start, at - start, b == 141};
+        return LineSpan{data_ + start, at - start, b == SoftCr};
       }
       if (b == 10 && rules_.unixLines) {
         pos_ = at + 1 + isCrByte(static_cast<unsigned char>(found[1]));  // LF, or LF CR
         return LineSpan{data_ + start, at - start};
       }
-      if (b == 138 && rules_.highBitLines && !afterEscape) {
+      if (b == SoftLf && rules_.highBitLines && !afterEscape) {
         pos_ = at + 1;
         return LineSpan{data_ + start, at - start};
       }
@@ -297,7 +297,7 @@ LineSpan LineReader::takeLineSlow() {
       if (pos_ == end_) continue;
     }
     const unsigned char b = static_cast<unsigned char>(data_[pos_]);
-    const bool highByte = (b == 141 || b == 138) && rules_.highBitLines;
+    const bool highByte = (b == SoftCr || b == SoftLf) && rules_.highBitLines;
     if (highByte && rules_.wordStar) {
       const bool afterEscape = pos_ > start
                                    ? data_[pos_ - 1] == 27
@@ -324,20 +324,20 @@ LineSpan LineReader::takeLineSlow() {
           // No 28: the byte ends the line (after a 27 it is never data); what follows
           // it is read from here.
           lineEnd = start = pos_;
-          soft = b == 141;
+          soft = b == SoftCr;
           after = soft ? Follow::AfterCR : Follow::None;
           break;
         }
       }
     }
-    if (b == 13 || (b == 141 && highByte)) {
+    if (b == 13 || (b == SoftCr && highByte)) {
       if (afterLF) {  // a CR right after an LF is data
         afterLF = afterNul = false;
         ++pos_;
         continue;
       }
       lineEnd = pos_++;
-      soft = b == 141;
+      soft = b == SoftCr;
       after = Follow::AfterCR;
       break;
     }

@@ -116,8 +116,8 @@ struct LineReader {
     AfterLF,    // Unix lines: a CR makes LF CR
     OwedLine,   // the second CR of a CR CR without LF ends an empty line, not yet handed out
   };
-  bool isCrByte(unsigned char b) const { return b == 13 || (rules_.highBitLines && b == 141); }
-  bool isLfByte(unsigned char b) const { return b == 10 || (rules_.highBitLines && b == 138); }
+  bool isCrByte(unsigned char b) const { return b == 13 || (rules_.highBitLines && b == SoftCr); }
+  bool isLfByte(unsigned char b) const { return b == 10 || (rules_.highBitLines && b == SoftLf); }
   Follow follow(Follow state);
   void makeBlocks();
   bool atEndSlow();

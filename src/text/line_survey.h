@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "text/byte_scan.h"
 #include "text/chunk_kernel.h"
 #include "text/input_counts.h"
 
@@ -26,8 +27,8 @@ inline void surveyLineEndsBytewise(const char* data, size_t size, bool highBitLi
                                    LineEndSurvey& survey) {
   for (size_t i = 0; i < size; ++i) {
     const unsigned char b = static_cast<unsigned char>(data[i]);
-    const bool cr = b == 13 || (highBitLines && b == 141);
-    const bool lf = b == 10, pair = highBitLines && b == 138;
+    const bool cr = b == 13 || (highBitLines && b == SoftCr);
+    const bool lf = b == 10, pair = highBitLines && b == SoftLf;
     if (lf || pair) {
       if (survey.lastCr)
         ++survey.afterCr;
@@ -46,7 +47,7 @@ template <class Kernel>
 [[gnu::always_inline]] inline void surveyLineEndsWith(const char* data, size_t size,
                                                       bool highBitLines, LineEndSurvey& survey) {
   const unsigned char keepBits = highBitLines ? 0x7F : 0xFF;
-  const unsigned char mark = highBitLines ? 138 : 0;  // among the careful bytes
+  const unsigned char mark = highBitLines ? SoftLf : 0;  // among the careful bytes
   uint64_t carry = survey.lastCr;
   for (size_t i = 0; i < size; i += KernelChunk) {
     const ChunkMasks masks = Kernel::template lineMasks<false>(data + i, mark, keepBits);
@@ -57,7 +58,7 @@ template <class Kernel>
     if (highBitLines)
       for (uint64_t c = masks.careful & valid; c != 0; c &= c - 1) {
         const int bit = std::countr_zero(c);
-        if (static_cast<unsigned char>(data[i + bit]) == 138) pairs |= uint64_t{1} << bit;
+        if (static_cast<unsigned char>(data[i + bit]) == SoftLf) pairs |= uint64_t{1} << bit;
       }
     const uint64_t after = (cr << 1) | carry;
     survey.crs += std::popcount(cr);

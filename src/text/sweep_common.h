@@ -24,7 +24,7 @@ inline uint64_t bitsBelow(size_t bit) { return (uint64_t{1} << bit) - 1; }
 // The byte the careful path must see besides NUL and 26: 138, a line end only when the
 // high bit is cleared; otherwise NUL again, which changes nothing.
 inline unsigned char markByte(const LoopSettings& settings) {
-  return settings.clearHighBit ? 138 : 0;
+  return settings.clearHighBit ? SoftLf : 0;
 }
 
 // Works out the masks of the batch of chunks that starts at i (at most BatchChunks,

@@ -9,6 +9,7 @@
 
 #include <cstddef>
 
+#include "text/byte_scan.h"
 #include "text/sweep_common.h"
 #include "text/wordstar_steps.h"
 
@@ -97,7 +98,7 @@ template <bool Blanks, class Kernel>
     for (; ends != 0; ends &= ends - 1) {
       const size_t bit = lowestBit(ends);
       const size_t at = i + bit;
-      const bool soft = static_cast<unsigned char>(data[at]) == 141;
+      const bool soft = static_cast<unsigned char>(data[at]) == SoftCr;
       const uint64_t fromStart = lineStart > i ? ~bitsBelow(lineStart - i) : ~uint64_t{0};
       if (wordStar && isDotCommand(data + lineStart, at - lineStart)) {
         // Neither written nor counted. (A 27 first may be an extended character, which
