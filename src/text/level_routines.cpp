@@ -30,11 +30,11 @@ template <bool Blanks, bool Justify, bool Utf8, class Kernel>
                                                          LineSteps& steps, LoopProgress& progress) {
   size_t taken = 0;
   for (;;) {
-    CompactedEnd end;
+    SweepEnd end;
     taken += sweepCompacted<Blanks, Justify, Utf8, Kernel>(data + taken, size - taken, steps,
                                                            progress, end);
-    if (end == CompactedEnd::AtEnd) return taken;
-    if (end == CompactedEnd::TooSmall)
+    if (end == SweepEnd::AtEnd) return taken;
+    if (end == SweepEnd::TooSmall)
       return taken + sweepLines<Blanks, false, Kernel>(data + taken, size - taken, steps, progress);
     const size_t span = std::min(size - taken, StepsSpan);
     const size_t more = sweepLines<Blanks, false, Kernel>(data + taken, span, steps, progress);
@@ -64,13 +64,12 @@ template <bool Blanks, SweepKind Kind, class Kernel>
     // from there go through it, a span at a time, until neither takes any.
     size_t taken = 0;
     for (;;) {
-      bool tooSmall = false;
-      taken += sweepTrimmed<Blanks, Kernel>(data + taken, size - taken, steps, progress, tooSmall);
+      SweepEnd end;
+      taken += sweepTrimmed<Blanks, Kernel>(data + taken, size - taken, steps, progress, end);
       // A writer with a tiny block (tests): the lines go one by one.
-      if (tooSmall)
+      if (end == SweepEnd::TooSmall)
         return taken +
                sweepLines<Blanks, true, Kernel>(data + taken, size - taken, steps, progress);
-      CompactedEnd end;
       const size_t span = std::min(size - taken, NulSpan);
       const size_t more =
           sweepCompacted<Blanks, false, false, Kernel>(data + taken, span, steps, progress, end);

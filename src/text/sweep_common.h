@@ -21,6 +21,16 @@ inline size_t lowestBit(uint64_t mask) { return static_cast<size_t>(std::countr_
 inline size_t highestBit(uint64_t mask) { return 63 - static_cast<size_t>(std::countl_zero(mask)); }
 inline uint64_t bitsBelow(size_t bit) { return (uint64_t{1} << bit) - 1; }
 
+// Where a sweep ended: at the end of its data, at a line it leaves to another sweep, or
+// where the writer's block cannot hold the room a batch asks for (a tiny block, in
+// tests), the lines from there going one by one.
+enum class SweepEnd { AtEnd, Elsewhere, TooSmall };
+
+// The chunks of the batch that starts at i: at most BatchChunks, none past limit.
+inline size_t batchChunks(size_t i, size_t limit) {
+  return std::min(BatchChunks, (limit - i + Chunk - 1) / Chunk);
+}
+
 // The byte the careful path must see besides NUL and 26: 138, a line end only when the
 // high bit is cleared; otherwise NUL again, which changes nothing.
 inline unsigned char markByte(const LoopSettings& settings) {
@@ -33,7 +43,7 @@ template <bool Blanks, class Kernel>
 [[gnu::always_inline]] inline size_t scanBatch(const char* data, size_t i, size_t limit,
                                                unsigned char mark, unsigned char keepBits,
                                                ChunkMasks* batch) {
-  const size_t count = std::min(BatchChunks, (limit - i + Chunk - 1) / Chunk);
+  const size_t count = batchChunks(i, limit);
   for (size_t c = 0; c < count; ++c)
     batch[c] = Kernel::template lineMasks<Blanks>(data + i + Chunk * c, mark, keepBits);
   return count;

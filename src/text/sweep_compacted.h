@@ -18,8 +18,6 @@
 
 #include "text/sweep_common.h"
 
-enum class CompactedEnd { AtEnd, Elsewhere, TooSmall };
-
 // Sets the bits of the bytes from `from` to `to` in the batch's masks (one a chunk,
 // from base).
 inline void markBytes(uint64_t* masks, size_t base, size_t from, size_t to) {
@@ -56,8 +54,8 @@ inline bool anyHighBit(const char* bytes, size_t count) {
 
 template <bool Blanks, bool Justify, bool Utf8, class Kernel>
 [[gnu::always_inline]] inline size_t sweepCompacted(const char* data, size_t size, LineSteps& steps,
-                                                    LoopProgress& progress, CompactedEnd& end) {
-  end = CompactedEnd::AtEnd;
+                                                    LoopProgress& progress, SweepEnd& end) {
+  end = SweepEnd::AtEnd;
   if (size <= Chunk) return 0;
   PipelineState& state = steps.state;
   LineWriter& writer = steps.writer;
@@ -75,13 +73,13 @@ template <bool Blanks, bool Justify, bool Utf8, class Kernel>
   uint64_t endsOf[BatchChunks], trimOf[BatchChunks];
   while (lineStart < limit) {
     const size_t base = lineStart;
-    const size_t count = std::min(BatchChunks, (limit - base + Chunk - 1) / Chunk);
+    const size_t count = batchChunks(base, limit);
     // The output is never longer than the input here (with UTF-8 three times it);
     // packing writes up to a chunk past what it keeps.
     constexpr size_t Widest = Utf8 ? 3 : 1;
     char* room = writer.roomFor(Widest * (count + 2) * Chunk + BlockSlack);
     if (room == nullptr) {
-      end = CompactedEnd::TooSmall;
+      end = SweepEnd::TooSmall;
       break;
     }
     std::memset(gone, 0, sizeof gone);
@@ -192,7 +190,7 @@ template <bool Blanks, bool Justify, bool Utf8, class Kernel>
       continue;
     }
     if (ended == 0) {
-      end = CompactedEnd::Elsewhere;
+      end = SweepEnd::Elsewhere;
       break;
     }
     state.LineCount += ended;
@@ -220,7 +218,7 @@ template <bool Blanks, bool Justify, bool Utf8, class Kernel>
     writer.commit(static_cast<size_t>(out - room));
     untold.add(ended);
     if (stopped) {
-      end = CompactedEnd::Elsewhere;
+      end = SweepEnd::Elsewhere;
       break;
     }
   }

@@ -10,14 +10,14 @@
 // be read, and the room asked of the writer, once a batch of chunks, covers the
 // unfinished line, the batch's lines and 64 bytes past them; the batch's lines are
 // handed over and counted at its end (nothing in between can fail), and a batch ends
-// after some 32 lines. Sets tooSmall, and gives the bytes taken so far, when the
-// writer's block cannot hold that room.
+// after some 32 lines. Sets end (sweep_common.h) to where the sweep ended.
 
 #include "text/sweep_common.h"
 
 template <bool Blanks, class Kernel>
 [[gnu::always_inline]] inline size_t sweepTrimmed(const char* data, size_t size, LineSteps& steps,
-                                                  LoopProgress& progress, bool& tooSmall) {
+                                                  LoopProgress& progress, SweepEnd& end) {
+  end = SweepEnd::AtEnd;
   if (size <= Chunk) return 0;
   PipelineState& state = steps.state;
   LineWriter& writer = steps.writer;
@@ -54,13 +54,13 @@ template <bool Blanks, class Kernel>
   size_t i = 0;
   bool stopped = false;
   while (i < limit && !stopped) {
-    const size_t count = std::min(BatchChunks, (limit - i + Chunk - 1) / Chunk);
+    const size_t count = batchChunks(i, limit);
     // The line may have begun past this chunk's start, after a CR LF across chunks.
     const size_t pending = std::max(i, lineStart) - lineStart;
     // Each chunk's lines take at most twice its bytes (a CR alone gains an LF).
     char* fresh = writer.roomFor(pending + (2 * count + 3) * Chunk + BlockSlack);
     if (fresh == nullptr) {
-      tooSmall = true;
+      end = SweepEnd::TooSmall;
       break;
     }
     if (fresh != committed)  // the writer flushed, or this is the first batch
@@ -110,6 +110,7 @@ template <bool Blanks, class Kernel>
         if (stop != 0) {
           ends &= bitsBelow(lowestBit(stop));
           stopped = true;
+          end = SweepEnd::Elsewhere;
         }
         for (; ends != 0; ends &= ends - 1) {
           const size_t bit = lowestBit(ends);
