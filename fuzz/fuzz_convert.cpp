@@ -346,7 +346,7 @@ void checkReader(const std::string& file, const std::vector<ReadLine>& lines, si
     check(!reader.atEnd());
     if (expected.text.size() > MaxLineLength) {
       try {
-        (void)reader.readLine();
+        (void)reader.takeLine();
       } catch (const FileError& error) {
         check(isTooLong(error));
         return;

@@ -222,11 +222,6 @@ bool LineReader::atEndSlow() {
   }
 }
 
-std::string_view LineReader::readLine() {
-  LineSpan line = takeLine();
-  return {line.data, line.size};
-}
-
 LineSpan LineReader::takeLine() {
   // The common line: whole in the block, nothing in it but ordinary bytes, and its
   // line end (and the byte after it) in the block too.

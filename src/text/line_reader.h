@@ -18,7 +18,7 @@
 #include "text/read_ahead.h"
 
 // One line as read: its bytes lie in the reader's block or its line buffer and may be
-// changed in place until the next atEnd or readLine. BlockSlack bytes after it may be
+// changed in place until the next atEnd or takeLine. BlockSlack bytes after it may be
 // read (never used).
 struct LineSpan {
   char* data = nullptr;
@@ -57,11 +57,10 @@ struct LineReader {
     return atEndSlow();
   }
 
-  // The next line, valid until the next atEnd or readLine. Throws FileError
+  // The next line, changeable in place until the next atEnd or takeLine. Throws FileError
   // "Illegal function call" for a line of more than MaxLineLength bytes, and FileError
   // on a failed read. At the end of the data it gives an empty line.
-  std::string_view readLine();
-  LineSpan takeLine();  // the same, changeable in place, for the conversion loop
+  LineSpan takeLine();
 
   // Reads with these rules from now on (the format's own until called).
   void useRules(ReadRules rules);

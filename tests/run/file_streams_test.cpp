@@ -18,12 +18,12 @@
 #include <cstring>
 #include <string>
 
+#include "line_calls.h"
 #include "platform/file_error.h"
 #include "platform/stop_signal.h"
 #include "run_fixture.h"
 #include "text/line_pipeline.h"
 #include "thread_count.h"
-#include "write_line.h"
 
 namespace {
 
@@ -208,7 +208,7 @@ TEST_F(FileStreams, TheStopSignalEndsAConversion) {
     int64_t lines = 0;
     try {
       while (!reader.atEnd()) {
-        writeLine(writer, reader.readLine());
+        writeLine(writer, readLine(reader));
         if (++lines == 100) StopSignal = SIGTERM;
       }
       ADD_FAILURE() << "not stopped";

@@ -5,10 +5,10 @@
 
 #include <filesystem>
 
+#include "line_calls.h"
 #include "platform/stop_signal.h"
 #include "run/run_plan.h"
 #include "run_fixture.h"
-#include "write_line.h"
 
 namespace {
 

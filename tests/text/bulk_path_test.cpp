@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "line_calls.h"
 #include "simd_levels.h"
 #include "text/chunk_kernel.h"
 #include "text/kernel_avx2.h"
@@ -571,11 +572,11 @@ TEST_P(BulkPath, AFileCutShortWhileReadGivesLinesOfTheFileAsItWas) {
   MemoryInput in{.bytes = input};
   LineReader reader(memorySource(in));
   ASSERT_FALSE(reader.atEnd());
-  EXPECT_EQ(reader.readLine(), "row 0");
+  EXPECT_EQ(readLine(reader), "row 0");
   in.cutAt = 100;
   int next = 1;
   while (!reader.atEnd()) {
-    std::string line(reader.readLine());
+    std::string line(readLine(reader));
     std::string expected = "row " + std::to_string(next++);
     // Only the very last line may be cut short by the cut.
     if (line != expected) {

@@ -10,10 +10,10 @@
 #include <csignal>
 #include <cstring>
 
+#include "line_calls.h"
 #include "text/write_behind.h"
 #include "text_runs.h"
 #include "thread_count.h"
-#include "write_line.h"
 
 namespace {
 
@@ -71,7 +71,7 @@ TEST(FileThreads, AFailedReadIsThrownAsTheSourceThrewIt) {
     LineReader reader(memorySource(in), 4096);
     std::string read;
     try {
-      while (!reader.atEnd()) read += std::string(reader.readLine()) + "\r\n";
+      while (!reader.atEnd()) read += std::string(readLine(reader)) + "\r\n";
       ADD_FAILURE() << count << " lines: no error";
     } catch (const FileError& error) {
       EXPECT_EQ(error.message(), expected) << count << " lines";
@@ -152,7 +152,7 @@ TEST(FileThreads, ManyBlocksThroughBothThreads) {
         LineWriter writer(memorySink(out, hooks), blockSize);
         int64_t lines = 0;
         while (!reader.atEnd()) {
-          std::string_view line = reader.readLine();
+          std::string_view line = readLine(reader);
           writeLine(writer, line.substr(0, line.find_last_not_of(' ') + 1));
           if (++lines == 90000) {
             EXPECT_EQ(writer.size(), static_cast<int64_t>(expected.find("line 90000")));
@@ -184,7 +184,7 @@ TEST(FileThreads, AStopEndsTheReading) {
       int64_t lines = 0;
       try {
         while (!reader.atEnd()) {
-          writeLine(writer, reader.readLine());
+          writeLine(writer, readLine(reader));
           if (++lines == 100) stop = SIGTERM;
         }
         ADD_FAILURE() << "not stopped on " << processors;

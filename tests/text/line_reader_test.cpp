@@ -1,3 +1,4 @@
+#include "line_calls.h"
 #include "text_runs.h"
 
 // A sanitizer's allocator answers an allocation it cannot make with its own report
@@ -178,10 +179,10 @@ TEST(LineReader, StaysAtTheEnd) {
                         "b\r\n"};
   LineReader reader(memorySource(input));
   ASSERT_FALSE(reader.atEnd());
-  EXPECT_EQ(reader.readLine(), "a");
+  EXPECT_EQ(readLine(reader), "a");
   EXPECT_TRUE(reader.atEnd());
   EXPECT_TRUE(reader.atEnd());
-  EXPECT_EQ(reader.readLine(), "");
+  EXPECT_EQ(readLine(reader), "");
   EXPECT_TRUE(reader.atEnd());
 }
 
@@ -192,7 +193,7 @@ TEST(LineReader, SizeIsTheWholeFileAndSurvivesClose) {
                         "after the end"};
   {
     LineReader reader(memorySource(input));
-    while (!reader.atEnd()) reader.readLine();
+    while (!reader.atEnd()) readLine(reader);
     EXPECT_EQ(reader.size(), 19);
     reader.close();
     EXPECT_EQ(input.closes, 1);
@@ -224,13 +225,13 @@ TEST(LineReader, LineLengthLimit) {
       MemoryInput input{.bytes = "before\r\n" + c.line + "\r\nafter\r\n"};
       LineReader reader(memorySource(input), blockSize);
       ASSERT_FALSE(reader.atEnd());
-      EXPECT_EQ(reader.readLine(), "before");
+      EXPECT_EQ(readLine(reader), "before");
       if (c.fits) {
-        EXPECT_EQ(reader.readLine().size(), MaxLineLength) << c.what;
+        EXPECT_EQ(readLine(reader).size(), MaxLineLength) << c.what;
         continue;
       }
       try {
-        reader.readLine();
+        readLine(reader);
         ADD_FAILURE() << c.what << " was read with blocks of " << blockSize;
       } catch (const FileError& error) {
         EXPECT_EQ(error.failure, "Illegal function call") << c.what;

@@ -2,8 +2,8 @@
 #include <cstring>
 #include <functional>
 
+#include "line_calls.h"
 #include "text_runs.h"
-#include "write_line.h"
 
 namespace {
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "errors/file_error.h"
+#include "line_calls.h"
 #include "memory_streams.h"
 #include "text/line_pipeline.h"
 
@@ -46,7 +47,7 @@ inline std::vector<std::string> readAllLines(const std::string& bytes, size_t bl
   LineReader reader(memorySource(input), blockSize);
   reader.useRules(rules);
   std::vector<std::string> lines;
-  while (!reader.atEnd()) lines.emplace_back(reader.readLine());
+  while (!reader.atEnd()) lines.emplace_back(readLine(reader));
   return lines;
 }
 
