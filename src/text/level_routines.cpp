@@ -135,17 +135,6 @@ template <class Kernel>
     }                                                                                     \
   }
 
-LEVEL_ROUTINES(ScalarLevel, ScalarKernel, );
-#if defined(LINESWEEP_HAS_SSE2_KERNEL)
-LEVEL_ROUTINES(Sse2Level, Sse2Kernel, );
-#endif
-#if defined(LINESWEEP_HAS_AVX2_KERNEL)
-LEVEL_ROUTINES(Avx2Level, Avx2Kernel, LINESWEEP_AVX2_TARGET);
-#endif
-#if defined(LINESWEEP_HAS_AVX512_KERNEL)
-LEVEL_ROUTINES(Avx512Level, Avx512Kernel, LINESWEEP_AVX512_TARGET);
-#endif
-
 template <class R>
 constexpr LevelRoutines tableOf() {
   return LevelRoutines{
@@ -162,15 +151,20 @@ constexpr LevelRoutines tableOf() {
       &R::survey};
 }
 
-const LevelRoutines ScalarTable = tableOf<ScalarLevel>();
+// Each level the build has, named once: its routines and their table.
+#define LEVEL_TABLE(Name, Kernel, Target)      \
+  LEVEL_ROUTINES(Name##Level, Kernel, Target); \
+  const LevelRoutines Name##Table = tableOf<Name##Level>()
+
+LEVEL_TABLE(Scalar, ScalarKernel, );
 #if defined(LINESWEEP_HAS_SSE2_KERNEL)
-const LevelRoutines Sse2Table = tableOf<Sse2Level>();
+LEVEL_TABLE(Sse2, Sse2Kernel, );
 #endif
 #if defined(LINESWEEP_HAS_AVX2_KERNEL)
-const LevelRoutines Avx2Table = tableOf<Avx2Level>();
+LEVEL_TABLE(Avx2, Avx2Kernel, LINESWEEP_AVX2_TARGET);
 #endif
 #if defined(LINESWEEP_HAS_AVX512_KERNEL)
-const LevelRoutines Avx512Table = tableOf<Avx512Level>();
+LEVEL_TABLE(Avx512, Avx512Kernel, LINESWEEP_AVX512_TARGET);
 #endif
 
 }  // namespace
