@@ -86,20 +86,25 @@ struct ChunkKernel {
     Lanes::storeFirst(to, v, size_t{1});
   };
 
+  // (Each loop over a chunk's parts is unrolled, whole for the vector levels, so that
+  // the parts stay in registers: the compiler would keep a loop that grows the code.)
   struct Chunk {
     typename Lanes::Vec part[Parts];
   };
 
   [[gnu::always_inline]] static Chunk load(const char* at) {
     Chunk chunk;
+#pragma GCC unroll 4
     for (size_t p = 0; p < Parts; ++p) chunk.part[p] = Lanes::load(at + p * Width);
     return chunk;
   }
   [[gnu::always_inline]] static void store(char* to, const Chunk& chunk) {
+#pragma GCC unroll 4
     for (size_t p = 0; p < Parts; ++p) Lanes::store(to + p * Width, chunk.part[p]);
   }
   [[gnu::always_inline]] static Chunk kept(const Chunk& raw, unsigned char keepBits) {
     Chunk chunk;
+#pragma GCC unroll 4
     for (size_t p = 0; p < Parts; ++p) chunk.part[p] = Lanes::keep(raw.part[p], keepBits);
     return chunk;
   }
@@ -109,6 +114,7 @@ struct ChunkKernel {
   [[gnu::always_inline]] static uint64_t anyOf(const Chunk& chunk, unsigned char first,
                                                Bytes... rest) {
     uint64_t mask = 0;
+#pragma GCC unroll 4
     for (size_t p = 0; p < Parts; ++p) {
       auto hits = Lanes::equal(chunk.part[p], first);
       ((hits = Lanes::either(hits, Lanes::equal(chunk.part[p], static_cast<unsigned char>(rest)))),
@@ -119,6 +125,7 @@ struct ChunkKernel {
   }
   [[gnu::always_inline]] static uint64_t atMost(const Chunk& chunk, unsigned char byte) {
     uint64_t mask = 0;
+#pragma GCC unroll 4
     for (size_t p = 0; p < Parts; ++p)
       mask |= static_cast<uint64_t>(Lanes::mask(Lanes::atMost(chunk.part[p], byte))) << (p * Width);
     return mask;
@@ -229,7 +236,9 @@ struct ChunkKernel {
       constexpr size_t StepParts = 32 / Width;
       for (; i < count; i += 32) {
         typename Lanes::Vec step[StepParts];
+#pragma GCC unroll 4
         for (size_t p = 0; p < StepParts; ++p) step[p] = Lanes::load(from + i + p * Width);
+#pragma GCC unroll 4
         for (size_t p = 0; p < StepParts; ++p) Lanes::store(to + i + p * Width, step[p]);
       }
     }
