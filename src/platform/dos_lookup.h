@@ -33,6 +33,9 @@ struct DirectoryListings {
   std::unordered_map<std::string, std::size_t> probeBudget;
   // The folders whose leftover copies of killed runs this run has removed.
   std::unordered_set<std::string> swept;
+  // The process's umask, which every new output's mode is made with: read once a run
+  // (-1 until then), as no thread of a run changes it.
+  int umaskBits = -1;
 };
 
 // A look-up and what it learnt of the last name on the way (so a caller that asks

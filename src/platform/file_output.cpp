@@ -139,6 +139,14 @@ std::string asideCandidate(const std::string& directory, unsigned attempt, int& 
   return asideNameIn(spareUsable != 0 ? spare : directory, nextAsideValue());
 }
 
+// The umask, read once a run where the run's listings are at hand (reading it means
+// setting it twice).
+mode_t runUmask(DirectoryListings* listings) {
+  if (listings == nullptr) return 0777 & ~lessUmask(0777);
+  if (listings->umaskBits < 0) listings->umaskBits = static_cast<int>(0777 & ~lessUmask(0777));
+  return static_cast<mode_t>(listings->umaskBits);
+}
+
 // Dates the copy (/K) with the input's modification time; the access time is left as
 // it is: only the date of the text is the input's. Returns 0 or the errno.
 int dateCopy(const OutputAside& aside) {
@@ -158,12 +166,16 @@ FileHandle createOutputAside(const std::string& path, const FileHandle& input, O
   aside.name = shown;
   aside.replaces = placement == OutputPlacement::Replace;
   aside.finalPath = path;
-  struct stat inputInfo {};
-  if (fstat(input.fd, &inputInfo) != 0) throw fileErrorFromErrno(errno, "reading", input.name);
-  aside.inputDevice = inputInfo.st_dev;
-  aside.inputInode = inputInfo.st_ino;
-  aside.inputTime = inputInfo.st_mtim;
-  aside.newMode = lessUmask(inputInfo.st_mode & 0777);
+  FileFacts inputFacts = input.facts;  // as the input's open told them
+  if (!inputFacts.known) {
+    struct stat inputInfo {};
+    if (fstat(input.fd, &inputInfo) != 0) throw fileErrorFromErrno(errno, "reading", input.name);
+    inputFacts = factsOf(inputInfo);
+  }
+  aside.inputDevice = inputFacts.device;
+  aside.inputInode = inputFacts.inode;
+  aside.inputTime = inputFacts.modified;
+  aside.newMode = (inputFacts.mode & 0777) & ~runUmask(listings);
   if (aside.replaces) checkReplaceable(aside);
 
   const std::string directory = folderOf(aside.finalPath);
@@ -212,7 +224,10 @@ FileHandle createOutputAside(const std::string& path, const FileHandle& input, O
       throw fileErrorFromErrno(err, "creating", shown);
     }
     aside.asidePath = path;
-    return FileHandle{fd, shown};
+    FileFacts made;  // made here: an empty regular file
+    made.known = true;
+    made.regular = true;
+    return FileHandle{fd, shown, made};
   }
 }
 

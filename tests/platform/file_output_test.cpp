@@ -68,6 +68,12 @@ class OutputAsideTest : public ::testing::Test {
     input = openForReading(tree.path("IN.TXT"));
   }
   void TearDown() override { closeFile(input); }
+  // The input as a run opens it after its mode or date was changed: what the open
+  // told of it is what its output is made with.
+  void reopenInput() {
+    closeFile(input);
+    input = openForReading(tree.path("IN.TXT"));
+  }
 
   // Writes `bytes` aside for OUT.TX@ and settles it (or abandons it when `fail`).
   void writeOutput(const std::string& bytes, bool fail,
@@ -97,6 +103,7 @@ TEST_F(OutputAsideTest, NewOutputTakesTheInputModeLessTheUmask) {
   } cases[] = {{0600, 0600}, {0644, 0644}, {0666, 0644}, {0640, 0640}, {0755, 0755}};
   for (const Case& c : cases) {
     ASSERT_EQ(chmod(tree.path("IN.TXT").c_str(), c.input), 0);
+    reopenInput();
     std::filesystem::remove(tree.path("OUT.TX@"));
     writeOutput("new\r\n", false);
     EXPECT_EQ(modeOf(tree.path("OUT.TX@")), c.output) << std::oct << c.input;
@@ -210,6 +217,7 @@ TEST_F(OutputAsideTest, TheKeptDateIsSetOnTheCopyBeforeItIsPlaced) {
   const struct timespec inputTime = {1000000000, 123456789};
   const struct timespec times[2] = {{0, UTIME_OMIT}, inputTime};
   ASSERT_EQ(utimensat(AT_FDCWD, tree.path("IN.TXT").c_str(), times, 0), 0);
+  reopenInput();
   for (const OutputPlacement placement : {OutputPlacement::New, OutputPlacement::Replace}) {
     std::filesystem::remove(tree.path("OUT.TX@"));
     if (placement == OutputPlacement::Replace) tree.write("OUT.TX@", "old");
