@@ -36,6 +36,11 @@ struct DirectoryListings {
   // The process's umask, which every new output's mode is made with: read once a run
   // (-1 until then), as no thread of a run changes it.
   int umaskBits = -1;
+  // Whether /proc names the run's open files, so that an unnamed copy can be linked
+  // in by its descriptor: -1 until asked, once a run.
+  int procFdLinks = -1;
+  // The folders whose file system makes no unnamed files: their copies are named.
+  std::unordered_set<std::string> namedCopiesOnly;
 };
 
 // A look-up and what it learnt of the last name on the way (so a caller that asks

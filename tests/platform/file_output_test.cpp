@@ -79,10 +79,26 @@ class OutputAsideTest : public ::testing::Test {
   void writeOutput(const std::string& bytes, bool fail,
                    OutputPlacement placement = OutputPlacement::New) {
     OutputAside aside;
+    const std::size_t entriesBefore = entriesIn(tree.root);
     FileHandle out = createOutputAside(tree.path("OUT.TX@"), input, aside, placement);
-    EXPECT_FALSE(aside.asidePath.empty());
-    EXPECT_EQ(aside.asidePath.rfind(tree.root + "/.", 0), 0u) << "aside in the output's directory";
-    EXPECT_EQ(modeOf(aside.asidePath), 0600u) << "the copy is private while it is written";
+    if (placement == OutputPlacement::New) {
+      // No name at all until it is complete: nothing of it is seen in the folder, and
+      // nothing is left should the run be killed.
+      EXPECT_TRUE(aside.unnamed);
+      EXPECT_TRUE(aside.asidePath.empty());
+      EXPECT_EQ(entriesIn(tree.root), entriesBefore);
+      struct stat copy {};
+      struct stat folder {};
+      ASSERT_EQ(fstat(out.fd, &copy), 0);
+      ASSERT_EQ(stat(tree.root.c_str(), &folder), 0);
+      EXPECT_EQ(copy.st_dev, folder.st_dev) << "aside in the output's file system";
+      EXPECT_EQ(copy.st_mode & 07777, 0600u) << "the copy is private while it is written";
+    } else {
+      EXPECT_FALSE(aside.asidePath.empty());
+      EXPECT_EQ(aside.asidePath.rfind(tree.root + "/.", 0), 0u)
+          << "aside in the output's directory";
+      EXPECT_EQ(modeOf(aside.asidePath), 0600u) << "the copy is private while it is written";
+    }
     writeAll(out, bytes);
     closeWrittenFile(out);
     if (fail)
@@ -515,7 +531,12 @@ TEST(AsideLeftoversTest, ACopyTakesTheFirstFreeSlot) {
     }
     FileHandle input = openForReading(tree.path("IN.TXT"));
     OutputAside aside;
-    FileHandle out = createOutputAside(tree.path("IN.TX@"), input, aside, OutputPlacement::New);
+    // A folder whose file system makes no unnamed files: the copy takes a slot.
+    DirectoryListings listings;
+    listings.namedCopiesOnly.insert(tree.root);
+    FileHandle out = createOutputAside(tree.path("IN.TX@"), input, aside, OutputPlacement::New,
+                                       "IN.TX@", &listings);
+    EXPECT_FALSE(aside.unnamed);
     if (c.taken < AsideSlots)
       EXPECT_EQ(aside.asidePath, asideNameIn(tree.root, c.taken));
     else if (!c.spareNameHeld)
