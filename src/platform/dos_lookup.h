@@ -87,6 +87,12 @@ std::string listingKey(std::string directory);
 // The run has made `path` (a POSIX path as the look-up gives it).
 void noteCreatedName(DirectoryListings& listings, const std::string& path);
 
+// The run has made the folder `directory`, empty: its names are those the run makes
+// there (noteCreatedName), looked up without listing it or trying their spellings. A
+// name another program makes there meanwhile is still never replaced unasked: a new
+// output goes in only while its name is free.
+void noteMadeFolder(DirectoryListings& listings, const std::string& directory);
+
 // True when the name starts with a drive prefix such as "C:".
 bool hasDrivePrefix(const std::string& dosName);
 

@@ -825,6 +825,34 @@ TEST(DirectoryListingsTest, ANameMadeAfterTheListingIsMetWhenTheCopyIsPutInPlace
   EXPECT_EQ(tree.read("IN.TX@"), "made by another program after the search");
 }
 
+// A folder the run made holds only the run's names: they are looked up without a
+// listing or a look at their spellings, and a name another program makes there
+// meanwhile is still met when the copy is put in place.
+TEST(DirectoryListingsTest, AFolderTheRunMadeKnowsItsNamesWithoutLooking) {
+  TempTree tree;
+  tree.write("IN.TXT", "input\r\n");
+  tree.makeDirectory("made");
+  DirectoryListings listings;
+  noteMadeFolder(listings, tree.path("made"));
+  noteCreatedName(listings, tree.path("made/First.TX@"));
+  tree.write("made/First.TX@", "the run's own");
+  EXPECT_EQ(lookUpInFolder(tree.path("made"), "FIRST.TX@", &listings).path,
+            tree.path("made/First.TX@"));
+  tree.write("made/LATE.TX@", "made by another program");
+  const DosLookup late = lookUpInFolder(tree.path("made"), "LATE.TX@", &listings);
+  EXPECT_FALSE(nameTaken(late)) << "the run's knowledge answers";
+  FileHandle input = openForReading(tree.path("IN.TXT"));
+  OutputAside aside;
+  FileHandle out =
+      createOutputAside(late.path, input, aside, OutputPlacement::New, "LATE.TX@", &listings);
+  writeAll(out, "converted\r\n");
+  closeWrittenFile(out);
+  EXPECT_EQ(settleOutput(aside), SettleResult::NameTaken);
+  abandonOutput(aside);
+  closeFile(input);
+  EXPECT_EQ(tree.read("made/LATE.TX@"), "made by another program");
+}
+
 TEST(DirectoryListingsTest, ListedOnceAndTheRunsOwnNamesKnown) {
   TempTree tree;
   tree.write("Report.TX@", "old");
