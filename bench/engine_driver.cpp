@@ -2,9 +2,10 @@
 // read and written as the program reads and writes them:
 //   engine_driver INPUT OUTPUT [SWITCHES]
 // SWITCHES is a run of E (strip controls), H (high-bit), J (un-justify), L (limit blank
-// lines), I<n> and R<n> (insert / remove an offset of n), U (Unix lines), C (UTF-8), and A
-// (every file as it is: the kind is read from the first MiB first, and decides the
-// reading, as /A does). The counts go to stderr; with A the kind and its switches first.
+// lines), I<n> and R<n> (insert / remove an offset of n), U (Unix lines), C (UTF-8), W
+// (WordStar), P (paragraphs), and A (every file as it is: the kind is read from the first
+// MiB first, and decides the reading, as /A does). The counts go to stderr; with A the
+// kind and its switches first.
 
 #include <cstdint>
 #include <cstdio>
@@ -57,6 +58,8 @@ std::string switchesOf(const RunSettings& settings) {
   if (settings.LimitBlankLines) text += 'L';
   if (settings.unixLines) text += 'U';
   if (settings.utf8Output) text += 'C';
+  if (settings.wordStar) text += 'W';
+  if (settings.paragraphs) text += 'P';
   return text;
 }
 
@@ -64,7 +67,7 @@ std::string switchesOf(const RunSettings& settings) {
 
 int main(int argc, char** argv) {
   if (argc < 3) {
-    std::fprintf(stderr, "usage: engine_driver INPUT OUTPUT [EHJLUCAI<n>R<n>]\n");
+    std::fprintf(stderr, "usage: engine_driver INPUT OUTPUT [EHJLUCWPAI<n>R<n>]\n");
     return 2;
   }
   std::string switches = argc > 3 ? argv[3] : "";
@@ -79,6 +82,8 @@ int main(int argc, char** argv) {
     if (s == 'L') settings.LimitBlankLines = true;
     if (s == 'U') settings.unixLines = true;
     if (s == 'C') settings.utf8Output = true;
+    if (s == 'W') settings.wordStar = true;
+    if (s == 'P') settings.paragraphs = true;
     if (s == 'A') autoKind = true;
     if ((s == 'I' || s == 'R') && i + 1 < switches.size()) {
       (s == 'I' ? settings.InsertOffset : settings.RemoveOffset) = true;

@@ -12,7 +12,10 @@
 # corpus too (it must not grow with the file). The cost of reading each file's kind
 # first (/A) is the engine with A against the engine with the reading A chose, and
 # against /U /C; the report (/N, converting into nothing) against a run that writes.
-# ONLY="auto chosen uc" (any of the names below) runs just those.
+# ONLY="auto chosen uc" (any of the names below) runs just those. Last, a WordStar
+# document of the same size (make_corpus ... wordstar) through /H, /W and /W/P, engine
+# and binary, taking turns the same way: the best and median of each, and /W and /W/P
+# against /H.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${BUILD:-$root/build/bench}
@@ -150,7 +153,8 @@ for setting in all one; do
     esac
     [ -n "${best[dd.$setting]:-}" ] || { printf '%-40s %8s %8s\n' "${label[$name]}" "${best[$key]}" "${ms[$key]}"; continue; }
     printf '%-34s %8s %8s   %5s x dd   %5s x cat%s\n' "${label[$name]}" "${best[$key]}" "${ms[$key]}" \
-      "$(ratio "${best[$key]}" "${best[dd.$setting]}")" "$(ratio "${best[$key]}" "${best[cat.$setting]}")" "$extra"
+      "$(ratio "${best[$key]}" "${best[dd.$setting]}")" \
+      "$([ -n "${best[cat.$setting]:-}" ] && ratio "${best[$key]}" "${best[cat.$setting]}")" "$extra"
   done
 done
 [ -n "$note" ] && echo "$note"
@@ -196,3 +200,54 @@ if [ -x /usr/bin/time ]; then
   printf '  %-32s %8s\n' "engine /E /H /J /L, 16 MB corpus" "$(peak_rss /dev/null "$driver" "$small" "$copy" EHJL)"
   clear_outputs
 fi
+
+# The WordStar document: /W and /W/P against /H on the same corpus.
+wordstar=$scratch/wordstar-${size_mb}m.ws
+[ -s "$wordstar" ] || "$build/bench/make_corpus" "$wordstar" $((size_mb * 1024 * 1024)) wordstar
+ln -sf "$wordstar" "$scratch/headless/BIGWS.TXT"
+wsout=$scratch/headless/BIGWS.TX@
+cat "$wordstar" >/dev/null
+ws_names=(ws_h ws_w ws_wp bin_ws_h bin_ws_w bin_ws_wp)
+declare -A ws_label=(
+  [ws_h]="engine, /H" [ws_w]="engine, /W" [ws_wp]="engine, /W/P"
+  [bin_ws_h]="linesweep headless, /H" [bin_ws_w]="linesweep headless, /W"
+  [bin_ws_wp]="linesweep headless, /W/P"
+)
+run_ws_h() { "${pin[@]}" "$driver" "$wordstar" "$copy" H 2>/dev/null; }
+run_ws_w() { "${pin[@]}" "$driver" "$wordstar" "$copy" W 2>/dev/null; }
+run_ws_wp() { "${pin[@]}" "$driver" "$wordstar" "$copy" WP 2>/dev/null; }
+run_bin_ws() { (cd "$scratch/headless" && "${pin[@]}" "$linesweep" "BIGWS.TXT$1" </dev/null >/dev/null); }
+run_bin_ws_h() { run_bin_ws /H; }
+run_bin_ws_w() { run_bin_ws /W; }
+run_bin_ws_wp() { run_bin_ws /W/P; }
+declare -A ws_times
+for ((round = 0; round < runs; round++)); do
+  for setting in all one; do
+    if [ "$setting" = one ]; then pin=("${pinned_to_one[@]}"); else pin=(); fi
+    for name in "${ws_names[@]}"; do
+      rm -f "$copy" "$wsout"
+      sync -f "$scratch" 2>/dev/null || sync
+      start=$(date +%s%N)
+      "run_$name"
+      end=$(date +%s%N)
+      ws_times[$name.$setting]+="$(((end - start) / 1000)) "
+    done
+  done
+done
+pin=()
+rm -f "$copy" "$wsout"
+echo "WordStar corpus: ${size_mb} MB, $(wc -l <"$wordstar") lines; $runs runs of each, taking turns"
+for setting in all one; do
+  [ "$setting" = all ] && echo "== all CPUs (best ms, median ms; best and median against /H)" ||
+    echo "== taskset -c 0 (best ms, median ms; best and median against /H)"
+  for name in "${ws_names[@]}"; do
+    key=$name.$setting
+    base=ws_h
+    case $name in bin_*) base=bin_ws_h ;; esac
+    b=$(best_ms "${ws_times[$key]}")
+    m=$(median_ms "${ws_times[$key]}")
+    printf '%-34s %8s %8s   %5s x /H   %5s x /H (median)\n' "${ws_label[$name]}" "$b" "$m" \
+      "$(ratio "$b" "$(best_ms "${ws_times[$base.$setting]}")")" \
+      "$(ratio "$m" "$(median_ms "${ws_times[$base.$setting]}")")"
+  done
+done

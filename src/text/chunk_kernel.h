@@ -6,8 +6,9 @@
 //   template <bool Blanks> ChunkMasks lineMasks(const char* at, unsigned char mark,
 //                                               unsigned char keepBits);
 //       CR (each byte masked by keepBits: with the high bit cleared 141 is a CR too),
-//       LF, the careful bytes (NUL, 26 and mark; mark 0 when 138 is text) and the bytes
-//       a trailing trim takes (spaces, or with Blanks every byte 0 to 32, masked).
+//       LF, the careful bytes (NUL, 26 and mark; mark 0 when 138 is text), the NULs alone,
+//       and the bytes a trailing trim takes (spaces, or with Blanks every byte 0 to 32,
+//       masked).
 //   template <bool Blanks> ChunkMasks copyMasks(char* to, const char* from, unsigned char mark);
 //       copies 64 bytes and gives lineMasks of them (bit 7 kept), from one read.
 //   SpaceMasks spaceMasks(const char* at, unsigned char keepBits);
@@ -42,6 +43,7 @@ struct ChunkMasks {
   uint64_t lf = 0;
   uint64_t careful = 0;
   uint64_t trimmed = 0;
+  uint64_t nul = 0;  // the NULs among the careful bytes
 };
 
 struct SpaceMasks {

@@ -64,6 +64,8 @@ struct Avx2Kernel {
     masks.cr = join(_mm256_cmpeq_epi8(keptLow, cr), _mm256_cmpeq_epi8(keptHigh, cr));
     masks.lf = join(_mm256_cmpeq_epi8(low, lf), _mm256_cmpeq_epi8(high, lf));
     masks.careful = join(careful(low, marks), careful(high, marks));
+    const __m256i zero = _mm256_setzero_si256();
+    masks.nul = join(_mm256_cmpeq_epi8(low, zero), _mm256_cmpeq_epi8(high, zero));
     masks.trimmed =
         Blanks ? join(blanks(keptLow), blanks(keptHigh)) : join(spaces(keptLow), spaces(keptHigh));
     return masks;

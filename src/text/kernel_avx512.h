@@ -39,7 +39,8 @@ struct Avx512Kernel {
     ChunkMasks masks;
     masks.cr = equal(kept, 13);
     masks.lf = equal(raw, 10);
-    masks.careful = equal(raw, 0) | equal(raw, 26) | equal(raw, mark);
+    masks.nul = equal(raw, 0);
+    masks.careful = masks.nul | equal(raw, 26) | equal(raw, mark);
     masks.trimmed = Blanks ? blanks(kept) : equal(kept, 32);
     return masks;
   }

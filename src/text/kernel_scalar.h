@@ -20,6 +20,7 @@ struct ScalarKernel {
       if (kept == 13) masks.cr |= bit;
       if (b == 10) masks.lf |= bit;
       if (b == 0 || b == 26 || b == mark) masks.careful |= bit;
+      if (b == 0) masks.nul |= bit;
       if (Blanks ? kept <= 32 : kept == 32) masks.trimmed |= bit;
     }
     return masks;

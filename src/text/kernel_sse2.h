@@ -52,6 +52,9 @@ struct Sse2Kernel {
                     _mm_cmpeq_epi8(v3, lf));
     masks.careful =
         join(careful(v0, marks), careful(v1, marks), careful(v2, marks), careful(v3, marks));
+    const __m128i zero = _mm_setzero_si128();
+    masks.nul = join(_mm_cmpeq_epi8(v0, zero), _mm_cmpeq_epi8(v1, zero), _mm_cmpeq_epi8(v2, zero),
+                     _mm_cmpeq_epi8(v3, zero));
     masks.trimmed = Blanks ? join(blanks(k0), blanks(k1), blanks(k2), blanks(k3))
                            : join(spaces(k0), spaces(k1), spaces(k2), spaces(k3));
     return masks;

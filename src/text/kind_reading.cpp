@@ -2,18 +2,15 @@
 
 namespace {
 
-// How a WordStar document is read. Until the program reads WordStar's own codes it
-// clears bit 7 instead (141 and 138 then end lines), the nearest reading it has.
-void readAsWordStar(RunSettings& settings) { settings.ClearHighBit = true; }
-
 // The reading switches a kind decides: bit 7 cleared, WordStar's reading, UTF-8 out.
 void clearKindSwitches(RunSettings& settings) {
   settings.ClearHighBit = false;
+  settings.wordStar = false;
   settings.utf8Output = false;
 }
 
 bool anyKindSwitch(const RunSettings& settings) {
-  return settings.ClearHighBit || settings.utf8Output;
+  return settings.ClearHighBit || settings.wordStar || settings.utf8Output;
 }
 
 }  // namespace
@@ -39,7 +36,8 @@ KindReading readingForKind(FileKind kind, const RunSettings& given, bool autoKin
     case FileKind::Binary: reading.refused = true; break;
     case FileKind::Utf8: reading.dropByteOrderMark = true; break;
     case FileKind::WordStar:
-      readAsWordStar(settings);
+      // Its print codes and dot commands go, its extended characters come out as UTF-8.
+      settings.wordStar = true;
       settings.utf8Output = true;
       break;
     case FileKind::Cp437: settings.utf8Output = true; break;

@@ -11,23 +11,28 @@
 #include "text/sweep_compacted.h"
 #include "text/sweep_lines.h"
 #include "text/sweep_trimmed.h"
+#include "text/sweep_wordstar.h"
 
 namespace {
 
 // How far the sweep of every step goes past a line that the compacting one leaves to
 // it, before the compacting one takes over again.
 constexpr size_t StepsSpan = 2 * BatchChunks * Chunk;
+// How far the compacting sweep goes past a NUL that stops the trim-only sweep: NULs
+// come in long runs, and the compacting sweep is nearly as fast on the text between.
+constexpr size_t NulSpan = 64 * BatchChunks * Chunk;
 
-// Un-justify: the compacting sweep, and for the few lines it leaves (and a writer with a
-// tiny block, in tests) the sweep that takes each line through every step.
-template <bool Blanks, class Kernel>
-[[gnu::always_inline]] inline size_t sweepUnjustifiedLines(const char* data, size_t size,
-                                                           LineSteps& steps,
-                                                           LoopProgress& progress) {
+// Every setting but the offsets: the compacting sweep, and for the few lines it leaves
+// (and a writer with a tiny block, in tests) the sweep that takes each line through
+// every step.
+template <bool Blanks, bool Justify, bool Utf8, class Kernel>
+[[gnu::always_inline]] inline size_t sweepCompactedLines(const char* data, size_t size,
+                                                         LineSteps& steps, LoopProgress& progress) {
   size_t taken = 0;
   for (;;) {
     CompactedEnd end;
-    taken += sweepCompacted<Blanks, Kernel>(data + taken, size - taken, steps, progress, end);
+    taken += sweepCompacted<Blanks, Justify, Utf8, Kernel>(data + taken, size - taken, steps,
+                                                           progress, end);
     if (end == CompactedEnd::AtEnd) return taken;
     if (end == CompactedEnd::TooSmall)
       return taken + sweepLines<Blanks, false, Kernel>(data + taken, size - taken, steps, progress);
@@ -43,14 +48,35 @@ template <bool Blanks, SweepKind Kind, class Kernel>
                                                  LoopProgress& progress) {
   if constexpr (Kind == SweepKind::Steps) {
     return sweepLines<Blanks, false, Kernel>(data, size, steps, progress);
-  } else if constexpr (Kind == SweepKind::Unjustified) {
-    return sweepUnjustifiedLines<Blanks, Kernel>(data, size, steps, progress);
+  } else if constexpr (Kind == SweepKind::Compacted) {
+    const LoopSettings& settings = steps.settings;
+    if (settings.unjustify)
+      return settings.utf8
+                 ? sweepCompactedLines<Blanks, true, true, Kernel>(data, size, steps, progress)
+                 : sweepCompactedLines<Blanks, true, false, Kernel>(data, size, steps, progress);
+    return settings.utf8
+               ? sweepCompactedLines<Blanks, false, true, Kernel>(data, size, steps, progress)
+               : sweepCompactedLines<Blanks, false, false, Kernel>(data, size, steps, progress);
+  } else if constexpr (Kind == SweepKind::WordStar) {
+    return sweepWordStar<Blanks, Kernel>(data, size, steps, progress);
   } else {
-    bool tooSmall = false;
-    const size_t taken = sweepTrimmed<Blanks, Kernel>(data, size, steps, progress, tooSmall);
-    if (!tooSmall) return taken;
-    // A writer with a tiny block (tests): the lines go one by one.
-    return taken + sweepLines<Blanks, true, Kernel>(data + taken, size - taken, steps, progress);
+    // The trim-only sweep stops at a NUL, which the compacting sweep drops: the lines
+    // from there go through it, a span at a time, until neither takes any.
+    size_t taken = 0;
+    for (;;) {
+      bool tooSmall = false;
+      taken += sweepTrimmed<Blanks, Kernel>(data + taken, size - taken, steps, progress, tooSmall);
+      // A writer with a tiny block (tests): the lines go one by one.
+      if (tooSmall)
+        return taken +
+               sweepLines<Blanks, true, Kernel>(data + taken, size - taken, steps, progress);
+      CompactedEnd end;
+      const size_t span = std::min(size - taken, NulSpan);
+      const size_t more =
+          sweepCompacted<Blanks, false, false, Kernel>(data + taken, span, steps, progress, end);
+      taken += more;
+      if (more == 0) return taken;
+    }
   }
 }
 
@@ -59,6 +85,25 @@ template <class Kernel>
   const LoopSettings& settings = steps.settings;
   steps.template convert<Kernel>(
       line, trimmedLength(line, length, settings.stripControls, settings.keepBits));
+}
+
+template <class Kernel>
+[[gnu::always_inline]] inline void wordStarLineOf(LineSteps& steps, LineSteps& textSteps,
+                                                  char* line, size_t length, bool soft) {
+  bool softHyphen = false;
+  LineSteps* through = &steps;
+  if (steps.settings.wordStar) {
+    if (isDotCommand(line, length)) return;  // neither written nor counted
+    const WordStarText text = readWordStarText(steps.scratch, line, length, true);
+    line = steps.scratch;
+    length = text.length;
+    softHyphen = text.softHyphen;
+    if (text.bitsCleared) through = &textSteps;
+  }
+  const LoopSettings& settings = through->settings;
+  wordStarLine<Kernel>(*through, line, length,
+                       trimmedLength(line, length, settings.stripControls, settings.keepBits), soft,
+                       softHyphen);
 }
 
 // Each level's routines, as plain functions so that the table can point at them. Target
@@ -73,6 +118,10 @@ template <class Kernel>
     }                                                                                     \
     Target static void line(LineSteps& steps, const char* bytes, size_t length) {         \
       lineOf<Kernel>(steps, bytes, length);                                               \
+    }                                                                                     \
+    Target static void wordStar(LineSteps& steps, LineSteps& textSteps, char* bytes,      \
+                                size_t length, bool soft) {                               \
+      wordStarLineOf<Kernel>(steps, textSteps, bytes, length, soft);                      \
     }                                                                                     \
     Target static size_t unjustify(char* to, const char* from, size_t length,             \
                                    unsigned char keepBits) {                              \
@@ -103,10 +152,13 @@ constexpr LevelRoutines tableOf(SimdLevel level) {
   return LevelRoutines{
       level,
       {{&R::template sweep<false, SweepKind::Steps>, &R::template sweep<false, SweepKind::TrimOnly>,
-        &R::template sweep<false, SweepKind::Unjustified>},
+        &R::template sweep<false, SweepKind::Compacted>,
+        &R::template sweep<false, SweepKind::WordStar>},
        {&R::template sweep<true, SweepKind::Steps>, &R::template sweep<true, SweepKind::TrimOnly>,
-        &R::template sweep<true, SweepKind::Unjustified>}},
+        &R::template sweep<true, SweepKind::Compacted>,
+        &R::template sweep<true, SweepKind::WordStar>}},
       &R::line,
+      &R::wordStar,
       &R::unjustify,
       &R::find,
       &R::survey};

@@ -11,18 +11,25 @@
 #include "text/line_survey.h"
 #include "text/simd_level.h"
 
-// Which sweep a run's settings take: each line through LineSteps, the trailing trim
-// alone, or un-justify with nothing but the high bit and the blank-line limiter.
-enum class SweepKind { Steps, TrimOnly, Unjustified };
+// Which sweep a run's settings take: each line through LineSteps (the offsets), the
+// trailing trim alone, the compacting sweep for every other setting, or the WordStar
+// reading and joined paragraphs.
+enum class SweepKind { Steps, TrimOnly, Compacted, WordStar };
 
 using SweepRoutine = size_t (*)(const char* data, size_t size, LineSteps& steps,
                                 LoopProgress& progress);
 
 struct LevelRoutines {
   SimdLevel level;
-  SweepRoutine sweeps[2][3];  // [stripControls][SweepKind]
+  SweepRoutine sweeps[2][4];  // [stripControls][SweepKind]
   // One line as read (length untrimmed) through the trim and the steps.
   void (*convertLine)(LineSteps& steps, const char* line, size_t length);
+  // The same with the WordStar reading (in place) when it is on, and the paragraphs
+  // joined when they are (wordstar_steps.h); soft when the line ended in a soft return.
+  // A line whose extended characters keep bit 7 goes through textSteps, which clear
+  // none (and with /C write them as UTF-8); any other through steps.
+  void (*wordStarLine)(LineSteps& steps, LineSteps& textSteps, char* line, size_t length,
+                       bool soft);
   // Copies from[0, length) to `to` with each byte masked by keepBits (0x7F clears bit
   // 7, 0xFF keeps it), un-justifying the copy on the way; returns its length. The 63
   // bytes after the line in from may be read, and to must have room for length + 64.

@@ -11,14 +11,21 @@
 size_t convertBulk(std::string_view bytes, LineSteps& steps, LoopProgress& progress) {
   const LoopSettings& settings = steps.settings;
   SweepKind kind = SweepKind::Steps;
-  if (settings.trimOnly)
+  if (settings.wordStar || settings.paragraphs)
+    kind = SweepKind::WordStar;
+  else if (settings.trimOnly)
     kind = SweepKind::TrimOnly;
-  else if (settings.unjustify && !settings.insert && !settings.remove && !settings.utf8)
-    kind = SweepKind::Unjustified;
+  else if (settings.offsetsCancel)
+    kind = SweepKind::Compacted;
   return levelRoutines().sweeps[settings.stripControls][static_cast<int>(kind)](
       bytes.data(), bytes.size(), steps, progress);
 }
 
 void convertCarefulLine(LineSteps& steps, const char* line, size_t length) {
   levelRoutines().convertLine(steps, line, length);
+}
+
+void convertCarefulWordStarLine(LineSteps& steps, LineSteps& textSteps, char* line, size_t length,
+                                bool soft) {
+  levelRoutines().wordStarLine(steps, textSteps, line, length, soft);
 }

@@ -17,3 +17,7 @@ size_t convertBulk(std::string_view bytes, LineSteps& steps, LoopProgress& progr
 
 // One line of the careful path, as read, through the trim and the steps.
 void convertCarefulLine(LineSteps& steps, const char* line, size_t length);
+
+// The same with the WordStar reading and the paragraphs (LevelRoutines::wordStarLine).
+void convertCarefulWordStarLine(LineSteps& steps, LineSteps& textSteps, char* line, size_t length,
+                                bool soft);

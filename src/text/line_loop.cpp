@@ -5,15 +5,17 @@ LoopSettings loopSettingsFor(const RunSettings& settings) {
   loop.offset = static_cast<size_t>(settings.OffsetAmount);  // a digit, 0 to 9
   loop.stripControls = settings.StripControls;
   loop.limitBlankLines = settings.LimitBlankLines;
-  loop.clearHighBit = settings.ClearHighBit;
-  loop.keepBits = settings.ClearHighBit ? 0x7F : 0xFF;
+  loop.clearHighBit = settings.ClearHighBit || settings.wordStar;
+  loop.keepBits = loop.clearHighBit ? 0x7F : 0xFF;
   loop.unixLines = settings.unixLines;
-  loop.utf8 = settings.utf8Output && !settings.ClearHighBit;
+  loop.utf8 = settings.utf8Output && !loop.clearHighBit;
+  loop.wordStar = settings.wordStar;
+  loop.paragraphs = settings.paragraphs && loop.clearHighBit;
   loop.unjustify = settings.Unjustify;
   loop.insert = settings.InsertOffset && loop.offset > 0;
   loop.remove = settings.RemoveOffset;
-  bool offsetsCancel = loop.offset == 0 || (loop.insert && loop.remove);
-  loop.trimOnly =
-      !loop.limitBlankLines && !loop.clearHighBit && !loop.unjustify && !loop.utf8 && offsetsCancel;
+  loop.offsetsCancel = loop.offset == 0 || (loop.insert && loop.remove);
+  loop.trimOnly = !loop.limitBlankLines && !loop.clearHighBit && !loop.unjustify && !loop.utf8 &&
+                  loop.offsetsCancel;
   return loop;
 }

@@ -26,9 +26,13 @@ struct LoopSettings {
   bool unixLines = false;         // a lone LF ends a line too, and lines are written with LF
   bool utf8 = false;  // bytes 128-255 are written as UTF-8 (none are left with clearHighBit)
   bool unjustify = false;
-  bool insert = false;  // an offset of at least one space goes in front
+  bool wordStar = false;    // the WordStar reading: dot commands, print codes and the rest
+  bool paragraphs = false;  // a line that ends in a soft return is joined to the next
+  bool insert = false;      // an offset of at least one space goes in front
   bool remove = false;
   size_t offset = 0;
+  // No offset changes a line: none is set, or the two cancel out.
+  bool offsetsCancel = false;
   // Nothing but the trailing trim changes a line (the two offsets cancel out), so the
   // output is the input less the trimmed bytes, with the line end after every line.
   bool trimOnly = false;
@@ -48,7 +52,8 @@ inline size_t putLineEnd(char* to, const LoopSettings& settings) {
 }
 
 // ClearHighBit clears bit 7 of every byte, as the high-bit table would: the loop needs
-// no table of its own, and no caller need build one for it.
+// no table of its own, and no caller need build one for it. The WordStar reading clears
+// it too; paragraphs are joined only where soft returns end lines.
 LoopSettings loopSettingsFor(const RunSettings& settings);
 
 // The blank-line limiter for one trimmed line of `length`: false when the line is

@@ -1,6 +1,7 @@
 #include "text/line_reader.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <new>
 #include <system_error>
@@ -73,6 +74,7 @@ void LineReader::close() {
   ahead_.reset();
   closeSource();
   ended_ = true;
+  pending_ = Follow::None;
 }
 
 int64_t LineReader::size() {
@@ -138,6 +140,23 @@ int64_t LineReader::bytesAfterEndMark() {
   return afterEndMark_;
 }
 
+namespace {
+
+// The end of the run of NULs from `from` in data (before `end`), eight bytes a step:
+// a run of them goes as one, as long as it is.
+size_t endOfNuls(const char* data, size_t from, size_t end) {
+  while (end - from >= 8) {
+    uint64_t word;
+    std::memcpy(&word, data + from, 8);
+    if (word != 0) break;
+    from += 8;
+  }
+  while (from < end && data[from] == 0) ++from;
+  return from;
+}
+
+}  // namespace
+
 void LineReader::throwTooLong() const { throwLineTooLong(source_.name, rules_.unixLines); }
 
 void LineReader::useRules(ReadRules rules) {
@@ -155,29 +174,52 @@ void LineReader::appendToLine(const char* bytes, size_t count) {
 // block is refilled or a NUL is skipped.
 void LineReader::spill(size_t from, size_t to) { appendToLine(data_ + from, to - from); }
 
-bool LineReader::atEndSlow() {
-  if (ended_) return true;
-  if (pos_ == end_ && !fillBlock()) {
-    ended_ = true;
-    return true;
-  }
-  if (skipAtStart_ > 0 && !skipStart()) {
-    ended_ = true;
-    return true;
-  }
-  if (pendingLF_) {
-    // The CR that ended the last line closed its block; an LF after it belongs to it.
-    pendingLF_ = false;
-    if (data_[pos_] == '\n' && ++pos_ == end_ && !fillBlock()) {
-      ended_ = true;
-      return true;
+// Reads on from pos_ what may still belong to the last line's end, as far as the block
+// holds; gives what is still open when the block ends first.
+LineReader::Follow LineReader::follow(Follow state) {
+  while (pos_ < end_ && state != Follow::None && state != Follow::OwedLine) {
+    const unsigned char b = static_cast<unsigned char>(data_[pos_]);
+    if (state == Follow::AfterLF) {
+      if (isCrByte(b)) ++pos_;
+      return Follow::None;
     }
+    if (isLfByte(b)) {  // the return's LF, or the LF of CR CR LF
+      ++pos_;
+      return Follow::None;
+    }
+    if (state == Follow::AfterCRCR) return Follow::OwedLine;
+    if (!rules_.unixLines || !isCrByte(b)) return Follow::None;
+    owedSoft_ = b == 141;
+    ++pos_;
+    state = Follow::AfterCRCR;
   }
-  if (data_[pos_] == 26) {
-    ended_ = true;
-    return true;
+  return state;
+}
+
+bool LineReader::atEndSlow() {
+  for (;;) {
+    if (pending_ == Follow::OwedLine) return false;
+    if (ended_) return true;
+    if (pos_ == end_ && !fillBlock()) {
+      ended_ = true;
+      // A CR CR at the end of the data: the second CR ends an empty line.
+      pending_ = pending_ == Follow::AfterCRCR ? Follow::OwedLine : Follow::None;
+      continue;
+    }
+    if (skipAtStart_ > 0 && !skipStart()) {  // (before the first line: nothing pending)
+      ended_ = true;
+      continue;
+    }
+    if (pending_ != Follow::None) {
+      pending_ = follow(pending_);
+      continue;
+    }
+    if (data_[pos_] == 26) {
+      ended_ = true;
+      continue;
+    }
+    return false;
   }
-  return false;
 }
 
 std::string_view LineReader::readLine() {
@@ -187,19 +229,29 @@ std::string_view LineReader::readLine() {
 
 LineSpan LineReader::takeLine() {
   // The common line: whole in the block, nothing in it but ordinary bytes, and its
-  // line end (and an LF after a CR) in the block too.
-  if (!pendingLF_ && !ended_ && pos_ < end_) {
+  // line end (and the byte after it) in the block too.
+  if (pending_ == Follow::None && !ended_ && pos_ < end_) {
     const char* base = data_;
     const char* found = findLineByte(base + pos_, base + end_, marks_);
     const size_t at = static_cast<size_t>(found - base);
     if (at + 1 < end_ && at - pos_ <= MaxLineLength) {
       const size_t start = pos_;
       const unsigned char b = static_cast<unsigned char>(*found);
-      if (b == 13 || (b == 141 && rules_.highBitLines)) {
-        pos_ = at + (found[1] == '\n' ? 2 : 1);
+      // (A 141 or 138 after a 27 may be an extended character: the careful way.)
+      const bool afterEscape = rules_.wordStar && at > start && found[-1] == 27;
+      if ((b == 13 || (b == 141 && rules_.highBitLines)) && !(afterEscape && b == 141)) {
+        pos_ = at + 1;
+        if (found[1] == '\n')
+          ++pos_;
+        else if (rules_.highBitLines || rules_.unixLines)
+          pending_ = follow(Follow::AfterCR);
+        return LineSpan{data_ + start, at - start, b == 141};
+      }
+      if (b == 10 && rules_.unixLines) {
+        pos_ = at + 1 + isCrByte(static_cast<unsigned char>(found[1]));  // LF, or LF CR
         return LineSpan{data_ + start, at - start};
       }
-      if ((b == 10 && rules_.unixLines) || (b == 138 && rules_.highBitLines)) {
+      if (b == 138 && rules_.highBitLines && !afterEscape) {
         pos_ = at + 1;
         return LineSpan{data_ + start, at - start};
       }
@@ -212,10 +264,18 @@ LineSpan LineReader::takeLineSlow() {
   if (!line_) line_.reset(new char[MaxLineLength + 2 + BlockSlack]);
   lineSize_ = 0;
   if (atEnd()) return LineSpan{line_.get(), 0};
+  if (pending_ == Follow::OwedLine) {
+    // The empty line of a CR CR without LF; what follows its CR is read next.
+    pending_ = ended_ ? Follow::None : Follow::AfterCR;
+    return LineSpan{line_.get(), 0, owedSoft_};
+  }
   // Most lines lie whole in the block and are handed out from there. A line that
   // crosses the block's end, holds a NUL or a 138 read as data is gathered in line_.
   bool spilled = false;
-  bool afterLF = false;
+  bool afterLF = false;   // the byte before is an LF of the line (data)
+  bool afterNul = false;  // the byte before is a NUL, which separates its neighbours
+  bool soft = false;
+  Follow after = Follow::None;
   size_t start = pos_;
   size_t lineEnd = 0;
   for (;;) {
@@ -232,35 +292,67 @@ LineSpan LineReader::takeLineSlow() {
     const char* base = data_;
     size_t at = static_cast<size_t>(findLineByte(base + pos_, base + end_, marks_) - base);
     if (at != pos_) {
-      afterLF = false;
+      afterLF = afterNul = false;
       pos_ = at;
       if (pos_ == end_) continue;
     }
     const unsigned char b = static_cast<unsigned char>(data_[pos_]);
-    if (b == 13 || (b == 141 && rules_.highBitLines)) {
+    const bool highByte = (b == 141 || b == 138) && rules_.highBitLines;
+    if (highByte && rules_.wordStar) {
+      const bool afterEscape = pos_ > start
+                                   ? data_[pos_ - 1] == 27
+                                   : !afterNul && lineSize_ > 0 && line_[lineSize_ - 1] == 27;
+      if (afterEscape) {
+        // 27, the byte, 28: an extended character, text. Its 28 may open the next block.
+        if (pos_ + 1 < end_) {
+          if (data_[pos_ + 1] == 28) {
+            pos_ += 2;
+            afterLF = afterNul = false;
+            continue;
+          }
+        } else {
+          spill(start, pos_);
+          spilled = true;
+          ++pos_;
+          if (fillBlock() && data_[pos_] == 28) {
+            const char text = static_cast<char>(b);
+            appendToLine(&text, 1);
+            start = pos_;
+            afterLF = afterNul = false;
+            continue;
+          }
+          // No 28: the byte ends the line (after a 27 it is never data); what follows
+          // it is read from here.
+          lineEnd = start = pos_;
+          soft = b == 141;
+          after = soft ? Follow::AfterCR : Follow::None;
+          break;
+        }
+      }
+    }
+    if (b == 13 || (b == 141 && highByte)) {
       if (afterLF) {  // a CR right after an LF is data
-        afterLF = false;
+        afterLF = afterNul = false;
         ++pos_;
         continue;
       }
       lineEnd = pos_++;
-      if (pos_ < end_) {
-        if (data_[pos_] == '\n') ++pos_;
-      } else {
-        pendingLF_ = true;
-      }
+      soft = b == 141;
+      after = Follow::AfterCR;
       break;
     }
     if (b == 10) {
       if (rules_.unixLines) {
         lineEnd = pos_++;
+        after = Follow::AfterLF;
         break;
       }
       afterLF = true;
+      afterNul = false;
       ++lfAsData_;
       ++pos_;
-    } else if (b == 138 && rules_.highBitLines) {
-      if (!afterLF) {  // read as CR LF: the line ends
+    } else if (highByte) {  // a 138
+      if (!afterLF) {       // read as CR LF: the line ends
         lineEnd = pos_++;
         break;
       }
@@ -268,22 +360,25 @@ LineSpan LineReader::takeLineSlow() {
       spill(start, pos_);
       spilled = true;
       appendToLine("\r\n", 2);
+      afterNul = false;
       start = ++pos_;
     } else if (b == 0) {
       spill(start, pos_);
       spilled = true;
       afterLF = false;
-      start = ++pos_;
+      afterNul = true;
+      start = pos_ = endOfNuls(data_, pos_ + 1, end_);
     } else {  // 26: the data ends here, and nothing after it is read
       ended_ = true;
       lineEnd = pos_;
       break;
     }
   }
+  if (after != Follow::None) pending_ = follow(after);
   if (spilled) {
     spill(start, lineEnd);
-    return LineSpan{line_.get(), lineSize_};
+    return LineSpan{line_.get(), lineSize_, soft};
   }
   if (lineEnd - start > MaxLineLength) throwTooLong();
-  return LineSpan{data_ + start, lineEnd - start};
+  return LineSpan{data_ + start, lineEnd - start, soft};
 }

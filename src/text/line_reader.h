@@ -23,12 +23,19 @@
 struct LineSpan {
   char* data = nullptr;
   size_t size = 0;
+  bool softReturn = false;  // the line ended at a 141 (WordStar's soft return)
 };
 
 // How lines end, beyond the format's own rules; set once for a run.
 struct ReadRules {
-  bool highBitLines = false;  // WordStar: 141 is read as CR, 138 as the pair CR LF
-  bool unixLines = false;     // a lone LF ends a line too (LF CR is two line ends)
+  // WordStar: 141 is read as CR and 138 as its LF right after a CR or a 141 (a page
+  // break), elsewhere as the pair CR LF.
+  bool highBitLines = false;
+  // A lone LF ends a line too, and the line ends of other systems are one line end
+  // each: LF CR, and CR CR LF (a file converted twice).
+  bool unixLines = false;
+  // WordStar's extended characters: a 141 or 138 between a 27 and a 28 is text.
+  bool wordStar = false;
 };
 
 // The input file. Its data ends at the end of the file or at the first byte 26; a
@@ -46,7 +53,7 @@ struct LineReader {
   // True when no data remains; true for good once the end or a byte 26 was met.
   // Throws FileError when the read fails, RunStopped when the hooks' stop flag is set.
   bool atEnd() {
-    if (!ended_ && !pendingLF_ && pos_ < end_ && data_[pos_] != 26) return false;
+    if (!ended_ && pending_ == Follow::None && pos_ < end_ && data_[pos_] != 26) return false;
     return atEndSlow();
   }
 
@@ -94,10 +101,25 @@ struct LineReader {
 
   // For the conversion loop's bulk path, right after atEnd gave false: the unread
   // bytes of the current block, of which it takes whole lines with skipBytes.
-  std::string_view unreadBytes() const { return {data_ + pos_, end_ - pos_}; }
+  // None while the end of the last line is still being read.
+  std::string_view unreadBytes() const {
+    if (pending_ != Follow::None) return {};
+    return {data_ + pos_, end_ - pos_};
+  }
   void skipBytes(size_t count) { pos_ += count; }
 
  private:
+  // What may still belong to the end of the last line, once the next bytes are seen.
+  enum class Follow : unsigned char {
+    None,
+    AfterCR,    // its LF (or 138), or with Unix lines a CR that may begin CR CR LF
+    AfterCRCR,  // Unix lines: an LF makes CR CR LF; anything else leaves the second CR
+    AfterLF,    // Unix lines: a CR makes LF CR
+    OwedLine,   // the second CR of a CR CR without LF ends an empty line, not yet handed out
+  };
+  bool isCrByte(unsigned char b) const { return b == 13 || (rules_.highBitLines && b == 141); }
+  bool isLfByte(unsigned char b) const { return b == 10 || (rules_.highBitLines && b == 138); }
+  Follow follow(Follow state);
   void makeBlocks();
   bool atEndSlow();
   LineSpan takeLineSlow();
@@ -121,7 +143,8 @@ struct LineReader {
   size_t end_ = 0;                    // bytes held in the block
   bool ended_ = false;                // the end of the data was met
   bool eof_ = false;                  // the file gave all it has
-  bool pendingLF_ = false;            // the last line ended at a CR that closed its block
+  Follow pending_ = Follow::None;     // the last line's end is not read whole yet
+  bool owedSoft_ = false;             // the owed line's CR was a 141
   ReadRules rules_;
   LineMarks marks_;  // the bytes besides CR, LF, NUL and 26 that the rules read
   // A line that could not be handed out from the block: lineSize_ bytes, with room for

@@ -45,18 +45,33 @@ struct ChunkEnds {
   uint64_t stop = 0;  // the first of these bits is where the sweep stops
 };
 
+// Whether the byte after a chunk may make a line end at the chunk's last byte longer,
+// so that the careful path must read it: a 138 (the careful mark: a page break after a
+// return) or, with Unix lines, a CR (CR CR LF, LF CR).
+inline bool joinsLineEnd(unsigned char after, unsigned char mark, unsigned char keepBits,
+                         bool unixLines) {
+  return (mark != 0 && after == mark) || (unixLines && (after & keepBits) == 13);
+}
+
 // The line ends of the chunk at i, and the bytes where a sweep stops: the bytes only
-// the careful path handles, an LF that follows no CR (unless Unix lines end there),
-// and the end of a line too long for the bulk path (only the first line that ends in a
-// chunk can be). crCarry moves on to the next chunk.
+// the careful path handles, an LF that follows no CR (unless Unix lines end there), a
+// line end that the byte after it may make longer (a careful byte, with the high bit
+// cleared a 138 among them, or with Unix lines a CR; afterJoins tells it of the byte
+// after the chunk), and the end of a line too long for the bulk path (only the first
+// line that ends in a chunk can be). crCarry moves on to the next chunk.
 [[gnu::always_inline]] inline ChunkEnds lineEnds(const ChunkMasks& masks, uint64_t& crCarry,
-                                                 size_t i, size_t lineStart, bool unixLines) {
+                                                 size_t i, size_t lineStart, bool unixLines,
+                                                 bool highBit = false, bool afterJoins = false) {
   const uint64_t cr = masks.cr;
   const uint64_t loneLF = masks.lf & ~((cr << 1) | crCarry);
   crCarry = cr >> 63;
   ChunkEnds result;
   result.ends = unixLines ? cr | loneLF : cr;
   result.stop = unixLines ? masks.careful : masks.careful | loneLF;
+  if (highBit || unixLines) {
+    const uint64_t joiners = (highBit ? masks.careful : 0) | (unixLines ? cr : 0);
+    result.stop |= result.ends & ((joiners >> 1) | (uint64_t{afterJoins} << 63));
+  }
   const uint64_t ends = result.ends;
   if (ends != 0 && i + lowestBit(ends) - lineStart > BulkLineLimit)
     result.stop |= ends & (~ends + 1);

@@ -42,7 +42,9 @@ template <bool Blanks, bool TrimOnly, class Kernel>
       batchEnd = i + count * Chunk;
     }
     const ChunkMasks& masks = batch[(i - batchStart) / Chunk];
-    const ChunkEnds found = lineEnds(masks, crCarry, i, lineStart, settings.unixLines);
+    const ChunkEnds found = lineEnds(masks, crCarry, i, lineStart, settings.unixLines, mark != 0,
+                                     joinsLineEnd(static_cast<unsigned char>(data[i + Chunk]), mark,
+                                                  keepBits, settings.unixLines));
     uint64_t cr = found.ends;
     const uint64_t stop = found.stop;
     if (stop != 0) cr &= bitsBelow(lowestBit(stop));

@@ -103,7 +103,8 @@ template <bool Blanks, class Kernel>
       } else {
         // Any line end, as the settings write it; the sweep stops where lineEnds says.
         uint64_t carry = afterCr & 1;
-        const ChunkEnds found = lineEnds(masks, carry, i, lineStart, unixLines);
+        const ChunkEnds found = lineEnds(masks, carry, i, lineStart, unixLines, false,
+                                         unixLines && data[i + Chunk] == '\r');
         uint64_t ends = found.ends;
         const uint64_t stop = found.stop;
         if (stop != 0) {

@@ -98,6 +98,17 @@ run_linesweep "$work" "$none" 'B.TXT/R2'
 expect_eq "/R2: exit status" "$RC" 0
 expect_bytes "$work/B.TX@" 'one\r\nc\r\nx\r\n'
 
+# /W and /P as one argument and among several words.
+fresh_inputs
+printf 'one \215\n\002two\002\r\n.pa\r\n' >"$work/W.TXT"
+run_linesweep "$work" "$none" 'W.TXT/W/P'
+expect_eq "W.TXT/W/P: exit status" "$RC" 0
+expect_bytes "$work/W.TX@" 'one two\r\n'
+rm -f "$work/W.TX@"
+run_linesweep "$work" "$none" W.TXT /W
+expect_eq "W.TXT /W: exit status" "$RC" 0
+expect_bytes "$work/W.TX@" 'one\r\ntwo\r\n'
+
 # Help and version: only the whole command line, to standard output, status 0.
 for words in --help -h /?; do
   run_linesweep "$work" "$none" "$words"
@@ -130,6 +141,9 @@ Ctrl-Z ends the data|-/E|one \f\r\n\032two\r\n|one\r\n|linesweep: standard input
 empty input|-||
 switches in words of their own|- /L /I2|a\r\n\r\n\r\n\r\nb\r\n|  a\r\n\r\n\r\n  b\r\n
 a lone CR ends a line|-/H|\301b\rc|Ab\r\nc\r\n
+a WordStar document, paragraphs joined|- /W /P /U /C|.op\r\n\002Caf\033\202\034\002 au \215\n  lait, inter\037\215\nnational\r\n|Caf\303\251 au lait, international\n
+WordStar switches attached|-/W|\023Wor\344\023\215\n.pa\r\n|Word\r\n
+page breaks and Amiga line ends|-/U/H|a\r\212b\n\rc\r\r\n|a\nb\nc\n
 CASES
 
 # Through a pipe: the text is data, never answers (a "y" in it replaces nothing).

@@ -19,7 +19,8 @@ cp437_lines() { printf "$1" | tr -d '\r' | sed '$a\' | iconv -f CP437 -t UTF-8; 
 # for a kind it refuses; "cp437" for the code page 437 reading of the bytes with LF
 # lines), and what the guard run (/C/H without /A) writes: only a UTF-8 file is kept from
 # them. /A/E/J/L writes what /A does.
-# WordStar is read with /H and /C until its own reading lands.
+# A WordStar document is read with /W and /C: its print codes and dot commands go, its
+# extended characters come out as UTF-8.
 while IFS='|' read -r name bytes auto guard; do
   [ -n "$name" ] || continue
   # shellcheck disable=SC2059
@@ -58,6 +59,7 @@ UTF8.TXT|na\303\257ve\r\n|na\303\257ve\n|na\303\257ve\r\n
 CZECH.TXT|Dobr\303\275 den, \304\215\n|Dobr\303\275 den, \304\215\n|Dobr\303\275 den, \304\215\n\r\n
 WSSOFT.TXT|This is a\215\ntest of it.\r\n|This is a\ntest of it.\n|This is a\r\ntest of it.\r\n
 WSMARKS.TXT|Thi\363 i\363 \341 tes\364 of i\364\r\n|This is a test of it\n|This is a test of it\r\n
+WSCODES.TXT|A \002bold\002 word in a soft lin\345\215\n.pa\r\nand the caf\033\202\034 at the end\r\n|A bold word in a soft line\nand the caf\303\251 at the end\n|A \002bold\002 word in a soft line\r\n.pa\r\nand the caf\033\002\034 at the end\r\n
 GERMAN.TXT|da\341 Fu\341 Spa\341 gro\341 und Stra\341e, Gr\341\341e\r\n|cp437|daa Fua Spaa groa und Straae, Graae\r\n
 BOX.TXT|\332\304\304\277\r\n\300\304\304\331\r\n|cp437|ZDD?\r\n@DDY\r\n
 BOXEND.TXT|caf\303\251 \304|cp437|cafC) D\r\n
@@ -105,10 +107,10 @@ expect_contains "report: new" "$SCRATCH/report" "BOXEND.TXT -> BOXEND.TX@: CP437
 # Each line with figures as: input output lines input-bytes output-bytes.
 sed -nE 's/^([^ ]+) -> ([^:]+): .*, ([0-9,]+) lines?, ([0-9,]+) -> ([0-9,]+) bytes, .*/\1 \2 \3 \4 \5/p' \
   "$SCRATCH/report" | tr -d , >"$SCRATCH/figures"
-expect_eq "report: files with figures" "$(wc -l <"$SCRATCH/figures")" 9
+expect_eq "report: files with figures" "$(wc -l <"$SCRATCH/figures")" 10
 totals=$(awk '{i += $4; o += $5} END {printf "%d %d", i, o}' "$SCRATCH/figures")
 expect_eq "report: totals" "$(tail -n 1 "$SCRATCH/report" | tr -d ,)" \
-  "12 files 3 refused 0 errors: ${totals% *} -> ${totals#* } bytes"
+  "13 files 3 refused 0 errors: ${totals% *} -> ${totals#* } bytes"
 (cd "$work" && yes | head -n 20 | "$BIN" /A '*.*' >/dev/null 2>"$SCRATCH/err")
 expect_eq "run: exit status" "$?" 2
 while read -r input output lines inbytes outbytes; do

@@ -9,9 +9,7 @@
 require_program "${1:-}" || exit 1
 
 work=$SCRATCH/work
-mkdir -p "$SCRATCH/bin"
-ln -s "$BIN" "$SCRATCH/bin/linesweep"
-export PATH="$SCRATCH/bin:$PATH"
+program_on_path
 
 # Every file and link under the work folder, by path.
 entries() { (cd "$work" && find . ! -type d | sed 's#^\./##' | LC_ALL=C sort); }

@@ -8,9 +8,7 @@
 require_program "${1:-}" || exit 1
 
 work=$SCRATCH/work
-mkdir -p "$SCRATCH/bin"
-ln -s "$BIN" "$SCRATCH/bin/linesweep"
-export PATH="$SCRATCH/bin:$PATH"
+program_on_path
 
 # Every output under the work folder, by path, one line.
 outputs_made() {

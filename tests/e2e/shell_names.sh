@@ -9,9 +9,7 @@ require_program "${1:-}" || exit 1
 require_command find || exit 1
 
 work=$SCRATCH/work
-mkdir -p "$SCRATCH/bin"
-ln -s "$BIN" "$SCRATCH/bin/linesweep"
-export PATH="$SCRATCH/bin:$PATH"
+program_on_path
 
 # Every case starts from the same inputs, and no output.
 fresh_inputs() {

@@ -9,7 +9,8 @@
 # an LF of the line; a CR LF pair is one line end; NUL is skipped but still separates
 # its neighbours; any byte left after a line end (NULs included) starts another line.
 # With /H a byte 141 is read as CR (after an LF of the line it is data) and 138 as
-# CR LF (after an LF, a CR LF of data); without it both are text. Then /H clears bit 7
+# CR LF (after an LF, a CR LF of data), except right after a CR or 141 that ends a
+# line, where it is that return's LF (a page break); without /H both are text. Then /H clears bit 7
 # of every byte; then trailing spaces go (every byte up to 32 with /E).
 use strict;
 use warnings;
@@ -42,7 +43,8 @@ while ($pos < $end) {
     my $c = substr($data, $pos++, 1);
     my $cr = $c eq "\r" || ($high && $c eq "\x8d");
     if ($cr && !$afterLf) {
-      $pos++ if $pos < $end && substr($data, $pos, 1) eq "\n";
+      my $next = $pos < $end ? substr($data, $pos, 1) : '';
+      $pos++ if $next eq "\n" || ($high && $next eq "\x8a");
       last;
     }
     if ($high && $c eq "\x8a") {

@@ -127,6 +127,14 @@ require_program() {
   BIN=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
 }
 
+# program_on_path: the program under test is `linesweep` on PATH, as a user's shell
+# finds it (after require_program).
+program_on_path() {
+  mkdir -p "$SCRATCH/bin"
+  ln -s "$BIN" "$SCRATCH/bin/linesweep"
+  export PATH="$SCRATCH/bin:$PATH"
+}
+
 # require_command COMMAND: an installed tool the test needs.
 require_command() {
   command -v "$1" >/dev/null 2>&1 && return 0

@@ -222,7 +222,8 @@ TEST(ParseCommandWords, SwitchesThatDoNotExistAreErrorsAmongSeveralWords) {
       {V{"-v"}, "linesweep: -v is no option; try 'linesweep --help'"},
       {V{"--help A.TXT"}, "linesweep: --help A.TXT is no option; try 'linesweep --help'"},
       // Fine: every known switch, an offset of one digit or none, lower case.
-      {V{"a.txt/e/h/j/l/u/c/k/v/q", "/I5/R", "/i"}, ""},
+      {V{"a.txt/e/h/j/l/u/c/k/v/q/w/p", "/I5/R", "/i"}, ""},
+      {V{"A.TXT", "/WP"}, "linesweep: no switch /WP; try 'linesweep --help'"},
       {V{"-/E", "/L"}, ""},
       {V{"a.txt/w/p/a/n/s", "/A"}, ""},
       {V{"--", "-OLD.TXT", "--bogus", "/Z"}, ""},  // names, after "--"
@@ -238,12 +239,14 @@ TEST(ParseCommandWords, SwitchesThatDoNotExistAreErrorsAmongSeveralWords) {
   }
 }
 
-// /U /C set the engine's settings, /K /V /Q /A /N run control's options, in every form.
+// /U /C /W /P set the engine's settings, /K /V /Q /A /N run control's options, in every
+// form: one argument, the dialogue's tail, several words, and the filter.
 TEST(ParseCommandWords, TheLinuxSwitchesInEveryForm) {
   using V = std::vector<std::string>;
   const struct {
     V arguments;
-    bool unix, utf8, keep, verbose, quiet, autoKind = false, dryRun = false;
+    bool unix, utf8, keep, verbose, quiet, autoKind = false, dryRun = false, wordStar = false,
+                                           paragraphs = false;
   } cases[] = {
       {V{"A.TXT/U/C/K/V/Q"}, true, true, true, true, true},
       {V{"A.TXT /U/K"}, true, false, true, false, false},  // the dialogue, with both
@@ -256,6 +259,13 @@ TEST(ParseCommandWords, TheLinuxSwitchesInEveryForm) {
       {V{"/n", "/a", "*.*"}, false, false, false, false, false, true, true},
       {V{"-/A"}, false, false, false, false, false, true, false},
       {V{"A.TXT", "/N/V"}, false, false, false, true, false, false, true},
+      {V{"A.TXT/W/P/C"}, false, true, false, false, false, false, false, true, true},
+      {V{"A.TXT /P"}, false, false, false, false, false, false, false, false,
+       true},  // the dialogue
+      {V{"a.txt", "/w", "/p"}, false, false, false, false, false, false, false, true, true},
+      {V{"A.TXT/W", "B.TXT"}, false, false, false, false, false, false, false, true, false},
+      {V{"-/W/P", "/U"}, true, false, false, false, false, false, false, true, true},
+      {V{"-", "/W"}, false, false, false, false, false, false, false, true, false},
   };
   for (const auto& c : cases) {
     std::string shown;
@@ -271,6 +281,10 @@ TEST(ParseCommandWords, TheLinuxSwitchesInEveryForm) {
     EXPECT_EQ(words.options.quiet, c.quiet);
     EXPECT_EQ(words.options.autoKind, c.autoKind);
     EXPECT_EQ(words.options.dryRun, c.dryRun);
+    EXPECT_EQ(settings.wordStar, c.wordStar);
+    EXPECT_EQ(settings.paragraphs, c.paragraphs);
+    // /W takes the high bit in the engine; the options form's flag stays as it was.
+    EXPECT_FALSE(settings.ClearHighBit);
   }
 }
 

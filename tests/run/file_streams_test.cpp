@@ -22,6 +22,7 @@
 #include "platform/stop_signal.h"
 #include "run_fixture.h"
 #include "text/line_pipeline.h"
+#include "thread_count.h"
 
 namespace {
 
@@ -33,30 +34,6 @@ FileHandle input(const std::string& path) { return opened(path, O_RDONLY); }
 FileHandle output(const std::string& path) { return opened(path, O_WRONLY | O_CREAT | O_TRUNC); }
 
 bool isOpen(int fd) { return fcntl(fd, F_GETFD) != -1 || errno != EBADF; }
-
-std::string linesOf(size_t count) {
-  std::string bytes;
-  for (size_t i = 0; i < count; ++i) bytes += "line " + std::to_string(i) + "   \r\n";
-  return bytes;
-}
-
-int threadsNow() {
-  DIR* tasks = opendir("/proc/self/task");
-  if (tasks == nullptr) return -1;
-  int count = 0;
-  while (const dirent* entry = readdir(tasks))
-    if (entry->d_name[0] != '.') ++count;
-  closedir(tasks);
-  return count;
-}
-
-struct ThreadCount {
-  int most = 0;
-  static void look(void* context, int64_t) {
-    auto* count = static_cast<ThreadCount*>(context);
-    count->most = std::max(count->most, threadsNow());
-  }
-};
 
 using FileStreams = RunFixture;
 

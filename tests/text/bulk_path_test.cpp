@@ -34,9 +34,8 @@ std::string mixedText(std::mt19937& random, size_t size, unsigned rare) {
       "   ",      "    ",     "\t",       "\r\n",     "\r\n", "  \r\n", "\r\n\r\n\r\n",
       " \t \r\n", "\x0c\r\n", "\xe1\xa0", "\xa0\xa0", "x"};
   static const std::vector<std::string> special = {
-      "\r",     "\n",     "\n\r",   "\r\r\n",  std::string(1, '\0'),
-      "\r\0\n", "\x8a",   "\x1a",   "\n\n",    "\x8d",
-      "\x8d\n", "\n\x8d", "\n\x8a", "\x8d\x8a"};
+      "\r",   "\n",     "\n\r",   "\r\r\n", std::string(1, '\0'), "\r\0\n", "\x8a", "\x1a",  "\n\n",
+      "\x8d", "\x8d\n", "\n\x8d", "\n\x8a", "\x8d\x8a",           "\r\x8a", "\r\r", "\n\r\n"};
   std::string text;
   while (text.size() < size) {
     if (random() % rare == 0) {
@@ -75,9 +74,10 @@ PathResult convertThrough(const std::string& input, const std::string& switches,
   return result;
 }
 
-const char* const SwitchTable[] = {"",   "E",    "H",   "J",   "L",  "EHJL",  "EHL", "HJ",    "I3",
-                                   "R2", "I4R4", "EI9", "JR1", "U",  "C",     "HU",  "EHJLU", "UC",
-                                   "UJ", "UI3",  "HJU", "HI2", "CJ", "EHJLC", "LU",  "EU"};
+const char* const SwitchTable[] = {
+    "",    "E",  "H",  "J",     "L",     "EHJL", "EHL", "HJ",  "I3",    "R2",  "I4R4", "EI9",
+    "JR1", "U",  "C",  "HU",    "EHJLU", "UC",   "UJ",  "UI3", "HJU",   "HI2", "CJ",   "EHJLC",
+    "LU",  "EU", "CL", "ECJLU", "I2R2L", "W",    "WP",  "HP",  "WEJLP", "WUP", "WC"};
 
 // Text whose lines end in LF alone, now and then, as Unix text does.
 std::string withLFLines(std::string text) {
@@ -109,16 +109,108 @@ TEST_P(BulkPath, AgreesWithTheCarefulPath) {
   }
 }
 
+// WordStar text: soft returns, page breaks, high-bit word ends, soft spaces, print
+// codes, extended characters (141 and 138 among them), soft hyphens, binding spaces,
+// overprint and dot commands, mostly in lines the bulk path takes.
+std::string wordStarText(std::mt19937& random, size_t size) {
+  static const std::vector<std::string> common = {
+      "word", "wor\xe4", "Mr\xae",   " ", "  ",   "\xa0",     "   ",        "\x8d\n",
+      "\r\n", "\x8d\n",  "  \x8d\n", "x", "end.", "\r\n\r\n", "\xa0\x8d\n", "ok"};
+  static const std::vector<std::string> special = {"\x02",
+                                                   "\x13",
+                                                   "\x19",
+                                                   "\x1b\x82\x1c",
+                                                   "\x1b\x8d\x1c",
+                                                   "\x1b\x8a\x1c",
+                                                   "\x1b\r\x1c",
+                                                   "\x1b",
+                                                   "\x1f\x8d\n",
+                                                   "\x1f \r\n",
+                                                   "\x1e",
+                                                   "\x0f",
+                                                   "_\x08x",
+                                                   "x\x08",
+                                                   "\x08",
+                                                   "\r\n.pa\r\n",
+                                                   "\x8d\n.he a\r\n",
+                                                   "\r\n\xaeop\r\n",
+                                                   "\r\x8a",
+                                                   "\x8d\x8a",
+                                                   "\x8a",
+                                                   "\t",
+                                                   "\n",
+                                                   "\r",
+                                                   "\r\r\n",
+                                                   "\n\r",
+                                                   "\x82",
+                                                   "\x8f",
+                                                   "\x1c",
+                                                   "\x0c"};
+  std::string text;
+  while (text.size() < size)
+    text +=
+        random() % 12 == 0 ? special[random() % special.size()] : common[random() % common.size()];
+  return text;
+}
+
+// The WordStar reading and joined paragraphs: the bulk path, with every line that holds
+// no byte below 32 but its line end, agrees with the careful path, with a block of an
+// odd size, and with the switches it meets.
+TEST_P(BulkPath, WordStarAgreesWithTheCarefulPath) {
+  std::mt19937 random(28);
+  const std::string input = wordStarText(random, 200000);
+  for (const char* switches : {"W", "WP", "HP", "WE", "WJ", "WL", "WPEL", "WPJ", "WC", "WPC", "WU",
+                               "WPU", "WI3", "WPR2", "WEJLUPC", "HPU", "HPJL"}) {
+    PathResult bulk = convertThrough(input, switches, DefaultBlockSize);
+    PathResult careful = convertThrough(input, switches, 1);
+    PathResult odd = convertThrough(input, switches, 4096 + 17);
+    ASSERT_EQ(bulk.error, careful.error) << switches;
+    ASSERT_TRUE(bulk.output == careful.output) << switches;
+    ASSERT_TRUE(odd.output == careful.output) << switches;
+    EXPECT_EQ(bulk.lines, careful.lines) << switches;
+    EXPECT_EQ(odd.lines, careful.lines) << switches;
+    EXPECT_EQ(bulk.dropped, careful.dropped) << switches;
+    EXPECT_EQ(bulk.history.olderEmpty, careful.history.olderEmpty) << switches;
+    EXPECT_EQ(bulk.history.newerEmpty, careful.history.newerEmpty) << switches;
+  }
+}
+
 // A file of several blocks, lines crossing each block's end, against a block of an
 // odd size.
 TEST_P(BulkPath, BlockSizesAgree) {
   std::mt19937 random(99);
   const std::string input = mixedText(random, 8 * DefaultBlockSize + 12345, 500);
-  for (const char* switches : {"", "EHJL", "HU", "EJLUC"}) {
+  for (const char* switches : {"", "EHJL", "HU", "EJLUC", "WP", "WEJLU"}) {
     PathResult whole = convertThrough(input, switches, DefaultBlockSize);
     PathResult odd = convertThrough(input, switches, 64 * 1024 - 1);
     ASSERT_TRUE(whole.output == odd.output) << switches;
     EXPECT_EQ(whole.lines, odd.lines) << switches;
+  }
+}
+
+// NULs, which the chunk sweeps drop: runs of every length from one byte to more than a
+// batch, at a line's start (where a whole batch of them goes at once), inside a line,
+// before its trim, between a CR and its LF, between two line ends, and at the end of
+// the data (one more, empty, line).
+TEST_P(BulkPath, NulRunsAsTheCarefulPath) {
+  std::mt19937 random(31);
+  const std::vector<std::string> pieces = {"text", " ",      "\r\n",   "\n",
+                                           "\r",   "  \r\n", "\x8d\n", "\xe1"};
+  for (const size_t run : {size_t{1}, size_t{63}, size_t{64}, size_t{4095}, size_t{9000}}) {
+    std::string input;
+    while (input.size() < 200000) {
+      input += random() % 3 == 0 ? std::string(run + random() % 3, '\0')
+                                 : pieces[random() % pieces.size()];
+    }
+    input += std::string(run, '\0');
+    for (const char* switches : {"", "E", "U", "L", "EHLU", "C", "J", "EU"}) {
+      PathResult bulk = convertThrough(input, switches, DefaultBlockSize);
+      PathResult careful = convertThrough(input, switches, 1);
+      ASSERT_EQ(bulk.error, careful.error) << switches << " run " << run;
+      ASSERT_TRUE(bulk.output == careful.output) << switches << " run " << run;
+      EXPECT_EQ(bulk.lines, careful.lines) << switches << " run " << run;
+      EXPECT_EQ(bulk.dropped, careful.dropped) << switches << " run " << run;
+    }
   }
 }
 
@@ -333,6 +425,7 @@ void expectSameMasks(const ChunkMasks& a, const ChunkMasks& b, size_t at) {
   ASSERT_EQ(a.lf, b.lf) << at;
   ASSERT_EQ(a.careful, b.careful) << at;
   ASSERT_EQ(a.trimmed, b.trimmed) << at;
+  ASSERT_EQ(a.nul, b.nul) << at;
 }
 
 // The level's chunk masks, masked copy and packing against plain loops over the bytes,
@@ -381,6 +474,7 @@ TEST_P(BulkPath, ChunkKernelAgreesWithPlainLoops) {
           if (kept == 13) lines.cr |= bit;
           if (b == 10) lines.lf |= bit;
           if (b == 0 || b == 26 || (mark != 0 && b == mark)) lines.careful |= bit;
+          if (b == 0) lines.nul |= bit;
           if (kept == 32) lines.trimmed |= bit;
           if (kept <= 32) blankLines.trimmed |= bit;
           if (kept == 32) spaces.spaces |= bit;
@@ -392,6 +486,7 @@ TEST_P(BulkPath, ChunkKernelAgreesWithPlainLoops) {
         blankLines.cr = lines.cr;
         blankLines.lf = lines.lf;
         blankLines.careful = lines.careful;
+        blankLines.nul = lines.nul;
         expectSameMasks(masks.lines, lines, at);
         expectSameMasks(masks.blankLines, blankLines, at);
         ASSERT_EQ(masks.spaces.spaces, spaces.spaces) << at;

@@ -109,10 +109,12 @@ TEST_P(ConvertLines, WordStarLinesWithHighBitCleared) {
       {"H", "one\x8d\r\n"s, "one\r\n\r\n"s, 2, 0},
       // 138 at a line end is a line end of its own; 141 LF is one line end.
       {"H", "one\x8a\r\ntwo"s, "one\r\n\r\ntwo\r\n"s, 3, 0},
+      // A page break: a 138 right after a return is its LF.
       {"H",
        "one\x8d\x8a"
-       "two"s,
-       "one\r\n\r\ntwo\r\n"s, 3, 0},
+       "two\r\x8a"
+       "three"s,
+       "one\r\ntwo\r\nthree\r\n"s, 3, 0},
       // After an LF of the line (LF is data here) a CR is data, and so is a 141;
       // a 138 there is the pair CR LF as data.
       {"H",
@@ -163,13 +165,16 @@ TEST_P(ConvertLines, HighBitClearedBeforeTheTrim) {
   });
 }
 
-// With Unix lines a lone LF ends a line too (LF CR is two line ends) and every line is
-// written with LF; NUL and 26 are as ever.
+// With Unix lines a lone LF ends a line too (LF CR and CR CR LF are one line end each)
+// and every line is written with LF; NUL and 26 are as ever.
 TEST_P(ConvertLines, UnixLines) {
   expectCases({
       {"U", "a\nb\n"s, "a\nb\n"s, 2, 0},
       {"U", "a\r\nb\rc\n"s, "a\nb\nc\n"s, 3, 0},
-      {"U", "a\n\rb"s, "a\n\nb\n"s, 3, 0},
+      {"U", "a\n\rb"s, "a\nb\n"s, 2, 0},
+      {"U", "a \r\r\nb\r\r\n"s, "a\nb\n"s, 2, 0},
+      {"", "a \r\r\nb"s, "a\r\n\r\nb\r\n"s, 3, 0},
+      {"", "a\n\rb\r"s, "a\n\rb\r\n"s, 1, 0},
       {"U", "a\n\r\nb"s, "a\n\nb\n"s, 3, 0},
       {"U", "a\r\0\nb"s, "a\n\nb\n"s, 3, 0},
       {"U", "a  \n\tb \t\n"s, "a\n\tb \t\n"s, 2, 0},

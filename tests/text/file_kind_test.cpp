@@ -98,11 +98,13 @@ TEST(FileKind, ByteOrderMarkBytes) {
   EXPECT_EQ(byteOrderMarkBytes("text"), 0u);
 }
 
-// Switches as a short text: H clear high bit, C UTF-8, U Unix lines, E strip controls.
+// Switches as a short text: H clear high bit, W WordStar, C UTF-8, U Unix lines, E strip
+// controls.
 RunSettings given(const std::string& switches) {
   RunSettings settings;
   for (char s : switches) {
     if (s == 'H') settings.ClearHighBit = true;
+    if (s == 'W') settings.wordStar = true;
     if (s == 'C') settings.utf8Output = true;
     if (s == 'U') settings.unixLines = true;
     if (s == 'E') settings.StripControls = true;
@@ -114,6 +116,7 @@ std::string switchesOf(const RunSettings& settings) {
   std::string text;
   if (settings.StripControls) text += 'E';
   if (settings.ClearHighBit) text += 'H';
+  if (settings.wordStar) text += 'W';
   if (settings.unixLines) text += 'U';
   if (settings.utf8Output) text += 'C';
   return text;
@@ -127,14 +130,13 @@ struct ReadingCase {
   bool refused, dropMark, note;
 };
 
-// WordStar documents are read with H standing in for WordStar's own reading, which the
-// program does not have yet (readAsWordStar in kind_reading.cpp).
 const ReadingCase ReadingCases[] = {
     // /A: /U and what the kind needs; /H and /C given beside it are not used.
     {FileKind::Cp437, "", true, "UC", false, false, false},
     {FileKind::Cp437, "EH", true, "EUC", false, false, false},
-    {FileKind::WordStar, "", true, "HUC", false, false, false},
-    {FileKind::WordStar, "EC", true, "EHUC", false, false, false},
+    {FileKind::WordStar, "", true, "WUC", false, false, false},
+    {FileKind::WordStar, "EC", true, "EWUC", false, false, false},
+    {FileKind::Cp437, "W", true, "UC", false, false, false},
     {FileKind::Utf8, "HC", true, "U", false, true, false},
     {FileKind::Utf8, "E", true, "EU", false, true, false},
     {FileKind::Utf16, "C", true, "U", true, false, false},
@@ -149,6 +151,7 @@ const ReadingCase ReadingCases[] = {
     {FileKind::Utf8, "H", false, "", false, false, true},
     {FileKind::Utf8, "EC", false, "E", false, true, true},
     {FileKind::Utf8, "HUC", false, "U", false, true, true},
+    {FileKind::Utf8, "WC", false, "", false, true, true},
 };
 
 TEST(KindReading, EachKindWithAndWithoutAuto) {

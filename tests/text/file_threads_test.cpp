@@ -12,33 +12,9 @@
 
 #include "text/write_behind.h"
 #include "text_runs.h"
+#include "thread_count.h"
 
 namespace {
-
-std::string linesOf(size_t count) {
-  std::string bytes;
-  for (size_t i = 0; i < count; ++i) bytes += "line " + std::to_string(i) + "   \r\n";
-  return bytes;
-}
-
-// The threads of this process now.
-int threadsNow() {
-  DIR* tasks = opendir("/proc/self/task");
-  if (tasks == nullptr) return -1;
-  int count = 0;
-  while (const dirent* entry = readdir(tasks))
-    if (entry->d_name[0] != '.') ++count;
-  closedir(tasks);
-  return count;
-}
-
-struct ThreadCount {
-  int most = 0;
-  static void look(void* context, int64_t) {
-    auto* count = static_cast<ThreadCount*>(context);
-    count->most = std::max(count->most, threadsNow());
-  }
-};
 
 // On several processors a large input is read ahead and written behind; on one, or
 // from and to what may wait on another process (a pipe), no thread is started at all,

@@ -70,6 +70,7 @@ struct RulesCase {
 constexpr ReadRules WordStar{true, false};
 constexpr ReadRules Unix{false, true};
 constexpr ReadRules Both{true, true};
+constexpr ReadRules Extended{true, false, true};
 
 const RulesCase rulesCases[] = {
     {"141 is CR",
@@ -92,15 +93,60 @@ const RulesCase rulesCases[] = {
       "b"}},
     {"138 after an LF is CR LF as data", WordStar, "a\n\x8a\rb\r"s, {"a\n\r\n\rb"}},
     {"138 and NUL", WordStar, "a\r\0\x8a\0\x8a"s, {"a", "", ""}},
+    // A page break: 138 is the LF of the return before it.
+    {"CR 138 is one line end",
+     WordStar,
+     "a\r\x8a"
+     "b\r\x8a"s,
+     {"a", "b"}},
+    {"141 138 is one line end",
+     WordStar,
+     "a\x8d\x8a"
+     "b\x8d\x8a\x8a"s,
+     {"a", "b", ""}},
+    // With extended characters a 141 or 138 between 27 and 28 is text; 13 never is.
+    {"27 141 28 and 27 138 28 are text",
+     Extended,
+     "a\x1b\x8d\x1c"
+     "b\x1b\x8a\x1c\x8d\n"s,
+     {"a\x1b\x8d\x1c"
+      "b\x1b\x8a\x1c"}},
+    {"27 141 without 28", Extended, "a\x1b\x8dxb\x1b\x8a"s, {"a\x1b", "xb\x1b"}},
+    {"27 141 at the end of the data", Extended, "a\x1b\x8d"s, {"a\x1b"}},
+    {"27 141 before 26", Extended, "a\x1b\x8d\x1a\x1c"s, {"a\x1b"}},
+    {"27 141 then LF", Extended, "a\x1b\x8d\nb"s, {"a\x1b", "b"}},
+    {"a NUL separates 27 and 141", Extended, "a\x1b\0\x8d\x1c"s, {"a\x1b", "\x1c"}},
+    {"27 13 28 ends the line",
+     Extended,
+     "a\x1b\r\x1c"
+     "b"s,
+     {"a\x1b",
+      "\x1c"
+      "b"}},
+    {"27 141 28 without the rule", WordStar, "a\x1b\x8d\x1c"s, {"a\x1b", "\x1c"}},
     {"26 ends the data", WordStar, "a\x8d\x1a\x8d"s, {"a"}},
     {"high bytes otherwise data", WordStar, "\xe5\xa0\x8b\r\n"s, {"\xe5\xa0\x8b"}},
     {"LF ends a line", Unix, "a\nb\n"s, {"a", "b"}},
     {"CR, CR LF and LF", Unix, "a\rb\r\nc\nd"s, {"a", "b", "c", "d"}},
-    {"LF CR is two line ends", Unix, "a\n\rb"s, {"a", "", "b"}},
+    {"LF CR is one line end", Unix, "a\n\rb\n\r"s, {"a", "b"}},
+    {"CR CR LF is one line end", Unix, "a\r\r\nb\r\r\n"s, {"a", "b"}},
+    {"CR CR without LF is two", Unix, "a\r\rb"s, {"a", "", "b"}},
+    {"CR CR at the end of the data", Unix, "a\r\r"s, {"a", ""}},
+    {"CR CR before 26", Unix, "a\r\r\x1a\n"s, {"a", ""}},
+    {"CR CR CR LF", Unix, "a\r\r\r\nb"s, {"a", "", "b"}},
+    {"LF CR LF", Unix, "a\n\r\nb"s, {"a", "", "b"}},
+    {"CR LF CR", Unix, "a\r\n\rb"s, {"a", "", "b"}},
+    {"NUL inside CR CR LF", Unix, "a\r\0\r\nb"s, {"a", "", "b"}},
+    {"CR CR LF without Unix lines", WordStar, "a\r\r\nb"s, {"a", "", "b"}},
     {"NUL between CR and LF", Unix, "a\r\0\nb"s, {"a", "", "b"}},
     {"NUL skipped", Unix, "a\0b\n\0"s, {"ab", ""}},
     {"138 and 141 are text", Unix, "\x8a\x8d\n"s, {"\x8a\x8d"}},
-    {"141 LF with both", Both, "a\x8d\nb\n\x8d"s, {"a", "b", ""}},
+    {"141 LF with both, LF 141 is LF CR", Both, "a\x8d\nb\n\x8d"s, {"a", "b"}},
+    {"CR CR 138",
+     Both,
+     "a\r\r\x8a"
+     "b"s,
+     {"a", "b"}},
     {"138 with both",
      Both,
      "a\n\x8a"

@@ -12,7 +12,7 @@
 #include "text/line_pipeline.h"
 
 // Settings from a short switch text: E strip controls, H high-bit, J un-justify, L limit blank
-// lines, I<n> / R<n> insert / remove offset n.
+// lines, U Unix lines, C UTF-8, W WordStar, P paragraphs, I<n> / R<n> insert / remove offset n.
 inline RunSettings settingsFrom(const std::string& switches, PipelineState& /*state*/) {
   RunSettings settings;
   for (size_t i = 0; i < switches.size(); ++i) {
@@ -23,6 +23,8 @@ inline RunSettings settingsFrom(const std::string& switches, PipelineState& /*st
       case 'L': settings.LimitBlankLines = true; break;
       case 'U': settings.unixLines = true; break;
       case 'C': settings.utf8Output = true; break;
+      case 'W': settings.wordStar = true; break;
+      case 'P': settings.paragraphs = true; break;
       case 'I':
         settings.InsertOffset = true;
         settings.OffsetAmount = switches[++i] - '0';
