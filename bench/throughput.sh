@@ -153,7 +153,8 @@ for setting in all one; do
     esac
     [ -n "${best[dd.$setting]:-}" ] || { printf '%-40s %8s %8s\n' "${label[$name]}" "${best[$key]}" "${ms[$key]}"; continue; }
     printf '%-34s %8s %8s   %5s x dd   %5s x cat%s\n' "${label[$name]}" "${best[$key]}" "${ms[$key]}" \
-      "$(ratio "${best[$key]}" "${best[dd.$setting]}")" "$(ratio "${best[$key]}" "${best[cat.$setting]}")" "$extra"
+      "$(ratio "${best[$key]}" "${best[dd.$setting]}")" \
+      "$([ -n "${best[cat.$setting]:-}" ] && ratio "${best[$key]}" "${best[cat.$setting]}")" "$extra"
   done
 done
 [ -n "$note" ] && echo "$note"

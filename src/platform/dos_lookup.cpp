@@ -210,6 +210,10 @@ std::string listingKey(std::string directory) {
   return directory == "." ? std::string() : directory;
 }
 
+void noteMadeFolder(DirectoryListings& listings, const std::string& directory) {
+  listings.byFolder.emplace(listingKey(directory), NamesByLetters{});
+}
+
 bool hasDrivePrefix(const std::string& dosName) { return dosName.size() >= 2 && dosName[1] == ':'; }
 
 DosLookup lookUpDosName(const std::string& dosName, DirectoryListings* listings) {

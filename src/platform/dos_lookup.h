@@ -33,6 +33,14 @@ struct DirectoryListings {
   std::unordered_map<std::string, std::size_t> probeBudget;
   // The folders whose leftover copies of killed runs this run has removed.
   std::unordered_set<std::string> swept;
+  // The process's umask, which every new output's mode is made with: read once a run
+  // (-1 until then), as no thread of a run changes it.
+  int umaskBits = -1;
+  // Whether /proc names the run's open files, so that an unnamed copy can be linked
+  // in by its descriptor: -1 until asked, once a run.
+  int procFdLinks = -1;
+  // The folders whose file system makes no unnamed files: their copies are named.
+  std::unordered_set<std::string> namedCopiesOnly;
 };
 
 // A look-up and what it learnt of the last name on the way (so a caller that asks
@@ -78,6 +86,12 @@ std::string listingKey(std::string directory);
 
 // The run has made `path` (a POSIX path as the look-up gives it).
 void noteCreatedName(DirectoryListings& listings, const std::string& path);
+
+// The run has made the folder `directory`, empty: its names are those the run makes
+// there (noteCreatedName), looked up without listing it or trying their spellings. A
+// name another program makes there meanwhile is still never replaced unasked: a new
+// output goes in only while its name is free.
+void noteMadeFolder(DirectoryListings& listings, const std::string& directory);
 
 // True when the name starts with a drive prefix such as "C:".
 bool hasDrivePrefix(const std::string& dosName);

@@ -10,6 +10,12 @@
 #include "platform/interrupted_call.h"
 #include "platform/stop_signal.h"
 
+FileFacts factsOf(const struct stat& info) {
+  return FileFacts{true,        S_ISREG(info.st_mode), info.st_dev,
+                   info.st_ino, info.st_mode,          static_cast<int64_t>(info.st_size),
+                   info.st_mtim};
+}
+
 namespace {
 
 // A missing directory on the way to the file is "Path not found", not "File not found".
@@ -38,19 +44,22 @@ FileHandle openPath(const std::string& path, const std::string& shownName, int f
   const int fd = retryInterrupted(
       [&] { return ::open(path.c_str(), flags | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0666); });
   if (fd < 0) throw openError(errno, action, shownName, path);
-  // The status flags are the caller's, without O_NONBLOCK: set without being read
-  // first (F_SETFL ignores the access mode and the creation flags in them).
-  fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
-  if (!writing) {
-    struct stat info {};
-    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-      bool directory = S_ISDIR(info.st_mode);
-      ::close(fd);
-      if (directory) throw fileErrorFromErrno(EISDIR, action, shownName);
-      throw FileError{"Path/File access error", action, shownName, "not a regular file"};
-    }
+  if (writing) {
+    // The status flags are the caller's, without O_NONBLOCK: set without being read
+    // first (F_SETFL ignores the access mode and the creation flags in them).
+    fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    return FileHandle{fd, shownName};
   }
-  return FileHandle{fd, shownName};
+  struct stat info {};
+  if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    bool directory = S_ISDIR(info.st_mode);
+    ::close(fd);
+    if (directory) throw fileErrorFromErrno(EISDIR, action, shownName);
+    throw FileError{"Path/File access error", action, shownName, "not a regular file"};
+  }
+  // Only a regular file is read, and O_NONBLOCK changes nothing for its reads: the
+  // flag stays rather than cost a call a file.
+  return FileHandle{fd, shownName, factsOf(info)};
 }
 
 }  // namespace
@@ -73,6 +82,8 @@ size_t readBytes(FileHandle& file, char* buffer, size_t size) {
   throwIfStopped();  // once a block: how a running conversion notices a stop signal
   const ssize_t got = retryInterrupted([&] { return ::read(file.fd, buffer, size); });
   if (got < 0) throw fileErrorFromErrno(errno, "reading", file.name);
+  file.bytesRead += got;
+  if (got == 0 && size > 0) file.readToEnd = true;
   return static_cast<size_t>(got);
 }
 

@@ -3,18 +3,37 @@
 // POSIX path, opened as it stands (a DOS name is resolved to one before it gets here,
 // see lookUpDosName in dos_lookup.h). Failures throw FileError.
 
+#include <sys/stat.h>
+#include <sys/types.h>
+
 #include <cstddef>
 #include <cstdint>
+#include <ctime>
 #include <string>
+
+// What the system told of a file when it was opened or made, so that nothing asks
+// again: a small file costs little more than its open, read and write.
+struct FileFacts {
+  bool known = false;  // false: nothing was asked (a standard stream)
+  bool regular = false;
+  dev_t device = 0;
+  ino_t inode = 0;
+  mode_t mode = 0;
+  int64_t size = 0;
+  timespec modified{};
+};
 
 struct FileHandle {
   int fd = -1;
   std::string name;  // the name as given, for messages
+  FileFacts facts{};
+  int64_t bytesRead = 0;   // what readBytes read of it
+  bool readToEnd = false;  // a read found the end of the file
   bool isOpen() const { return fd >= 0; }
 };
 
 // Opens the existing regular file at `path` for reading, without blocking on the
-// open; `shownName` (the path when empty) is the name its messages give. Throws
+// open, with its facts; `shownName` (the path when empty) is the name its messages give. Throws
 // FileError ("File not found", ...; "Path/File access error" for anything but a
 // regular file: a directory, a fifo, a device).
 FileHandle openForReading(const std::string& path, const std::string& shownName = {});
@@ -22,6 +41,9 @@ FileHandle openForReading(const std::string& path, const std::string& shownName 
 // Creates the file at `path`, or empties it when it exists; mode 0666 less the umask.
 // Throws FileError.
 FileHandle createForWriting(const std::string& path);
+
+// The facts of a file as fstat or stat gave them.
+FileFacts factsOf(const struct stat& info);
 
 // True when both handles are the same file (device and inode), links included.
 bool sameFile(const FileHandle& a, const FileHandle& b);

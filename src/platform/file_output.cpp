@@ -8,7 +8,10 @@
 
 #include <cerrno>
 #include <chrono>
+#include <cstdio>
 #include <random>
+#include <utility>
+#include <vector>
 
 #include "platform/aside_leftovers.h"
 #include "platform/aside_lock.h"
@@ -122,8 +125,9 @@ std::string folderOf(const std::string& path) {
 // The copy's name is gone (settled or removed): its lock goes, and the spare folder
 // it was made in, once nothing else is left there.
 void forgetCopy(OutputAside& aside) {
-  if (aside.lockFd >= 0) ::close(aside.lockFd);
+  if (aside.lockFd >= 0) ::close(aside.lockFd);  // an unnamed copy goes with it
   aside.lockFd = -1;
+  aside.unnamed = false;
   if (!aside.asidePath.empty() && folderOf(aside.asidePath) != folderOf(aside.finalPath))
     removeSpareFolderIfEmpty(folderOf(aside.asidePath));
   aside.asidePath.clear();
@@ -139,6 +143,45 @@ std::string asideCandidate(const std::string& directory, unsigned attempt, int& 
   return asideNameIn(spareUsable != 0 ? spare : directory, nextAsideValue());
 }
 
+// The unnamed copy open as `fd` linked in at `target`: 0, or the errno (EEXIST where
+// the name is taken). Through /proc, as linking a descriptor itself takes a privilege.
+int linkUnnamed(int fd, const std::string& target) {
+  char source[40];
+  std::snprintf(source, sizeof source, "/proc/self/fd/%d", fd);
+  return linkat(AT_FDCWD, source, AT_FDCWD, target.c_str(), AT_SYMLINK_FOLLOW) == 0 ? 0 : errno;
+}
+
+// Unnamed copies can be made in `directory` and linked in: /proc names the process's
+// files (asked once a run), and the folder's file system has not refused one.
+bool unnamedCopiesIn(const std::string& directory, DirectoryListings* listings) {
+  if (listings != nullptr && listings->namedCopiesOnly.count(directory) != 0) return false;
+  int links = listings != nullptr ? listings->procFdLinks : -1;
+  if (links < 0) {
+    links = access("/proc/self/fd", X_OK) == 0 ? 1 : 0;
+    if (listings != nullptr) listings->procFdLinks = links;
+  }
+  return links == 1;
+}
+
+// An O_TMPFILE open that says the file system (or the kernel) makes no unnamed files.
+bool unnamedUnsupported(int err) { return err == EOPNOTSUPP || err == EISDIR || err == EINVAL; }
+
+// What a copy is when made: an empty regular file.
+FileFacts madeCopyFacts() {
+  FileFacts made;
+  made.known = true;
+  made.regular = true;
+  return made;
+}
+
+// The umask, read once a run where the run's listings are at hand (reading it means
+// setting it twice).
+mode_t runUmask(DirectoryListings* listings) {
+  if (listings == nullptr) return 0777 & ~lessUmask(0777);
+  if (listings->umaskBits < 0) listings->umaskBits = static_cast<int>(0777 & ~lessUmask(0777));
+  return static_cast<mode_t>(listings->umaskBits);
+}
+
 // Dates the copy (/K) with the input's modification time; the access time is left as
 // it is: only the date of the text is the input's. Returns 0 or the errno.
 int dateCopy(const OutputAside& aside) {
@@ -147,28 +190,11 @@ int dateCopy(const OutputAside& aside) {
   return futimens(aside.lockFd, times) == 0 ? 0 : errno;
 }
 
-}  // namespace
-
-FileHandle createOutputAside(const std::string& path, const FileHandle& input, OutputAside& aside,
-                             OutputPlacement placement, const std::string& shownName,
-                             DirectoryListings* listings) {
-  abandonOutput(aside);
-  aside = OutputAside{};
-  const std::string& shown = shownName.empty() ? path : shownName;  // for messages
-  aside.name = shown;
-  aside.replaces = placement == OutputPlacement::Replace;
-  aside.finalPath = path;
-  struct stat inputInfo {};
-  if (fstat(input.fd, &inputInfo) != 0) throw fileErrorFromErrno(errno, "reading", input.name);
-  aside.inputDevice = inputInfo.st_dev;
-  aside.inputInode = inputInfo.st_ino;
-  aside.inputTime = inputInfo.st_mtim;
-  aside.newMode = lessUmask(inputInfo.st_mode & 0777);
-  if (aside.replaces) checkReplaceable(aside);
-
-  const std::string directory = folderOf(aside.finalPath);
-  sweepOnce(directory, shown, listings);
-
+// Creates the copy under a hidden name in `directory` (the first free slot, so that
+// the next run finds it should this one be killed), locked, and sets `aside`'s copy
+// to it; returns the writer's handle. Throws FileError with nothing left behind.
+FileHandle createNamedCopy(const std::string& directory, const std::string& shown,
+                           OutputAside& aside) {
   // Private until it is complete; it gets its final mode just before the rename.
   // The first free slot, so that the next run finds it should this one be killed.
   int spareUsable = -1;  // not yet looked at
@@ -212,16 +238,146 @@ FileHandle createOutputAside(const std::string& path, const FileHandle& input, O
       throw fileErrorFromErrno(err, "creating", shown);
     }
     aside.asidePath = path;
-    return FileHandle{fd, shown};
+    return FileHandle{fd, shown, madeCopyFacts()};
   }
 }
 
+// A link that the file system refuses (no hard links there, or a limit on them).
+bool linkRefused(int err) { return err == EPERM || err == EOPNOTSUPP || err == EMLINK; }
+
+// Where the unnamed copy cannot be linked to a name: its bytes, mode and date go to a
+// new named copy, which takes its place in `aside`. Returns 0 or the errno; throws
+// FileError where the named copy cannot be made.
+int nameByCopying(OutputAside& aside) {
+  struct stat unnamed {};
+  if (fstat(aside.lockFd, &unnamed) != 0) return errno;
+  OutputAside named;
+  named.name = aside.name;
+  named.finalPath = aside.finalPath;
+  FileHandle out = createNamedCopy(folderOf(aside.finalPath), aside.name, named);
+  std::vector<char> block(1 << 20);
+  int err = 0;
+  for (off_t at = 0; err == 0;) {
+    const ssize_t got = pread(aside.lockFd, block.data(), block.size(), at);
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) {
+      err = got < 0 ? errno : 0;
+      break;
+    }
+    const size_t put = writeBytes(out, block.data(), static_cast<size_t>(got));
+    if (put != static_cast<size_t>(got)) err = ENOSPC;
+    at += got;
+  }
+  const struct timespec times[2] = {unnamed.st_atim, unnamed.st_mtim};
+  if (err == 0 &&
+      (fchmod(named.lockFd, unnamed.st_mode & 07777) != 0 || futimens(named.lockFd, times) != 0))
+    err = errno;
+  try {
+    if (err == 0) closeWrittenFile(out);
+  } catch (...) {
+    abandonOutput(named);
+    throw;
+  }
+  closeFile(out);
+  if (err != 0) {
+    abandonOutput(named);
+    return err;
+  }
+  ::close(aside.lockFd);  // the unnamed copy goes
+  aside.lockFd = std::exchange(named.lockFd, -1);
+  aside.asidePath = std::exchange(named.asidePath, {});
+  aside.unnamed = false;
+  return 0;
+}
+
+// Gives the unnamed copy a hidden name among the slots' (locked first, so that no
+// sweep takes it for a leftover), where it waits for the user's answer or the rename
+// as a named copy does; by copying it where the file system refuses the link. Returns
+// 0 or the errno.
+int nameUnnamedCopy(OutputAside& aside) {
+  lockAside(aside.lockFd);  // no other process can reach the file to hold its lock
+  const std::string directory = folderOf(aside.finalPath);
+  int spareUsable = -1;
+  for (unsigned attempt = 0; attempt <= AsideSlots + 100; ++attempt) {
+    const std::string path = asideCandidate(directory, attempt, spareUsable);
+    const int err = linkUnnamed(aside.lockFd, path);
+    if (err == 0) {
+      aside.asidePath = path;
+      aside.unnamed = false;
+      return 0;
+    }
+    if (err == ENOENT && folderOf(path) != directory) {
+      spareUsable = -1;  // a sweep removed the empty spare folder meanwhile
+      continue;
+    }
+    if (linkRefused(err)) return nameByCopying(aside);
+    if (err != EEXIST) return err;
+  }
+  return EEXIST;
+}
+
+}  // namespace
+
+FileHandle createOutputAside(const std::string& path, const FileHandle& input, OutputAside& aside,
+                             OutputPlacement placement, const std::string& shownName,
+                             DirectoryListings* listings) {
+  abandonOutput(aside);
+  aside = OutputAside{};
+  const std::string& shown = shownName.empty() ? path : shownName;  // for messages
+  aside.name = shown;
+  aside.replaces = placement == OutputPlacement::Replace;
+  aside.finalPath = path;
+  FileFacts inputFacts = input.facts;  // as the input's open told them
+  if (!inputFacts.known) {
+    struct stat inputInfo {};
+    if (fstat(input.fd, &inputInfo) != 0) throw fileErrorFromErrno(errno, "reading", input.name);
+    inputFacts = factsOf(inputInfo);
+  }
+  aside.inputDevice = inputFacts.device;
+  aside.inputInode = inputFacts.inode;
+  aside.inputTime = inputFacts.modified;
+  aside.newMode = (inputFacts.mode & 0777) & ~runUmask(listings);
+  if (aside.replaces) checkReplaceable(aside);
+
+  const std::string directory = folderOf(aside.finalPath);
+  sweepOnce(directory, shown, listings);
+
+  if (!aside.replaces && unnamedCopiesIn(directory, listings)) {
+    const int fd = retryInterrupted(
+        [&] { return ::open(directory.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC | O_NOCTTY, 0600); });
+    if (fd >= 0) {
+      // The writer closes its descriptor before the copy is linked in; the duplicate
+      // keeps the file until then (read and write: it is read back where the file
+      // system refuses the link, see nameByCopying).
+      aside.lockFd = fcntl(fd, F_DUPFD_CLOEXEC, 0);
+      if (aside.lockFd < 0) {
+        const int err = errno;
+        ::close(fd);
+        throw fileErrorFromErrno(err, "creating", shown);
+      }
+      aside.unnamed = true;
+      return FileHandle{fd, shown, madeCopyFacts()};
+    }
+    // An open interrupted every time is told as it is; a file system without unnamed
+    // files is remembered; any other failure is met again, and told as usual, by the
+    // named copy tried next.
+    if (errno == EINTR) throw fileErrorFromErrno(errno, "creating", shown);
+    if (unnamedUnsupported(errno) && listings != nullptr)
+      listings->namedCopiesOnly.insert(directory);
+  }
+
+  return createNamedCopy(directory, shown, aside);
+}
+
 SettleResult settleOutput(OutputAside& aside) {
-  if (aside.asidePath.empty()) return SettleResult::Placed;
+  if (aside.asidePath.empty() && !aside.unnamed) return SettleResult::Placed;
   int err = 0;
   int dated = 0;
   try {
-    if (aside.replaces) {
+    if (aside.replaces && aside.unnamed) err = nameUnnamedCopy(aside);  // renamed over the old
+    if (err != 0) {
+      // The copy could not be named: it goes, as a failed rename's does.
+    } else if (aside.replaces) {
       checkReplaceable(aside);
       // A link or nothing at the name: the copy is a new file, with a new file's mode.
       if (!keepAttributesOf(aside.finalPath, aside.lockFd).found)
@@ -234,9 +390,20 @@ SettleResult settleOutput(OutputAside& aside) {
         // The copy stays 0600: narrower, never wider than asked.
       }
       dated = dateCopy(aside);
-      if (dated == 0) err = placeNewOutput(aside);
-      // Another program made the name meanwhile: only the user may replace it.
-      if (err == EEXIST) return SettleResult::NameTaken;
+      if (dated == 0 && aside.unnamed) {
+        err = linkUnnamed(aside.lockFd, aside.finalPath);
+        // No links there: the copy is named, and goes in as a named one does.
+        if (linkRefused(err)) err = nameUnnamedCopy(aside);
+        if (err == 0 && !aside.unnamed) err = placeNewOutput(aside);
+      } else if (dated == 0) {
+        err = placeNewOutput(aside);
+      }
+      // Another program made the name meanwhile: only the user may replace it. The
+      // copy waits under a name of its own for the answer.
+      if (err == EEXIST) {
+        err = aside.unnamed ? nameUnnamedCopy(aside) : 0;
+        if (err == 0) return SettleResult::NameTaken;
+      }
     }
   } catch (...) {
     abandonOutput(aside);

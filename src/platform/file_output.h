@@ -24,7 +24,12 @@ struct OutputAside {
   std::string name;       // the output name as shown, for messages
   std::string finalPath;  // where the file goes when complete
   std::string asidePath;  // the copy being written; empty once settled or removed
-  int lockFd = -1;        // holds the copy's flock while the copy exists; -1 after
+  // The copy of a new output has no name at all where the file system allows
+  // (O_TMPFILE): it is linked in under the output's name when complete, so a killed
+  // run leaves nothing, and the folder gets one entry instead of a copy's and a rename.
+  bool unnamed = false;
+  int lockFd = -1;        // holds the copy's flock while the copy exists (the unnamed copy
+                          // itself, which no other process can reach); -1 after
   bool replaces = false;  // the user agreed to replace whatever holds the name
   mode_t newMode = 0600;  // what a new output gets: the input's bits less the umask
   dev_t inputDevice = 0;  // the input, which the output must never replace
@@ -33,9 +38,11 @@ struct OutputAside {
   bool keepsDate = false;  // the output gets inputTime (/K): set before settleOutput
 };
 
-// Creates the copy aside for the output at the POSIX path `path` (O_CREAT | O_EXCL |
+// Creates the copy aside for the output at the POSIX path `path`: for a new output an
+// unnamed file in its folder (O_TMPFILE, mode 0600) where the file system and /proc
+// allow, else, and for a replaced output, a hidden file (O_CREAT | O_EXCL |
 // O_NOFOLLOW, mode 0600, locked where the file system keeps locks; where it keeps none
-// the run goes on without), first removing the copies that killed runs left in that
+// the run goes on without); first removing the copies that killed runs left in that
 // directory (once a directory per run, with the run's listings; their listing of the
 // folder is used where they have one). A file made for the copy and not kept is
 // removed at once. `shownName` (the path when empty) is the name its messages give.
@@ -56,10 +63,12 @@ enum class SettleResult {
 // keepAttributesOf), with keepsDate the input's modification time, and puts it
 // under its name. So the name never holds the new text with another date, and no
 // other file is given the date. A new output goes in only while the name is free
-// (renameat2 RENAME_NOREPLACE; link and unlink where that is missing; an O_EXCL
+// (an unnamed copy by linkat, which fails when the name is taken; a named one by
+// renameat2 RENAME_NOREPLACE; link and unlink where that is missing; an O_EXCL
 // placeholder and a rename over it where both are, see placeholder_output.h);
-// NameTaken otherwise, and the caller asks the user: set `replaces` and settle again
-// on a yes, abandonOutput on anything else. A replaced output must still be
+// NameTaken otherwise, the copy then waiting aside under a hidden name, and the
+// caller asks the user: set `replaces` and settle again on a yes, abandonOutput on
+// anything else. A replaced output must still be
 // replaceable, which is the one place where the rule that an output is never its
 // input is checked: FileError "File already open" when the name means the input
 // itself (links included; concerns the input), "Path/File access error" for a folder,

@@ -7,6 +7,7 @@
 #include <csignal>
 
 int64_t regularFileSize(const FileHandle& file) {
+  if (file.facts.known) return file.facts.regular ? file.facts.size : -1;
   struct stat info;
   if (file.fd < 0 || fstat(file.fd, &info) != 0 || !S_ISREG(info.st_mode)) return -1;
   return static_cast<int64_t>(info.st_size);

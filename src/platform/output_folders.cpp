@@ -95,8 +95,8 @@ void makeOutputFolder(OutputFolders& folders, const std::string& below) {
   for (const std::string& name : namesOf(below)) {
     made = made.empty() ? name : made + "/" + name;
     const std::string shown = joined(folders.root, made);
-    if (::mkdirat(at.fd, name.c_str(), 0777) != 0 && errno != EEXIST)
-      throwFolderError(errno, shown);
+    const bool madeNow = ::mkdirat(at.fd, name.c_str(), 0777) == 0;
+    if (!madeNow && errno != EEXIST) throwFolderError(errno, shown);
     const int next = ::openat(at.fd, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (next < 0) {
       // A link opened with O_NOFOLLOW and O_DIRECTORY gives ELOOP or ENOTDIR.
@@ -117,6 +117,7 @@ void makeOutputFolder(OutputFolders& folders, const std::string& below) {
         entered.st_dev != named.st_dev || entered.st_ino != named.st_ino)
       throwNotAFolder(shown, "changed while it was entered");
     folders.ready.insert(made);
+    if (madeNow) folders.madeEmpty.insert(made);
   }
 }
 

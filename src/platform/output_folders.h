@@ -19,6 +19,8 @@ struct OutputFolders {
   ino_t rootInode = 0;
   // The folders below the root (as `below`) this run made or found, and checked.
   std::unordered_set<std::string> ready;
+  // Those of them this run made itself, so empty when made: their names need no look.
+  std::unordered_set<std::string> madeEmpty;
 };
 
 // Makes sure the folder `below` the root ('/' between names, "" the root itself) is

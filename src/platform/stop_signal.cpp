@@ -30,11 +30,17 @@ void installStopHandlers() {
   action.sa_handler = recordStop;
   sigemptyset(&action.sa_mask);
   action.sa_flags = 0;  // no SA_RESTART: a blocked read returns EINTR and sees the stop
-  // A signal the caller set to be ignored (nohup, a background job) stays ignored.
+  // One call a signal: each handler is set and the old action read in the same call,
+  // with every signal held back meanwhile, so a signal the caller set to be ignored
+  // (nohup, a background job) is ignored again before any can arrive (setting
+  // SIG_IGN drops one that came in the meantime).
+  sigset_t all, before;
+  sigfillset(&all);
+  sigprocmask(SIG_BLOCK, &all, &before);
   auto install = [&action](int signal) {
-    struct sigaction current {};
-    if (sigaction(signal, nullptr, &current) == 0 && current.sa_handler == SIG_IGN) return;
-    sigaction(signal, &action, nullptr);
+    struct sigaction old {};
+    if (sigaction(signal, &action, &old) == 0 && old.sa_handler == SIG_IGN)
+      sigaction(signal, &old, nullptr);
   };
   for (int signal : StopSignals) install(signal);
 #ifdef SIGRTMIN
@@ -43,6 +49,7 @@ void installStopHandlers() {
   // A closed pipe and a file-size limit arrive as write errors, told with their text.
   signal(SIGPIPE, SIG_IGN);
   signal(SIGXFSZ, SIG_IGN);
+  sigprocmask(SIG_SETMASK, &before, nullptr);
 }
 
 void installContinueHandler() {

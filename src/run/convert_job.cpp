@@ -185,6 +185,9 @@ bool makeOutputFolderOf(Toolkit& tk, RunState& run, const FileJob& job) {
   if (job.placement != Placement::InOutputFolder) return true;
   try {
     makeOutputFolder(run.plan.outputFolders, job.outputBelow);
+    // A folder made just now holds only what the run puts there.
+    if (run.plan.outputFolders.madeEmpty.erase(job.outputBelow) != 0)
+      noteMadeFolder(run.plan.listings, job.outputFolder);
   } catch (const FileError& error) {
     if (!run.severalFiles || faultOf(error) == FileFault::OutputFolder) throw;
     failAlone(tk, run, job, error.message(), error.failure);
@@ -196,8 +199,8 @@ bool makeOutputFolderOf(Toolkit& tk, RunState& run, const FileJob& job) {
 void convertOneJob(Toolkit& tk, RunState& run, const FileJob& job) {
   // Among several names, in a walk down a tree, or in a folder /A or /N takes whole
   // ('*.*'), the program's own outputs are met beside their inputs.
-  const bool ownOutputsMet = run.severalNames || run.options.recursive ||
-                             run.options.autoKind || run.options.dryRun;
+  const bool ownOutputsMet =
+      run.severalNames || run.options.recursive || run.options.autoKind || run.options.dryRun;
   if (ownOutputsMet && isOwnOutputName(job.foundName)) {
     if (run.options.verbose && !run.options.dryRun)
       run.told.push_back(

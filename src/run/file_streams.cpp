@@ -33,7 +33,11 @@ ByteSource fileSource(FileHandle file) {
   source.read = [](void* context, char* buffer, size_t size) {
     return readBytes(fileOf(context), buffer, size);
   };
-  source.size = [](void* context) { return fileSize(fileOf(context)); };
+  // Once a read found the end, the size is what was read, without asking again.
+  source.size = [](void* context) {
+    FileHandle& input = fileOf(context);
+    return input.readToEnd ? input.bytesRead : fileSize(input);
+  };
   source.close = [](void* context) {
     std::unique_ptr<FileHandle> file(&fileOf(context));
     closeFile(*file);

@@ -55,10 +55,21 @@ tmx send-keys -t run "set +m; . ./convert" Enter
 
 # The conversion is too quick to be watched, so it is held still once A.TX@ has
 # output (the screen has been shown with a count by then) and let go afterwards.
-# The output is written aside under a hidden name until it is complete.
+# The output is written aside until it is complete, to a file without a name in its
+# folder (shown by /proc among the program's open files as "FOLDER/#INODE (deleted)").
+copy_has_bytes() {
+  local fd folder
+  folder=$(cd "$work" && pwd -P)
+  for fd in /proc/"$(cat "$work/pid")"/fd/*; do
+    case "$(readlink "$fd" 2>/dev/null)" in
+      "$folder/#"*" (deleted)") [ -s "$fd" ] && return 0 ;;
+    esac
+  done
+  return 1
+}
 held=0
 for _ in $(seq 1 1000); do
-  if [ -s "$work/pid" ] && find "$work" -maxdepth 1 -name '.linesweep-*' -size +0 | grep -q .; then
+  if [ -s "$work/pid" ] && copy_has_bytes; then
     kill -STOP "$(cat "$work/pid")" && held=1
     break
   fi

@@ -51,20 +51,20 @@ seeded_bytes() {
 
 # A program started in the background can be caught in the middle of its work:
 # wait_midway PID OUTPUT TOTAL waits until the output has bytes (it is written aside,
-# under a hidden name in OUTPUT's directory, until it is complete), then stops PID with
-# SIGSTOP. Returns 0 when PID is stopped with OUTPUT between 1 and TOTAL-1 bytes,
+# in a file of OUTPUT's directory without a name or under a hidden one, until it is
+# complete), then stops PID with SIGSTOP. Returns 0 when PID is stopped with OUTPUT between 1 and TOTAL-1 bytes,
 # 1 when the program got to the end first (or never wrote), leaving it running.
 # MIDWAY_SIZE holds OUTPUT's size at the stop.
 wait_midway() {
   local pid=$1 out spins=0 total=$3
   MIDWAY_SIZE=0
-  until out=$(aside_of "$2") && [ -s "$out" ]; do
+  until out=$(aside_of "$2" "$pid") && [ -s "$out" ]; do
     kill -0 "$pid" 2>/dev/null || return 1
     spins=$((spins + 1))
     [ "$spins" -gt 2000000 ] && return 1
   done
   kill -STOP "$pid" 2>/dev/null || return 1
-  MIDWAY_SIZE=$(file_size "$out")
+  MIDWAY_SIZE=$(stat -L -c %s "$out" 2>/dev/null || echo 0)
   if [ "$MIDWAY_SIZE" -ge "$total" ]; then
     kill -CONT "$pid" 2>/dev/null
     return 1
@@ -86,12 +86,24 @@ expect_no_output() {
   expect_no_aside "$1" "$(dirname "$2")"
 }
 
-# aside_of OUTPUT: the hidden file that OUTPUT is written to while the run lasts.
+# aside_of OUTPUT [PID]: the file that OUTPUT is written to while the run lasts: the
+# hidden file beside it, or a new output's copy without a name, open in PID (or in a
+# process PID started, as strace starts the program) and shown by /proc as
+# "FOLDER/#INODE (deleted)".
 aside_of() {
-  local found
-  for found in "$(dirname "$1")"/.linesweep-*; do
+  local dir=${1%/*} found folder kids=() kid
+  [ "$dir" = "$1" ] && dir=.
+  for found in "$dir"/.linesweep-*; do
     [ -e "$found" ] && { echo "$found"; return 0; }
   done
+  [ -n "${2:-}" ] || return 1
+  # Quick enough to be asked again and again while a conversion runs: one program.
+  folder=$(cd "$dir" && pwd -P) || return 1
+  read -r -a kids </proc/"$2"/task/"$2"/children 2>/dev/null
+  local fds=(/proc/"$2"/fd)
+  for kid in "${kids[@]}"; do fds+=(/proc/"$kid"/fd); done
+  found=$(find "${fds[@]}" -lname "$folder/#*" -print -quit 2>/dev/null)
+  [ -n "$found" ] && { echo "$found"; return 0; }
   return 1
 }
 

@@ -376,12 +376,14 @@ case_taken_meanwhile() {
   local dir fallback
   dir=$(fresh taken)
   printf 'line one   \r\nline two\r\n' >"$dir/BIG.TXT"
-  # The same through each way of putting a new output in place: renameat2 with
-  # RENAME_NOREPLACE; link and unlink where the flag is missing; an O_EXCL create and
-  # a copy where hard links are missing too.
+  # The same through each way of putting a new output in place: the unnamed copy
+  # linked in (linkat); where that link is refused, the copy named, then renameat2
+  # with RENAME_NOREPLACE; link and unlink where the flag is missing; an O_EXCL create
+  # and a copy where hard links are missing too.
   local fallbacks=(
-    "renameat2|-e trace=openat,renameat2"
-    "link|-e trace=openat,renameat2 -e inject=renameat2:error=EINVAL"
+    "linkat|-e trace=openat,linkat"
+    "renameat2|-e trace=openat,renameat2,linkat -e inject=linkat:error=EPERM"
+    "link|-e trace=openat,renameat2,linkat -e inject=renameat2:error=EINVAL -e inject=linkat:error=EPERM"
     "copy|-e trace=openat,renameat2,link,linkat -e inject=renameat2:error=EINVAL -e inject=link,linkat:error=EPERM"
   )
   local row args
@@ -481,8 +483,8 @@ case_signal_at_rename() {
   for feed in new replaced; do
     begin_case "SIGTERM at the rename of a $feed output"
     if [ "$feed" = new ]; then rm -f "$dir/R.TX@"; else printf 'old\r\n' >"$dir/R.TX@"; fi
-    (cd "$dir" && yes | "${UNTRACED_LEAKS[@]}" strace -o /dev/null -e trace=rename,renameat,renameat2 \
-       -e inject=rename,renameat,renameat2:signal=TERM "$BIN" R.TXT >"$dir.out" 2>"$dir.err")
+    (cd "$dir" && yes | "${UNTRACED_LEAKS[@]}" strace -o /dev/null -e trace=rename,renameat,renameat2,linkat \
+       -e inject=rename,renameat,renameat2,linkat:signal=TERM "$BIN" R.TXT >"$dir.out" 2>"$dir.err")
     expect_eq "exit code" "$?" 143
     expect_eq "output" "$(cat "$dir/R.TX@")" $'text\r'
     [ -s "$dir.out" ] && fail "a stopped run wrote a final screen: $(head -c 200 "$dir.out")"
@@ -559,21 +561,36 @@ case_kept_attributes() {
   expect_eq "mode after" "$(stat -c %a "$dir/BIG.TX@")" 664
 }
 
-# After SIGKILL only the hidden copy is left; the next run writing in that folder
-# removes it, but never the copy of a run still going.
+# After SIGKILL a new output's copy, which has no name, leaves nothing at all. A
+# replaced output's copy has a hidden name (it is renamed over the old file): the kill
+# leaves it, and the next run writing in that folder removes it, but never the copy of
+# a run still going.
 case_killed_leftover() {
   local dir pid
   dir=$(fresh killed)
   big_text "$dir/BIG.TXT"
   printf 'small  \r\n' >"$dir/S.TXT"
-  begin_case "kill -9 on a new output, then a second run"
+  begin_case "kill -9 on a new output leaves nothing"
   (cd "$dir" && exec "$BIN" BIG.TXT </dev/null >/dev/null 2>&1) &
   pid=$!
   if wait_midway "$pid" "$dir/BIG.TX@" 999999999; then
     kill -KILL "$pid"
     kill -CONT "$pid" 2>/dev/null
     wait "$pid" 2>/dev/null
-    [ -e "$dir/BIG.TX@" ] && fail "a partial output under the name"
+    expect_no_output "after the kill" "$dir/BIG.TX@"
+  else
+    fail "could not catch the conversion"
+  fi
+
+  begin_case "kill -9 on a replaced output, then a second run"
+  printf 'old\r\n' >"$dir/BIG.TX@"
+  (cd "$dir" && exec "$BIN" BIG.TXT < <(yes) >/dev/null 2>&1) &
+  pid=$!
+  if wait_midway "$pid" "$dir/BIG.TX@" 999999999; then
+    kill -KILL "$pid"
+    kill -CONT "$pid" 2>/dev/null
+    wait "$pid" 2>/dev/null
+    expect_eq "the output" "$(cat "$dir/BIG.TX@")" $'old\r'
     aside_of "$dir/BIG.TX@" >/dev/null || fail "the kill left no copy (nothing to remove)"
     (cd "$dir" && "$BIN" S.TXT </dev/null >/dev/null 2>&1)
     expect_eq "second run" "$?" 0
@@ -584,7 +601,7 @@ case_killed_leftover() {
 
   begin_case "the copy of a run still going is left alone"
   rm -f "$dir/S.TX@"
-  (cd "$dir" && exec "$BIN" BIG.TXT </dev/null >/dev/null 2>&1) &
+  (cd "$dir" && exec "$BIN" BIG.TXT < <(yes) >/dev/null 2>&1) &
   pid=$!
   if wait_midway "$pid" "$dir/BIG.TX@" 999999999; then
     local copy
@@ -670,8 +687,8 @@ case_keep_date() {
   for feed in new replaced; do
     begin_case "/K: SIGTERM at the rename of a $feed output"
     if [ "$feed" = new ]; then rm -f "$dir/K.TX@"; else printf 'old\r\n' >"$dir/K.TX@"; fi
-    (cd "$dir" && yes | "${UNTRACED_LEAKS[@]}" strace -o /dev/null -e trace=rename,renameat,renameat2 \
-       -e inject=rename,renameat,renameat2:signal=TERM "$BIN" K.TXT /K >"$dir.out" 2>"$dir.err")
+    (cd "$dir" && yes | "${UNTRACED_LEAKS[@]}" strace -o /dev/null -e trace=rename,renameat,renameat2,linkat \
+       -e inject=rename,renameat,renameat2,linkat:signal=TERM "$BIN" K.TXT /K >"$dir.out" 2>"$dir.err")
     expect_eq "exit code" "$?" 143
     expect_eq "output" "$(cat "$dir/K.TX@")" $'text\r'
     expect_eq "its date" "$(stat -c %y "$dir/K.TX@")" "$want"
@@ -682,8 +699,8 @@ case_keep_date() {
   rm -f "$dir/K.TX@" "$dir.log"
   printf 'theirs\r\n' >"$dir/THEIRS"
   theirs=$(stat -c %y "$dir/THEIRS")
-  (cd "$dir" && exec "${UNTRACED_LEAKS[@]}" strace -o "$dir.log" -e trace=rename,renameat,renameat2 \
-     -e inject=rename,renameat,renameat2:delay_exit=1500000 "$BIN" K.TXT /K </dev/null \
+  (cd "$dir" && exec "${UNTRACED_LEAKS[@]}" strace -o "$dir.log" -e trace=rename,renameat,renameat2,linkat \
+     -e inject=rename,renameat,renameat2,linkat:delay_exit=1500000 "$BIN" K.TXT /K </dev/null \
      >"$dir.out" 2>"$dir.err") &
   pid=$!
   wait_for_file "$dir/K.TX@" 20 || fail "the output was never put in place"
@@ -778,7 +795,10 @@ case_drawn_name_leftover() {
     begin_case "a killed run's copy under a drawn name, $where"
     rm -rf "$dir/BIG.TX@" "$dir/S.TX@" "$spare"
     [ "$where" = "beside the slots" ] && printf 'root' >"$spare"
-    (cd "$dir" && exec "${AS_USER[@]}" "$BIN" BIG.TXT </dev/null >/dev/null 2>&1) &
+    # A replaced output's copy, which has a name (a new output's has none).
+    printf 'old\r\n' >"$dir/BIG.TX@"
+    chown nobody "$dir/BIG.TX@"
+    (cd "$dir" && exec "${AS_USER[@]}" "$BIN" BIG.TXT < <(yes) >/dev/null 2>&1) &
     pid=$!
     copy=""
     until [ -n "$copy" ] || ! kill -0 "$pid" 2>/dev/null; do
@@ -826,21 +846,29 @@ case_interrupted_open() {
      -e inject=openat:error=EINTR:when=1..5 "$BIN" E.TXT </dev/null >/dev/null 2>"$dir.err")
   expect_eq "exit code" "$?" 0
   expect_eq "output" "$(cat "$dir/E.TX@")" $'x\r'
-  for what in input copy; do
+  # The copy of a new output is opened without a name, by its folder; a replaced
+  # output's by its hidden name.
+  for what in input "new output's copy" "replaced output's copy"; do
     begin_case "EINTR at every open of the $what"
     rm -f "$dir/E.TX@"
-    if [ "$what" = input ]; then
-      path=E.TXT
-      message="linesweep: Path/File access error: opening E.TXT (Interrupted system call)"
-    else
-      path=./$(slot_name 0)
-      message="linesweep: Path/File access error: creating E.TX@ (Interrupted system call)"
-    fi
-    (cd "$dir" && timeout 120 "${UNTRACED_LEAKS[@]}" strace -o /dev/null -P "$path" -e trace=openat \
-       -e inject=openat:error=EINTR "$BIN" E.TXT </dev/null >/dev/null 2>"$dir.err")
+    message="linesweep: Path/File access error: creating E.TX@ (Interrupted system call)"
+    case $what in
+      input) path=E.TXT
+             message="linesweep: Path/File access error: opening E.TXT (Interrupted system call)" ;;
+      new*) path=. ;;
+      replaced*) path=./$(slot_name 0)
+                 printf 'old\r\n' >"$dir/E.TX@" ;;
+    esac
+    (cd "$dir" && yes | timeout 120 "${UNTRACED_LEAKS[@]}" strace -o /dev/null -P "$path" -e trace=openat \
+       -e inject=openat:error=EINTR "$BIN" E.TXT >/dev/null 2>"$dir.err")
     expect_eq "exit code (124: still trying)" "$?" 1
     expect_eq "message" "$(grep '^linesweep:' "$dir.err")" "$message"
-    expect_no_output "$what" "$dir/E.TX@"
+    if [ "$what" = "replaced output's copy" ]; then
+      expect_eq "the old output" "$(cat "$dir/E.TX@")" $'old\r'
+      expect_no_aside "$what" "$dir"
+    else
+      expect_no_output "$what" "$dir/E.TX@"
+    fi
   done
 }
 

@@ -654,7 +654,8 @@ case_interrupt_at_request() {
   pane_wait_text 20 'Enlarge to 80 x 24; Ctrl-C quits' || fail "no enlarge request: $(pane_screen)"
   wait_for_file "$STATE.pid" 10
   local tries=500
-  until copy=$(aside_of "$dir/NEW.TX@") && [ -s "$copy" ] || [ "$tries" -eq 0 ]; do
+  until copy=$(aside_of "$dir/NEW.TX@" "$(cat "$STATE.pid")") && [ -s "$copy" ] ||
+    [ "$tries" -eq 0 ]; do
     sleep 0.02
     tries=$((tries - 1))
   done

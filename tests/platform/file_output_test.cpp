@@ -68,15 +68,37 @@ class OutputAsideTest : public ::testing::Test {
     input = openForReading(tree.path("IN.TXT"));
   }
   void TearDown() override { closeFile(input); }
+  // The input as a run opens it after its mode or date was changed: what the open
+  // told of it is what its output is made with.
+  void reopenInput() {
+    closeFile(input);
+    input = openForReading(tree.path("IN.TXT"));
+  }
 
   // Writes `bytes` aside for OUT.TX@ and settles it (or abandons it when `fail`).
   void writeOutput(const std::string& bytes, bool fail,
                    OutputPlacement placement = OutputPlacement::New) {
     OutputAside aside;
+    const std::size_t entriesBefore = entriesIn(tree.root);
     FileHandle out = createOutputAside(tree.path("OUT.TX@"), input, aside, placement);
-    EXPECT_FALSE(aside.asidePath.empty());
-    EXPECT_EQ(aside.asidePath.rfind(tree.root + "/.", 0), 0u) << "aside in the output's directory";
-    EXPECT_EQ(modeOf(aside.asidePath), 0600u) << "the copy is private while it is written";
+    if (placement == OutputPlacement::New) {
+      // No name at all until it is complete: nothing of it is seen in the folder, and
+      // nothing is left should the run be killed.
+      EXPECT_TRUE(aside.unnamed);
+      EXPECT_TRUE(aside.asidePath.empty());
+      EXPECT_EQ(entriesIn(tree.root), entriesBefore);
+      struct stat copy {};
+      struct stat folder {};
+      ASSERT_EQ(fstat(out.fd, &copy), 0);
+      ASSERT_EQ(stat(tree.root.c_str(), &folder), 0);
+      EXPECT_EQ(copy.st_dev, folder.st_dev) << "aside in the output's file system";
+      EXPECT_EQ(copy.st_mode & 07777, 0600u) << "the copy is private while it is written";
+    } else {
+      EXPECT_FALSE(aside.asidePath.empty());
+      EXPECT_EQ(aside.asidePath.rfind(tree.root + "/.", 0), 0u)
+          << "aside in the output's directory";
+      EXPECT_EQ(modeOf(aside.asidePath), 0600u) << "the copy is private while it is written";
+    }
     writeAll(out, bytes);
     closeWrittenFile(out);
     if (fail)
@@ -97,6 +119,7 @@ TEST_F(OutputAsideTest, NewOutputTakesTheInputModeLessTheUmask) {
   } cases[] = {{0600, 0600}, {0644, 0644}, {0666, 0644}, {0640, 0640}, {0755, 0755}};
   for (const Case& c : cases) {
     ASSERT_EQ(chmod(tree.path("IN.TXT").c_str(), c.input), 0);
+    reopenInput();
     std::filesystem::remove(tree.path("OUT.TX@"));
     writeOutput("new\r\n", false);
     EXPECT_EQ(modeOf(tree.path("OUT.TX@")), c.output) << std::oct << c.input;
@@ -210,6 +233,7 @@ TEST_F(OutputAsideTest, TheKeptDateIsSetOnTheCopyBeforeItIsPlaced) {
   const struct timespec inputTime = {1000000000, 123456789};
   const struct timespec times[2] = {{0, UTIME_OMIT}, inputTime};
   ASSERT_EQ(utimensat(AT_FDCWD, tree.path("IN.TXT").c_str(), times, 0), 0);
+  reopenInput();
   for (const OutputPlacement placement : {OutputPlacement::New, OutputPlacement::Replace}) {
     std::filesystem::remove(tree.path("OUT.TX@"));
     if (placement == OutputPlacement::Replace) tree.write("OUT.TX@", "old");
@@ -507,7 +531,12 @@ TEST(AsideLeftoversTest, ACopyTakesTheFirstFreeSlot) {
     }
     FileHandle input = openForReading(tree.path("IN.TXT"));
     OutputAside aside;
-    FileHandle out = createOutputAside(tree.path("IN.TX@"), input, aside, OutputPlacement::New);
+    // A folder whose file system makes no unnamed files: the copy takes a slot.
+    DirectoryListings listings;
+    listings.namedCopiesOnly.insert(tree.root);
+    FileHandle out = createOutputAside(tree.path("IN.TX@"), input, aside, OutputPlacement::New,
+                                       "IN.TX@", &listings);
+    EXPECT_FALSE(aside.unnamed);
     if (c.taken < AsideSlots)
       EXPECT_EQ(aside.asidePath, asideNameIn(tree.root, c.taken));
     else if (!c.spareNameHeld)
@@ -794,6 +823,34 @@ TEST(DirectoryListingsTest, ANameMadeAfterTheListingIsMetWhenTheCopyIsPutInPlace
   abandonOutput(aside);
   closeFile(input);
   EXPECT_EQ(tree.read("IN.TX@"), "made by another program after the search");
+}
+
+// A folder the run made holds only the run's names: they are looked up without a
+// listing or a look at their spellings, and a name another program makes there
+// meanwhile is still met when the copy is put in place.
+TEST(DirectoryListingsTest, AFolderTheRunMadeKnowsItsNamesWithoutLooking) {
+  TempTree tree;
+  tree.write("IN.TXT", "input\r\n");
+  tree.makeDirectory("made");
+  DirectoryListings listings;
+  noteMadeFolder(listings, tree.path("made"));
+  noteCreatedName(listings, tree.path("made/First.TX@"));
+  tree.write("made/First.TX@", "the run's own");
+  EXPECT_EQ(lookUpInFolder(tree.path("made"), "FIRST.TX@", &listings).path,
+            tree.path("made/First.TX@"));
+  tree.write("made/LATE.TX@", "made by another program");
+  const DosLookup late = lookUpInFolder(tree.path("made"), "LATE.TX@", &listings);
+  EXPECT_FALSE(nameTaken(late)) << "the run's knowledge answers";
+  FileHandle input = openForReading(tree.path("IN.TXT"));
+  OutputAside aside;
+  FileHandle out =
+      createOutputAside(late.path, input, aside, OutputPlacement::New, "LATE.TX@", &listings);
+  writeAll(out, "converted\r\n");
+  closeWrittenFile(out);
+  EXPECT_EQ(settleOutput(aside), SettleResult::NameTaken);
+  abandonOutput(aside);
+  closeFile(input);
+  EXPECT_EQ(tree.read("made/LATE.TX@"), "made by another program");
 }
 
 TEST(DirectoryListingsTest, ListedOnceAndTheRunsOwnNamesKnown) {

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <string>
+#include <unordered_set>
 
 #include "platform/file_error.h"
 #include "temp_tree.h"
@@ -41,6 +42,19 @@ TEST(OutputFolders, MakesTheFolderAndTheFoldersBelowAsNeeded) {
   ASSERT_EQ(rmdir(tree.path("new/clean/a/b").c_str()), 0);
   makeOutputFolder(folders, "a/b");
   EXPECT_NE(access(tree.path("new/clean/a/b").c_str(), F_OK), 0);
+}
+
+// The folders the run made itself are told apart from those that were there, whose
+// names may be anything: only a made one is known to hold nothing but the run's own.
+TEST(OutputFolders, TellsTheFoldersItMadeFromThoseItFound) {
+  TempTree tree;
+  tree.makeDirectory("clean");
+  tree.makeDirectory("clean/old");
+  OutputFolders folders;
+  folders.root = tree.path("clean");
+  makeOutputFolder(folders, "old/new");
+  makeOutputFolder(folders, "fresh");
+  EXPECT_EQ(folders.madeEmpty, (std::unordered_set<std::string>{"old/new", "fresh"}));
 }
 
 // The folder as the user named it may be a link (followed); below it, a link or a
