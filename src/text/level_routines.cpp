@@ -100,7 +100,7 @@ template <class Kernel>
     if (text.bitsCleared) through = &textSteps;
   }
   const LoopSettings& settings = through->settings;
-  wordStarLine<Kernel>(*through, line, length,
+  wordStarLine<Kernel>(*through, line,
                        trimmedLength(line, length, settings.stripControls, settings.keepBits), soft,
                        softHyphen);
 }

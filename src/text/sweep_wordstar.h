@@ -119,13 +119,11 @@ template <bool Blanks, class Kernel>
             break;
           }
         }
-        wordStarLine<Kernel>(steps, line, text.length,
-                             trimmedLength(line, text.length, Blanks, keepBits), soft,
+        wordStarLine<Kernel>(steps, line, trimmedLength(line, text.length, Blanks, keepBits), soft,
                              text.softHyphen, packed >= 0);
       } else {
         const size_t end = keptEnd<Blanks>(data, masks.line, i, bit, lineStart, keepBits);
-        wordStarLine<Kernel>(steps, data + lineStart, at - lineStart, end - lineStart, soft, false,
-                             wordStar);
+        wordStarLine<Kernel>(steps, data + lineStart, end - lineStart, soft, false, wordStar);
       }
       lineStart = afterLineEnd(data, at);
       lineControls = false;

@@ -51,7 +51,7 @@ inline bool isDotCommand(const char* line, size_t length) {
 }
 
 // One line as the WordStar reading and the paragraphs leave it (bytes masked by the
-// steps' keepBits), `length` as read and `trimmed` its length once trimmed; soft when
+// steps' keepBits), `trimmed` its length once trimmed; soft when
 // it ended in a soft return; noControls when it holds no byte below 32 (bit 7 masked),
 // so that its trim is the trim of every blank. (A dot command never comes here: the
 // callers leave it out, neither written nor counted.) With
@@ -60,8 +60,8 @@ inline bool isDotCommand(const char* line, size_t length) {
 // hyphen (whose "-" goes too); the paragraph counts as one line, the limiter sees it
 // whole, and the offsets go in front of its first text. Counts the lines in LineCount.
 template <class Kernel>
-[[gnu::always_inline]] inline void wordStarLine(LineSteps& steps, const char* line, size_t length,
-                                                size_t trimmed, bool soft, bool softHyphen,
+[[gnu::always_inline]] inline void wordStarLine(LineSteps& steps, const char* line, size_t trimmed,
+                                                bool soft, bool softHyphen,
                                                 bool noControls = false) {
   const LoopSettings& settings = steps.settings;
   PipelineState& state = steps.state;
