@@ -42,7 +42,8 @@ RunName nameAfterOptions(const std::string& argument, const IsPath& isPath) {
 
 // A name read by the rules of words: "-" is the filter.
 RunName dosNameOf(std::string text) {
-  const NameSource source = text == "-" ? NameSource::Filter : NameSource::DosName;
+  const bool filter = text.size() == 1 && text[0] == '-';
+  const NameSource source = filter ? NameSource::Filter : NameSource::DosName;
   return RunName{std::move(text), source};
 }
 
