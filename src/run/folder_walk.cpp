@@ -27,14 +27,14 @@ void pushSubfolders(FolderWalk& walk, const PendingFolder& folder,
 }  // namespace
 
 std::size_t walkFolderTree(Toolkit& tk, RunState& run) {
-  const std::string& spec = run.FileSpec;
-  if (hasDrivePrefix(spec)) return 0;
-  const std::string::size_type cut = spec.find_last_of("\\/");
-  const std::string typedFolder = cut == std::string::npos ? "" : spec.substr(0, cut + 1);
+  const std::string& typed = run.FileSpec;
+  if (hasDrivePrefix(typed)) return 0;
+  const std::string::size_type cut = typed.find_last_of("\\/");
+  const std::string typedFolder = cut == std::string::npos ? "" : typed.substr(0, cut + 1);
   FolderWalk& walk = run.walk;
   walk = FolderWalk{};
   walk.walking = true;
-  walk.namePart = cut == std::string::npos ? spec : spec.substr(cut + 1);
+  walk.namePart = cut == std::string::npos ? typed : typed.substr(cut + 1);
   walk.pending.push_back(
       {typedFolder.empty() ? "" : resolveDosName(typedFolder, &run.plan.listings), typedFolder,
        ""});
