@@ -6,9 +6,9 @@
 #include <cstddef>
 
 #include "text/byte_scan.h"
-#include "text/line_loop.h"
 #include "text/line_steps.h"
 #include "text/line_survey.h"
+#include "text/loop_progress.h"
 #include "text/simd_level.h"
 
 // Which sweep a run's settings take: each line through LineSteps (the offsets), the

@@ -8,9 +8,9 @@
 #include <utility>
 
 #include "errors/file_error.h"
+#include "text/bulk_limits.h"
 #include "text/byte_scan.h"
 #include "text/level_routines.h"
-#include "text/line_loop.h"
 
 // The block keeps BlockSlack bytes after the data it reads, for the bulk path.
 LineReader::LineReader(ByteSource source, size_t blockSize)

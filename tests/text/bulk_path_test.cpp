@@ -11,13 +11,13 @@
 
 #include "line_calls.h"
 #include "simd_levels.h"
+#include "text/bulk_limits.h"
 #include "text/chunk_kernel.h"
 #include "text/kernel_avx2.h"
 #include "text/kernel_avx512.h"
 #include "text/kernel_scalar.h"
 #include "text/kernel_sse2.h"
 #include "text/level_routines.h"
-#include "text/line_loop.h"
 #include "text/unjustify.h"
 #include "text_runs.h"
 
