@@ -53,15 +53,8 @@ void LineWriter::flush(bool more) {
   if (used_ == 0) return;
   if (!open_)
     throw FileError{"Path/File access error", "writing", sink_.name, std::strerror(EBADF)};
-  // With more to come, whole pages go and the part of a page left over starts the
-  // next block, so that every write begins on a page of the file.
   PartPage carried;
-  size_t count = used_;
-  if (more && capacity_ >= 2 * PageBytes && count >= PageBytes) {
-    carried.size = count % PageBytes;
-    count -= carried.size;
-    std::memcpy(carried.bytes, block_ + count, carried.size);
-  }
+  const size_t count = setPartPageAside(more, carried);
   used_ = 0;  // taken out first, so that no block is ever written twice
   if (more && steady_) chooseWayOfWriting(count);
   if (behind_)
@@ -70,6 +63,18 @@ void LineWriter::flush(bool more) {
     writeInPlace(count, more);
   std::memcpy(block_, carried.bytes, carried.size);
   used_ = carried.size;
+}
+
+size_t LineWriter::setPartPageAside(bool more, PartPage& carried) {
+  // With more to come, whole pages go and the part of a page left over starts the
+  // next block, so that every write begins on a page of the file.
+  size_t count = used_;
+  if (more && capacity_ >= 2 * PageBytes && count >= PageBytes) {
+    carried.size = count % PageBytes;
+    count -= carried.size;
+    std::memcpy(carried.bytes, block_ + count, carried.size);
+  }
+  return count;
 }
 
 void LineWriter::chooseWayOfWriting(size_t count) {

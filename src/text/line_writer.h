@@ -66,6 +66,14 @@ struct LineWriter {
   // Writes the block, or hands it to the thread; `more` when lines are still to come,
   // which is when the thread is worth starting. Throws as appendBytes does.
   void flush(bool more);
+  // The part of a page that a flush leaves over for the next block.
+  struct PartPage {
+    char bytes[PageBytes];
+    size_t size = 0;
+  };
+  // The bytes of the block that go now: with `more`, whole pages only, the rest copied
+  // to `carried`.
+  size_t setPartPageAside(bool more, PartPage& carried);
   // Once a steady sink's output, `count` bytes more, has grown large: the rest is
   // written behind, or, on one processor, in place through larger blocks.
   void chooseWayOfWriting(size_t count);
@@ -81,12 +89,6 @@ struct LineWriter {
   void finishBehind();
   [[noreturn]] void failBehind();
   void dropSink();
-
-  // The part of a page that a flush leaves over for the next block.
-  struct PartPage {
-    char bytes[PageBytes];
-    size_t size = 0;
-  };
 
   ByteSink sink_;
   bool open_ = true;
