@@ -38,10 +38,6 @@ struct FileHandle {
 // regular file: a directory, a fifo, a device).
 FileHandle openForReading(const std::string& path, const std::string& shownName = {});
 
-// Creates the file at `path`, or empties it when it exists; mode 0666 less the umask.
-// Throws FileError.
-FileHandle createForWriting(const std::string& path);
-
 // The facts of a file as fstat or stat gave them.
 FileFacts factsOf(const struct stat& info);
 
