@@ -17,6 +17,7 @@
 #include "run/kind_sample.h"
 #include "run/open_pair.h"
 #include "run/progress_cells.h"
+#include "run/report_conversion.h"
 #include "run/run_plan.h"
 #include "text/line_pipeline.h"
 #include "toolkit/colours.h"
@@ -155,19 +156,7 @@ void reportOneJob(RunState& run, const FileJob& job) {
            shownEscaped(earlier->inputName) + " in this run");
     } else {
       line.replaces = nameTaken(output);
-      LineReader reader(fileSource(input.take()));
-      startReader(reader, reading);
-      reader.surveyLineEnds();
-      LineWriter writer(discardingSink(job.outputName));
-      run.pipeline.LineCount = run.pipeline.DroppedCount = 0;
-      const InputCounts counts =
-          convertLines(reader, writer, reading.reading.settings, run.pipeline, ProgressHook{});
-      writer.close();
-      line.lineEnds = lineEndsName(lineEndsOf(counts.lineEnds));
-      line.lines = run.pipeline.LineCount - run.pipeline.DroppedCount;
-      line.inputBytes = reader.size();
-      line.outputBytes = writer.size();
-      line.notes = fileNoteTexts(reading, counts);
+      convertForReport(input.take(), reading, job.outputName, run.pipeline, line);
       run.reportTotals.inputBytes += line.inputBytes;
       run.reportTotals.outputBytes += line.outputBytes;
       noteWritten(run.plan, job, output);  // as a run would have written it

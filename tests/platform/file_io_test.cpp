@@ -7,10 +7,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <functional>
 #include <string>
 
 #include "other_user.h"
+#include "platform/closed_pipe.h"
 #include "platform/dos_lookup.h"
 #include "platform/file_error.h"
 #include "platform/file_output.h"
@@ -221,6 +223,31 @@ TEST(WriteBytes, AFullDiskGivesAShortCount) {
   ASSERT_TRUE(output.isOpen()) << "this test needs /dev/full";
   EXPECT_EQ(writeBytes(output, "line\r\n", 6), 0u);
   closeFile(output);
+}
+
+// A write to a pipe whose reader has gone fails (SIGPIPE is ignored, as the run ignores
+// it) with an error that keeps its errno, so that the run can end as a closed pipe ends;
+// no other write failure, and none of the program's own, is taken for one.
+TEST(WriteBytes, APipeWithoutItsReaderIsAClosedPipe) {
+  int ends[2];
+  ASSERT_EQ(pipe(ends), 0);
+  close(ends[0]);
+  void (*before)(int) = signal(SIGPIPE, SIG_IGN);
+  FileHandle output{ends[1], "standard output"};
+  try {
+    writeBytes(output, "line\r\n", 6);
+    ADD_FAILURE() << "the write went through";
+  } catch (const FileError& error) {
+    EXPECT_EQ(error.systemError, EPIPE);
+    EXPECT_TRUE(isClosedPipe(error));
+    EXPECT_EQ(error.message(),
+              "linesweep: Path/File access error: writing standard output (Broken pipe)");
+  }
+  signal(SIGPIPE, before);
+  closeFile(output);
+  EXPECT_FALSE(isClosedPipe(fileErrorFromErrno(ENOSPC, "writing", "standard output")));
+  EXPECT_FALSE(isClosedPipe(fileErrorFromErrno(EIO, "writing", "standard output")));
+  EXPECT_FALSE(isClosedPipe(FileError{"Disk full", "writing", "A.TX@", "No space left on device"}));
 }
 
 }  // namespace
