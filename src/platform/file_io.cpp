@@ -66,6 +66,14 @@ bool sameFile(const FileHandle& a, const FileHandle& b) {
   return first.st_dev == second.st_dev && first.st_ino == second.st_ino;
 }
 
+bool isFileAt(const FileHandle& file, const std::string& path) {
+  struct stat there, open;
+  if (stat(path.c_str(), &there) != 0) return false;
+  if (file.facts.known)
+    return there.st_dev == file.facts.device && there.st_ino == file.facts.inode;
+  return fstat(file.fd, &open) == 0 && there.st_dev == open.st_dev && there.st_ino == open.st_ino;
+}
+
 size_t readBytes(FileHandle& file, char* buffer, size_t size) {
   throwIfStopped();  // once a block: how a running conversion notices a stop signal
   const ssize_t got = retryInterrupted([&] { return ::read(file.fd, buffer, size); });

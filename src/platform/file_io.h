@@ -44,6 +44,10 @@ FileFacts factsOf(const struct stat& info);
 // True when both handles are the same file (device and inode), links included.
 bool sameFile(const FileHandle& a, const FileHandle& b);
 
+// True when `path` (its links followed) names the open `file` itself; false when it
+// names another file or nothing.
+bool isFileAt(const FileHandle& file, const std::string& path);
+
 // Reads up to `size` bytes; returns 0 at the end of the file. An interrupted read is
 // made again, a bounded number of times (retryInterrupted), as are the opens and
 // writes here. Throws FileError("...", "reading", ...) on failure.

@@ -154,6 +154,9 @@ void reportOneJob(RunState& run, const FileJob& job) {
     } else if (const WrittenOutput* earlier = writtenBefore(run.plan, output)) {
       fail("not converted: its output " + shownEscaped(earlier->onDisk) + " was written from " +
            shownEscaped(earlier->inputName) + " in this run");
+    } else if (nameTaken(output) && isFileAt(input.file, output.path)) {
+      // A run would meet the input itself at the output's name.
+      fail(reportedError(FileError{"File already open", "creating", shownOutput(job), ""}));
     } else {
       line.replaces = nameTaken(output);
       convertForReport(input.take(), reading, job.outputName, run.pipeline, line);
@@ -186,11 +189,7 @@ bool makeOutputFolderOf(Toolkit& tk, RunState& run, const FileJob& job) {
 }
 
 void convertOneJob(Toolkit& tk, RunState& run, const FileJob& job) {
-  // Among several names, in a walk down a tree, or in a folder /A or /N takes whole
-  // ('*.*'), the program's own outputs are met beside their inputs.
-  const bool ownOutputsMet =
-      run.severalNames || run.options.recursive || run.options.autoKind || run.options.dryRun;
-  if (ownOutputsMet && isOwnOutputName(job.foundName)) {
+  if (passesOver(job)) {
     if (run.options.verbose && !run.options.dryRun)
       run.told.push_back(
           {"linesweep: skipped " + shownEscaped(job.inputName) + " (an output of this program)"});
