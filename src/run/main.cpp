@@ -111,6 +111,10 @@ int main(int argc, char** argv) {
     // The report (/N) draws nothing and asks nothing, at a terminal too.
     ConsoleChoice choice =
         words.options.dryRun ? silentConsole() : selectConsole(words.options.quiet);
+    if (!choice.failure.empty()) {
+      std::cerr << choice.failure << '\n';
+      return 1;
+    }
     terminal = choice.terminal;
     Toolkit tk(*choice.console);
     exitCode = runGuarded(message, [&] {
