@@ -131,7 +131,7 @@ if [ -n "$module_rel" ]; then
   else
     pass "neither the program nor its module carries an RPATH or RUNPATH"
   fi
-  exported=$(nm -D --defined-only "$module" 2>/dev/null | awk '$2 == "T" { print $3 }')
+  exported=$(nm -D --defined-only "$module" 2>/dev/null | awk '{ print $NF }')
   [ "$exported" = linesweepTerminalModule ] && pass "the module exports its one entry alone" ||
     fail "the module exports '$(tr '\n' ' ' <<<"$exported")'"
 fi

@@ -84,9 +84,10 @@ class ModuleTerminal : public Console {
   std::abort();
 }
 
+// True unless nothing is there: a module there that cannot be read is told as such.
 bool exists(const std::string& path) {
   struct stat about {};
-  return stat(path.c_str(), &about) == 0 || errno != ENOENT;
+  return stat(path.c_str(), &about) == 0 || (errno != ENOENT && errno != ENOTDIR);
 }
 
 // The module's table from the first of `paths` that exists; nullptr with `error` set

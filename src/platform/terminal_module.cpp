@@ -54,7 +54,8 @@ TerminalOutcome guarded(TerminalSession* session, Call call) noexcept {
     }
   } catch (...) {
     outcome.end = TerminalEnd::Failed;
-    session->told = FileError{};
+    outcome.failure = "the terminal console failed";
+    return outcome;
   }
   outcome.failure = session->told.failure.c_str();
   outcome.action = session->told.action.c_str();
