@@ -6,8 +6,9 @@
 // What the processor has and the system lets programs use, as the C library found it
 // when the process started. The compiler's own test (__builtin_cpu_supports) links in
 // a start-up routine that asks the processor again in every run, some 40 us under a
-// hypervisor, where each question traps.
-#if defined(LINESWEEP_WIDE_LEVELS) && __has_include(<sys/platform/x86.h>)
+// hypervisor, where each question traps. (The C library's header is C that g++ takes
+// and clang++ does not.)
+#if defined(LINESWEEP_WIDE_LEVELS) && __has_include(<sys/platform/x86.h>) && !defined(__clang__)
 #include <sys/platform/x86.h>
 #define LINESWEEP_HAS(gcc_name, glibc_name) CPU_FEATURE_ACTIVE(glibc_name)
 #else
