@@ -10,8 +10,8 @@
 # Then FILES outputs replaced (each answered Y) against FILES new ones, on all
 # processors: a rename over an existing file costs the file system more than one
 # onto a free name. Then one process a file: EXEC_FILES one-line files, each given to
-# its own `linesweep NAME` by `find -exec`, against `dos2unix` run the same way (where
-# it is installed), on all processors. Then a tree: TREE_FILES small files in 100
+# its own `linesweep NAME` by `find -exec`, against `dos2unix -n NAME NAME.out` run the
+# same way (where it is installed), on all processors. Then a tree: TREE_FILES small files in 100
 # folders (10 folders of 10), converted by one `linesweep '*.TXT' /S` (each output
 # beside its input) and by one `linesweep '*.TXT' /S --output-dir=COPY` against one
 # `cp -r` of the same tree, round after round, on all processors and under
@@ -123,8 +123,9 @@ measure_replaced() {
 }
 run_linesweep_yes() { (cd "$1" && yes | "$linesweep" '*.TXT'); }
 
-# One process a one-line file: linesweep writes NAME.TX@ beside each, dos2unix
-# rewrites each in place (so its folder is made afresh before every round).
+# One process a one-line file: linesweep writes NAME.TX@ beside each, and dos2unix -n
+# writes NAME.TXT.out beside each, a new file as linesweep's is (both folders are
+# cleared of outputs before every round).
 make_one_liners() {
   rm -rf "$1"
   mkdir -p "$1"
@@ -134,7 +135,7 @@ make_one_liners() {
   sync -f "$1" 2>/dev/null || sync
 }
 run_exec_linesweep() { (cd "$1" && find . -name '*.TXT' -exec "$linesweep" {} \;); }
-run_exec_dos2unix() { (cd "$1" && find . -name '*.TXT' -exec dos2unix -q {} \;); }
+run_exec_dos2unix() { (cd "$1" && find . -name '*.TXT' -exec dos2unix -q -n {} {}.out \;); }
 measure_exec() {
   if ! command -v dos2unix >/dev/null 2>&1; then
     echo "one process a file: dos2unix is not installed, not measured"
@@ -143,15 +144,17 @@ measure_exec() {
   local -a ours=() theirs=()
   local round
   make_one_liners "$scratch/exec-linesweep"
+  make_one_liners "$scratch/exec-dos2unix"
   for ((round = 0; round < runs; round++)); do
     find "$scratch/exec-linesweep" -name '*.TX@' -delete
     sync -f "$scratch" 2>/dev/null || sync
     ours+=("$(seconds run_exec_linesweep "$scratch/exec-linesweep")")
-    make_one_liners "$scratch/exec-dos2unix"
+    find "$scratch/exec-dos2unix" -name '*.out' -delete
+    sync -f "$scratch" 2>/dev/null || sync
     theirs+=("$(seconds run_exec_dos2unix "$scratch/exec-dos2unix")")
   done
   local which a b
-  echo "one process a file (find -exec): ${EXEC_FILES:-2000} one-line files, $runs rounds"
+  echo "one process a file (find -exec, against dos2unix -n): ${EXEC_FILES:-2000} one-line files, $runs rounds"
   for which in best median; do
     a=$(printf '%s\n' "${ours[@]}" | $which)
     b=$(printf '%s\n' "${theirs[@]}" | $which)

@@ -110,7 +110,39 @@ changelog_version=$(gzip -dc "$doc/changelog.gz" 2>/dev/null | sed -n '1s/^lines
 [ "$changelog_version" = "$version" ] && pass "the changelog's latest entry is $version" ||
   fail "the changelog's latest entry is '$changelog_version', the project is $version"
 
+# The terminal console's module, in the program's private library folder
+# (lib/<triplet>/linesweep where the system has a triplet).
+module_rel=$(cd "$prefix" 2>/dev/null && find lib -name linesweep-terminal.so 2>/dev/null | head -n 1)
+module=$prefix/$module_rel
+if [[ "$module_rel" =~ ^lib/([a-z0-9_]+-[a-z0-9_]+-[a-z0-9_]+/)?linesweep/linesweep-terminal\.so$ ]]; then
+  pass "the terminal module is installed in the private folder $(dirname "$module_rel")"
+else
+  fail "no terminal module in lib/<triplet>/linesweep or lib/linesweep (found '$module_rel')"
+fi
+if [ -n "$module_rel" ]; then
+  if readelf -S "$module" 2>/dev/null | grep -q '\.debug_info\|\.symtab'; then
+    fail "cmake --install left debug information or symbols in the terminal module"
+  else
+    pass "the terminal module is stripped ($(wc -c <"$module") bytes)"
+  fi
+  check "the terminal module is mode rw-r--r--" test "$(stat -c %a "$module")" = 644
+  if readelf -d "$module" "$program" 2>/dev/null | grep -q 'RPATH\|RUNPATH'; then
+    fail "the program or its module carries an RPATH or RUNPATH"
+  else
+    pass "neither the program nor its module carries an RPATH or RUNPATH"
+  fi
+  exported=$(nm -D --defined-only "$module" 2>/dev/null | awk '{ print $NF }')
+  [ "$exported" = linesweepTerminalModule ] && pass "the module exports its one entry alone" ||
+    fail "the module exports '$(tr '\n' ' ' <<<"$exported")'"
+fi
+if readelf -d "$program" 2>/dev/null | grep -q 'NEEDED.*\(ncurses\|tinfo\)'; then
+  fail "the program itself links curses: a run without a terminal would load it"
+else
+  pass "the program itself does not link curses"
+fi
+
 expected_files="bin/linesweep
+$module_rel
 share/bash-completion/completions/linesweep
 share/doc/linesweep/README.md
 share/doc/linesweep/changelog.gz
@@ -168,6 +200,29 @@ if [ -x "$program" ]; then
   else
     fail "the installed program does not convert REPORT.TXT as expected"
   fi
+fi
+
+# The installed program at a terminal (a pseudo-terminal that script(1) gives it) finds
+# its module in the installed place and draws: its closing summary names the file.
+terminal_run() { # program directory
+  local prog=$1 dir=$2
+  mkdir -p "$dir" || return 1
+  printf 'one  \r\n' >"$dir/REPORT.TXT"
+  (cd "$dir" && TERM=xterm-256color LC_ALL=C.UTF-8 \
+    script -qec "stty cols 80 rows 25; '$prog' REPORT.TXT" /dev/null </dev/null >screen.txt 2>&1) ||
+    { echo "      exit status $?: $(tr -d '\033' <"$dir/screen.txt" | tail -c 300)"; return 1; }
+  printf 'one\r\n' | cmp -s - "$dir/REPORT.TX@" || { echo "      wrong output bytes"; return 1; }
+  # Drawn on the terminal, not told headless: curses took the alternate screen.
+  grep -qF $'\e[?1049h' "$dir/screen.txt" || { echo "      nothing drawn on the terminal"; return 1; }
+}
+if [ -x "$program" ] && command -v script >/dev/null 2>&1; then
+  if terminal_run "$program" "$scratch/terminal"; then
+    pass "the installed program converts a file at a terminal, through its module"
+  else
+    fail "the installed program does not run at a terminal"
+  fi
+elif [ -x "$program" ]; then
+  fail "needs script (util-linux) to run the installed program at a terminal"
 fi
 
 # --- the manual page ---------------------------------------------------------
@@ -246,11 +301,11 @@ if [ -n "$deb" ]; then
     if [ -n "$need" ] && ! grep -qxF "$need" <<<"$depend_names"; then
       fail "the program links $soname but Depends ('$depends') names no $need"; deps_ok=0
     fi
-  done < <(readelf -d "$program" 2>/dev/null | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p')
+  done < <(readelf -d "$program" "$module" 2>/dev/null | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p')
   [ $deps_ok = 1 ] && pass "Depends covers every linked library: $depends"
 
   listing=$(dpkg-deb -c "$deb" 2>/dev/null)
-  for path in ./usr/bin/linesweep ./usr/share/man/man1/linesweep.1.gz \
+  for path in ./usr/bin/linesweep ./usr/$module_rel ./usr/share/man/man1/linesweep.1.gz \
               ./usr/share/bash-completion/completions/linesweep \
               ./usr/share/doc/linesweep/copyright ./usr/share/doc/linesweep/changelog.gz; do
     check "the package holds $path" grep -q " $path\$" <<<"$listing"
@@ -261,6 +316,7 @@ if [ -n "$deb" ]; then
     fail "files in the package not owned by root/root"
   fi
   check "/usr/bin/linesweep is mode rwxr-xr-x" grep -q '^-rwxr-xr-x .* ./usr/bin/linesweep$' <<<"$listing"
+  check "the terminal module is mode rw-r--r--" grep -q "^-rw-r--r-- .* ./usr/$module_rel\$" <<<"$listing"
   check "the bash completion is mode rw-r--r--" \
     grep -q '^-rw-r--r-- .* ./usr/share/bash-completion/completions/linesweep$' <<<"$listing"
 
@@ -273,6 +329,11 @@ if [ -n "$deb" ]; then
     fi
     out=$("$unpacked/usr/bin/linesweep" --version </dev/null 2>/dev/null)
     [ "${out%% (byte kernels: *)}" = "linesweep $version" ] && pass "the packaged program runs" || fail "the packaged program gave '$out'"
+    if command -v script >/dev/null 2>&1 && terminal_run "$unpacked/usr/bin/linesweep" "$scratch/terminal-deb"; then
+      pass "the packaged program converts a file at a terminal, through its packaged module"
+    else
+      fail "the packaged program does not run at a terminal"
+    fi
   else
     fail "dpkg-deb -x"
   fi

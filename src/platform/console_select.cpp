@@ -9,7 +9,7 @@
 #include "platform/file_error.h"
 #include "platform/headless_console.h"
 #include "platform/stop_signal.h"
-#include "platform/terminal_console.h"
+#include "platform/terminal_loader.h"
 
 ClosedStandardFiles openClosedStandardFiles() {
   ClosedStandardFiles closed;
@@ -32,13 +32,18 @@ ConsoleChoice selectConsole(bool quiet) {
   // is elsewhere: the screens then go to /dev/tty.
   bool keysFromTerminal = isatty(STDIN_FILENO) == 1;
   if (keysFromTerminal) {
-    std::string error;
-    if (auto terminal = TerminalConsole::open(error)) {
-      choice.console = std::move(terminal);
+    TerminalOpened opened = openTerminal(installedTerminalModulePaths(),
+                                         TerminalHooks{&StopSignal, &ContinuedAfterStop});
+    if (opened.console) {
+      choice.console = std::move(opened.console);
       choice.terminal = true;
       return choice;
     }
-    const std::string notice = "linesweep: cannot use the terminal (" + shownEscaped(error) +
+    if (opened.moduleMissing) {
+      choice.failure = "linesweep: cannot use the terminal: " + shownEscaped(opened.error);
+      return choice;
+    }
+    const std::string notice = "linesweep: cannot use the terminal (" + shownEscaped(opened.error) +
                                "); reading keys from standard input";
     std::fprintf(stderr, "%s\n", notice.c_str());
   }
@@ -62,5 +67,7 @@ ConsoleChoice silentConsole() {
   // Its keys come from /dev/null, which ends at once; the descriptor lasts as long as
   // the process.
   const int nothing = open("/dev/null", O_RDONLY | O_CLOEXEC);
-  return ConsoleChoice{std::make_unique<HeadlessConsole>(nothing, -1), false};
+  ConsoleChoice choice;
+  choice.console = std::make_unique<HeadlessConsole>(nothing, -1);
+  return choice;
 }

@@ -2,12 +2,16 @@
 // The one place that decides which console shows the run.
 
 #include <memory>
+#include <string>
 
 #include "toolkit/console.h"
 
 struct ConsoleChoice {
   std::unique_ptr<Console> console;
   bool terminal = false;
+  // Not empty when the run cannot start: the terminal is to be drawn on but its module
+  // cannot be loaded. The one line to tell on standard error; there is no console.
+  std::string failure;
 };
 
 // Which of the standard descriptors were closed at start.
@@ -28,7 +32,8 @@ ClosedStandardFiles openClosedStandardFiles();
 // headless console. A terminal that cannot be used (TERM unset, dumb or unknown)
 // gets a one-line notice on standard error, and the run goes on headless, its
 // questions told on the terminal (/dev/tty; standard error when that cannot be
-// opened). With quiet, the headless console writes no final screen.
+// opened). With quiet, the headless console writes no final screen. Only a run at a
+// terminal loads the terminal console's module.
 ConsoleChoice selectConsole(bool quiet = false);
 
 // Installs the stop handlers and gives a console that shows nothing and whose every

@@ -11,28 +11,10 @@
 
 namespace {
 
-bool blankCell(const Cell& cell) { return cell.code == 32 || cell.code == 0; }
-
 // The single and double lines of code page 437 (179 to 218) that frames are drawn in.
 bool frameGlyph(uint8_t code) { return code >= 179 && code <= 218; }
 
 }  // namespace
-
-std::string headlessScreenText(const ScreenModel& model) {
-  std::string text;
-  size_t keep = 0;  // length of the text up to the last row with anything in it
-  for (int row = 1; row <= ScreenRows; ++row) {
-    int width = ScreenColumns;
-    while (width > 0 && blankCell(model.at(row, width))) --width;
-    for (int column = 1; column <= width; ++column) {
-      appendUtf8(text, cp437ToUnicode(model.at(row, column).code));
-    }
-    text += '\n';
-    if (width > 0) keep = text.size();
-  }
-  text.resize(keep);
-  return text;
-}
 
 HeadlessConsole::HeadlessConsole(int inputFd, int outputFd) : outputFd_(outputFd) {
   reader_.fd = inputFd;

@@ -7,11 +7,8 @@
 #include <string_view>
 
 #include "platform/headless_keys.h"
+#include "platform/headless_screen_text.h"
 #include "toolkit/console.h"
-
-// The screen as UTF-8 text: one line per row, each ended by LF, trailing blanks
-// removed, trailing empty rows left out.
-std::string headlessScreenText(const ScreenModel& model);
 
 // The question the screen asks where its cursor waits, as one line of UTF-8 text:
 // the cursor's row from just after the nearest frame to the cursor's left (or from the

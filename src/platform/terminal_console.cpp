@@ -8,15 +8,16 @@
 
 #include <cerrno>
 #include <clocale>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <exception>
 
+#include "errors/run_stopped.h"
 #include "platform/cp437_glyphs.h"
 #include "platform/file_error.h"
-#include "platform/headless_console.h"
-#include "platform/stop_signal.h"
+#include "platform/headless_screen_text.h"
 #include "platform/terminal_cursor.h"
 #include "platform/terminal_final_screen.h"
 #include "platform/terminal_view.h"
@@ -90,7 +91,8 @@ int writeAll(int fd, const std::string& text) {
 
 }  // namespace
 
-std::unique_ptr<TerminalConsole> TerminalConsole::open(std::string& error) {
+std::unique_ptr<TerminalConsole> TerminalConsole::open(const TerminalHooks& hooks,
+                                                       std::string& error) {
   const char* term = std::getenv("TERM");
   if (term == nullptr || *term == '\0') {
     error = "TERM is not set";
@@ -106,6 +108,7 @@ std::unique_ptr<TerminalConsole> TerminalConsole::open(std::string& error) {
   }
   std::setlocale(LC_CTYPE, "");
   std::unique_ptr<TerminalConsole> console(new TerminalConsole());
+  console->hooks_ = hooks;
   console->utf8_ = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
   if (isatty(STDOUT_FILENO) == 1) {
     console->out_ = stdout;
@@ -133,7 +136,6 @@ std::unique_ptr<TerminalConsole> TerminalConsole::open(std::string& error) {
   }
   ActiveTerminal = console.get();
   registerExitPaths();
-  installContinueHandler();
 
   console->keys_ = prepareTerminalKeys();
   console->monochrome_ = !has_colors();
@@ -168,8 +170,13 @@ void TerminalConsole::restore() {
   screen_ = nullptr;
 }
 
+void TerminalConsole::throwIfStopped() const {
+  if (int signal = hooks_.stop->load(std::memory_order_relaxed); signal != 0)
+    throw RunStopped{signal};
+}
+
 bool TerminalConsole::resumeAfterStop() {
-  if (!active_ || !ContinuedAfterStop.exchange(false)) return false;
+  if (!active_ || !hooks_.continued->exchange(false)) return false;
   // Whoever had the terminal while the program was stopped may have left it in line
   // mode, out of the keypad mode or showing other text. Leaving curses and coming
   // back, as its own handling of Ctrl-Z does, sets the modes again at the next
@@ -205,7 +212,7 @@ void TerminalConsole::takeKeysBehindRequest(const ScreenModel& model) {
   constexpr int MostKeys = 64;
   for (int taken = 0; taken < MostKeys && !currentView().fits; ++taken) {
     if (readOnce(model, 0).end == KeyReadEnd::Nothing) return;
-    if (StopSignal.load(std::memory_order_relaxed) != 0) return;
+    if (hooks_.stop->load(std::memory_order_relaxed) != 0) return;
   }
 }
 
@@ -298,7 +305,7 @@ TerminalKeyRead TerminalConsole::readOnce(const ScreenModel& model, int timeoutM
       // SIGHUP ignored nothing else tells of that, and every later read fails at once.
       pollfd watch{STDIN_FILENO, POLLIN, 0};
       if (poll(&watch, 1, 0) == 1 && (watch.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0)
-        StopSignal = SIGHUP;
+        hooks_.stop->store(SIGHUP);
       return read;
     }
     case KeyReadEnd::Resized:
@@ -315,7 +322,7 @@ TerminalKeyRead TerminalConsole::readOnce(const ScreenModel& model, int timeoutM
     // user cannot see. Ctrl-C is the way out it offers, and ends the run as a SIGINT
     // would, whatever was asked or done.
     if (read.key.charCode == CtrlC) {
-      StopSignal = SIGINT;
+      hooks_.stop->store(SIGINT);
     } else {
       beep();
     }

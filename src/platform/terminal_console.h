@@ -11,6 +11,7 @@
 
 #include "platform/terminal_colours.h"
 #include "platform/terminal_keys.h"
+#include "platform/terminal_module.h"
 #include "platform/terminal_view.h"
 #include "toolkit/console.h"
 
@@ -21,8 +22,9 @@ class TerminalConsole : public Console {
   // Takes over the terminal on standard input, drawing on standard output, or on
   // /dev/tty when standard output is not a terminal. Returns nullptr and sets
   // `error` to the reason (no TERM, an unknown or dumb terminal) when it cannot.
-  // Install the stop handlers first, so that curses leaves them alone.
-  static std::unique_ptr<TerminalConsole> open(std::string& error);
+  // Install the stop handlers first, so that curses leaves them alone; the handler of
+  // SIGCONT is the caller's to install once the terminal is open.
+  static std::unique_ptr<TerminalConsole> open(const TerminalHooks& hooks, std::string& error);
 
   ~TerminalConsole() override;
   TerminalConsole(const TerminalConsole&) = delete;
@@ -68,6 +70,10 @@ class TerminalConsole : public Console {
   // did.
   bool resumeAfterStop();
 
+  // Throws RunStopped when the stop flag is set.
+  void throwIfStopped() const;
+
+  TerminalHooks hooks_;
   screen* screen_ = nullptr;
   // Where the screens are drawn: standard output, or /dev/tty (owned) when standard
   // output is not the terminal.

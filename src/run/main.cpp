@@ -1,11 +1,12 @@
 // linesweep: copies old-style text files to cleaned copies (NAME.TXT -> NAME.TX@).
 
 #include <cerrno>
+#include <cstdio>
 #include <exception>
 #include <initializer_list>
-#include <iostream>
 #include <new>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/closed_pipe.h"
@@ -18,6 +19,16 @@
 #include "run/usage.h"
 
 namespace {
+
+// Standard output and standard error through stdio, not iostreams: a run starts
+// without setting up the streams and their locale, which a process a file pays for.
+void put(std::FILE* to, std::string_view text) { std::fwrite(text.data(), 1, text.size(), to); }
+void putLine(std::FILE* to, std::string_view line) {
+  // What standard output holds goes first, as when the two go to one file.
+  if (to == stderr) std::fflush(stdout);
+  put(to, line);
+  std::fputc('\n', to);
+}
 
 bool isOneOf(const std::vector<std::string>& arguments,
              std::initializer_list<const char*> commandLines) {
@@ -66,11 +77,11 @@ int main(int argc, char** argv) {
   const ClosedStandardFiles closed = openClosedStandardFiles();
   const std::vector<std::string> arguments(argv + 1, argv + argc);
   if (isOneOf(arguments, {"--help", "-h", "/?"})) {
-    std::cout << helpText();
+    put(stdout, helpText());
     return 0;
   }
   if (isOneOf(arguments, {"--version", "-V"})) {
-    std::cout << versionText();
+    put(stdout, versionText());
     return 0;
   }
 
@@ -80,19 +91,19 @@ int main(int argc, char** argv) {
   const CommandWords words = parseCommandWords(arguments, switches);
   if (!words.error.empty()) {
     // Nothing is converted on a command line that asks for what does not exist.
-    std::cerr << words.error << '\n';
+    putLine(stderr, words.error);
     return ExitNameMissed;
   }
   bool filter = false;
   for (const RunName& name : words.names) filter = filter || name.source == NameSource::Filter;
   if (filter) {
     if (words.names.size() != 1) {
-      std::cerr << "linesweep: - (standard input) must be the only name of the run\n";
+      putLine(stderr, "linesweep: - (standard input) must be the only name of the run");
       return 1;
     }
     // What it writes would go nowhere: refused before anything is read.
     if (closed.output) {
-      std::cerr << fileErrorFromErrno(EBADF, "writing", "standard output").message() << '\n';
+      putLine(stderr, fileErrorFromErrno(EBADF, "writing", "standard output").message());
       return 1;
     }
     installStopHandlers();
@@ -101,9 +112,9 @@ int main(int argc, char** argv) {
       end = convertStandardStreams(switches, words.options);
       return end.exitCode;
     });
-    for (const std::string& line : end.report) std::cout << line << '\n';
-    if (!message.empty()) std::cerr << message << '\n';
-    for (const std::string& line : end.told) std::cerr << line << '\n';
+    for (const std::string& line : end.report) putLine(stdout, line);
+    if (!message.empty()) putLine(stderr, message);
+    for (const std::string& line : end.told) putLine(stderr, line);
     return stoppedExitCode(exitCode);
   }
 
@@ -114,6 +125,10 @@ int main(int argc, char** argv) {
     // The report (/N) draws nothing and asks nothing, at a terminal too.
     ConsoleChoice choice =
         words.options.dryRun ? silentConsole() : selectConsole(words.options.quiet);
+    if (!choice.failure.empty()) {
+      putLine(stderr, choice.failure);
+      return 1;
+    }
     terminal = choice.terminal;
     Toolkit tk(*choice.console);
     exitCode = runGuarded(message, [&] {
@@ -125,16 +140,16 @@ int main(int argc, char** argv) {
       return code;
     });
   }  // the console goes here, and the terminal is restored with it
-  for (const std::string& line : report) std::cout << line << '\n';
-  std::cout.flush();
+  for (const std::string& line : report) putLine(stdout, line);
+  std::fflush(stdout);
   // In the order met, before any failure that ended the run, and what follows it up
   // after it. Without a terminal nobody saw the popups, so each name that found
   // nothing is told too.
   for (bool afterEnd : {false, true}) {
-    if (afterEnd && !message.empty()) std::cerr << message << '\n';
+    if (afterEnd && !message.empty()) putLine(stderr, message);
     for (const ToldLine& line : told)
       if (line.afterEnd == afterEnd && (!terminal || !line.headlessOnly))
-        std::cerr << line.text << '\n';
+        putLine(stderr, line.text);
   }
   return stoppedExitCode(exitCode);
 }

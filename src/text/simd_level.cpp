@@ -3,6 +3,18 @@
 #include <atomic>
 #include <cstdlib>
 
+// What the processor has and the system lets programs use, as the C library found it
+// when the process started. The compiler's own test (__builtin_cpu_supports) links in
+// a start-up routine that asks the processor again in every run, some 40 us under a
+// hypervisor, where each question traps. (The C library's header is C that g++ takes
+// and clang++ does not.)
+#if defined(LINESWEEP_WIDE_LEVELS) && __has_include(<sys/platform/x86.h>) && !defined(__clang__)
+#include <sys/platform/x86.h>
+#define LINESWEEP_HAS(gcc_name, glibc_name) CPU_FEATURE_ACTIVE(glibc_name)
+#else
+#define LINESWEEP_HAS(gcc_name, glibc_name) __builtin_cpu_supports(gcc_name)
+#endif
+
 namespace {
 
 constexpr int Unchosen = -1;
@@ -38,16 +50,16 @@ bool processorHas(SimdLevel level) {
     case SimdLevel::Avx2:
 #if defined(LINESWEEP_WIDE_LEVELS)
       // The wide kernels use the bit instructions that come with AVX2 as well.
-      return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("bmi") &&
-             __builtin_cpu_supports("bmi2") && __builtin_cpu_supports("popcnt");
+      return LINESWEEP_HAS("avx2", AVX2) && LINESWEEP_HAS("bmi", BMI1) &&
+             LINESWEEP_HAS("bmi2", BMI2) && LINESWEEP_HAS("popcnt", POPCNT);
 #else
       return false;
 #endif
     case SimdLevel::Avx512:
 #if defined(LINESWEEP_WIDE_LEVELS)
       // The byte comparisons and compress, with what the AVX2 level needs.
-      return processorHas(SimdLevel::Avx2) && __builtin_cpu_supports("avx512f") &&
-             __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512vbmi2");
+      return processorHas(SimdLevel::Avx2) && LINESWEEP_HAS("avx512f", AVX512F) &&
+             LINESWEEP_HAS("avx512bw", AVX512BW) && LINESWEEP_HAS("avx512vbmi2", AVX512_VBMI2);
 #else
       return false;
 #endif

@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <climits>
-#include <cmath>
 
 #include "toolkit/colours.h"
 #include "toolkit/screen_cells.h"
@@ -14,9 +13,12 @@ void writeDirect(Toolkit& tk, std::string_view text, int row, int column, int at
 }
 
 int centredColumn(int length) {
-  // nearbyint in the default rounding mode sends a half to the even neighbour, so odd
-  // lengths do not all lean the same way.
-  return static_cast<int>(std::nearbyint(40.0 - static_cast<double>(length) / 2.0));
+  // 40 - length / 2, a half sent to the even neighbour, so that odd lengths do not all
+  // lean the same way. In whole numbers: the maths library would be loaded by every
+  // run for this one rounding.
+  if (length % 2 == 0) return 40 - length / 2;
+  const int below = 39 - length / 2;
+  return below % 2 == 0 ? below : below + 1;
 }
 
 int printAt(Toolkit& tk, std::string_view text, int row, int column, int attribute,

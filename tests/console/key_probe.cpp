@@ -89,6 +89,10 @@ int main(int argc, char** argv) {
     return 2;
   }
   ConsoleChoice choice = selectConsole();
+  if (!choice.failure.empty()) {
+    std::fprintf(stderr, "%s\n", choice.failure.c_str());
+    return 1;
+  }
   Console& console = *choice.console;
   // Keys are read as the screens read them, so that Insert flips the toolkit's state.
   Toolkit tk{console};

@@ -166,6 +166,11 @@ require_unprivileged_user() {
     mkdir -p "$SCRATCH/bin"
     cp "$BIN" "$SCRATCH/bin/linesweep"
     chmod 755 "$SCRATCH/bin" "$SCRATCH/bin/linesweep"
+    # The terminal console's module, which the program looks for beside itself.
+    if [ -f "$(dirname "$BIN")/linesweep-terminal.so" ]; then
+      cp "$(dirname "$BIN")/linesweep-terminal.so" "$SCRATCH/bin/"
+      chmod 644 "$SCRATCH/bin/linesweep-terminal.so"
+    fi
     BIN=$SCRATCH/bin/linesweep
   fi
   if ! "${AS_USER[@]}" test -x "$BIN" || ! "${AS_USER[@]}" test -x "$SCRATCH"; then

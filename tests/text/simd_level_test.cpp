@@ -41,6 +41,20 @@ TEST(SimdLevel, NamesAndAvailableLevels) {
   EXPECT_TRUE(processorHas(SimdLevel::Scalar));
 }
 
+#if defined(LINESWEEP_WIDE_LEVELS)
+// The levels are read from the C library's record of the processor; the compiler's own
+// test, which asks the processor itself, gives the same answer for each.
+TEST(SimdLevel, TheProcessorsLevelsAsTheCompilerTellsThem) {
+  __builtin_cpu_init();
+  const bool avx2 = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("bmi") &&
+                    __builtin_cpu_supports("bmi2") && __builtin_cpu_supports("popcnt");
+  const bool avx512 = avx2 && __builtin_cpu_supports("avx512f") &&
+                      __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512vbmi2");
+  EXPECT_EQ(processorHas(SimdLevel::Avx2), avx2);
+  EXPECT_EQ(processorHas(SimdLevel::Avx512), avx512);
+}
+#endif
+
 // A level the processor lacks is not used; the best one is, and useSimdLevel says so.
 TEST(SimdLevel, UsingALevelTheProcessorLacksFallsBack) {
   const SimdLevel before = activeSimdLevel();

@@ -11,8 +11,9 @@ using ScreenText = ToolkitTest;
 TEST(Centring, OddLengthsRoundHalfToEven) {
   const struct {
     int length, column;
-  } cases[] = {{1, 40},  {3, 38},  {5, 38},  {7, 36}, {20, 30}, {26, 27}, {31, 24}, {35, 22},
-               {46, 17}, {49, 16}, {51, 14}, {73, 4}, {0, 40},  {78, 1},  {79, 0},  {80, 0}};
+  } cases[] = {{1, 40},  {3, 38},  {5, 38},  {7, 36},  {20, 30}, {26, 27}, {31, 24},
+               {35, 22}, {46, 17}, {49, 16}, {51, 14}, {73, 4},  {0, 40},  {78, 1},
+               {79, 0},  {80, 0},  {81, 0},  {83, -2}, {85, -2}};
   for (const auto& c : cases) EXPECT_EQ(centredColumn(c.length), c.column) << "length " << c.length;
 }
 
