@@ -41,6 +41,13 @@ struct DirectoryListings {
   int procFdLinks = -1;
   // The folders whose file system makes no unnamed files: their copies are named.
   std::unordered_set<std::string> namedCopiesOnly;
+  // Whether a new file in a folder takes its mode from the umask alone (no default
+  // ACL there), by folder, asked once each: there an unnamed copy is made with its
+  // final mode instead of being given it afterwards.
+  std::unordered_map<std::string, bool> umaskModes;
+  // Whether linkat takes an unnamed copy by its descriptor alone (AT_EMPTY_PATH, which
+  // older kernels keep to a privilege): -1 until tried, once a run; else through /proc.
+  int descriptorLinks = -1;
 };
 
 // A look-up and what it learnt of the last name on the way (so a caller that asks

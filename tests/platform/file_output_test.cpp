@@ -92,7 +92,9 @@ class OutputAsideTest : public ::testing::Test {
       ASSERT_EQ(fstat(out.fd, &copy), 0);
       ASSERT_EQ(stat(tree.root.c_str(), &folder), 0);
       EXPECT_EQ(copy.st_dev, folder.st_dev) << "aside in the output's file system";
-      EXPECT_EQ(copy.st_mode & 07777, 0600u) << "the copy is private while it is written";
+      // No other process can reach a file without a name: where no default ACL
+      // decides otherwise, it is made with the mode it is put in place with.
+      EXPECT_EQ(copy.st_mode & 07777, aside.newMode) << "made with its final mode";
     } else {
       EXPECT_FALSE(aside.asidePath.empty());
       EXPECT_EQ(aside.asidePath.rfind(tree.root + "/.", 0), 0u)
@@ -401,6 +403,59 @@ TEST_F(OutputAsideTest, AReplacedOutputGainsNoAclFromItsFolder) {
   EXPECT_EQ(settleOutput(aside), SettleResult::Placed);
   EXPECT_EQ(attribute(old, "system.posix_acl_access"), "(none)");
   EXPECT_EQ(modeOf(old), 0644u);
+}
+
+TEST_F(OutputAsideTest, ANewOutputInAFolderWithADefaultAclGetsTheModeItGetsElsewhere) {
+  // The input's bits less the umask, as in any folder; the folder's ACL still gives
+  // the file its entries (which an open with that mode would have narrowed).
+  Umask mask(022);
+  tree.makeDirectory("shared");
+  const std::string acl = accessAcl(1234);
+  ASSERT_EQ(
+      lsetxattr(tree.path("shared").c_str(), "system.posix_acl_default", acl.data(), acl.size(), 0),
+      0);
+  ASSERT_EQ(chmod(tree.path("IN.TXT").c_str(), 0644), 0);
+  reopenInput();
+  DirectoryListings listings;
+  for (const char* name : {"shared/ONE.TX@", "shared/TWO.TX@", "PLAIN.TX@"}) {
+    OutputAside aside;
+    FileHandle out =
+        createOutputAside(tree.path(name), input, aside, OutputPlacement::New, name, &listings);
+    writeAll(out, "new\r\n");
+    closeWrittenFile(out);
+    EXPECT_EQ(settleOutput(aside), SettleResult::Placed) << name;
+    EXPECT_EQ(modeOf(tree.path(name)), 0644u) << name;
+    EXPECT_EQ(tree.read(name), "new\r\n") << name;
+  }
+  EXPECT_NE(attribute(tree.path("shared/TWO.TX@"), "system.posix_acl_access"), "(none)");
+  EXPECT_EQ(attribute(tree.path("PLAIN.TX@"), "system.posix_acl_access"), "(none)");
+}
+
+TEST_F(OutputAsideTest, AnUnnamedCopyIsLinkedInByItsDescriptorOrThroughProc) {
+  // However the run links (not yet known, by the descriptor, through /proc), a new
+  // output goes in whole while its name is free, and waits for an answer when not.
+  Umask mask(022);
+  for (int links : {-1, 1, 0}) {
+    DirectoryListings listings;
+    listings.descriptorLinks = links;
+    for (bool taken : {false, true}) {
+      std::filesystem::remove(tree.path("OUT.TX@"));
+      OutputAside aside;
+      FileHandle out = createOutputAside(tree.path("OUT.TX@"), input, aside, OutputPlacement::New,
+                                         "OUT.TX@", &listings);
+      ASSERT_TRUE(aside.unnamed);
+      writeAll(out, "mine\r\n");
+      closeWrittenFile(out);
+      if (taken) tree.write("OUT.TX@", "theirs");
+      EXPECT_EQ(settleOutput(aside), taken ? SettleResult::NameTaken : SettleResult::Placed)
+          << links;
+      abandonOutput(aside);
+      EXPECT_EQ(tree.read("OUT.TX@"), taken ? "theirs" : "mine\r\n") << links;
+      EXPECT_EQ(entriesIn(tree.root), 2u) << "no copy is left: " << links;
+    }
+    EXPECT_NE(listings.descriptorLinks, -1) << "learnt once a run";
+    if (links != -1) EXPECT_EQ(listings.descriptorLinks, links);
+  }
 }
 
 TEST_F(OutputAsideTest, AnotherUserKeepsTheGroupOnlyWhereTheUserBelongsToIt) {
