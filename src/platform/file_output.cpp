@@ -149,9 +149,18 @@ std::string asideCandidate(const std::string& directory, unsigned attempt, int& 
 // who opened the file (no path to walk), else through /proc, as older kernels keep
 // the first to a privilege; what the run learnt goes in `listings`.
 int linkUnnamed(int fd, const std::string& target, DirectoryListings* listings) {
+  // In the folder the run holds open, the name alone: its path is not walked again.
+  int folder = AT_FDCWD;
+  std::string name;
+  if (listings != nullptr && listings->outputFolder.fd >= 0 &&
+      listings->outputFolder.path == folderOf(target)) {
+    folder = listings->outputFolder.fd;
+    name = namePartOf(target);
+  }
+  const char* to = folder == AT_FDCWD ? target.c_str() : name.c_str();
   const int byDescriptor = listings != nullptr ? listings->descriptorLinks : -1;
   if (byDescriptor != 0) {
-    if (linkat(fd, "", AT_FDCWD, target.c_str(), AT_EMPTY_PATH) == 0) {
+    if (linkat(fd, "", folder, to, AT_EMPTY_PATH) == 0) {
       if (listings != nullptr) listings->descriptorLinks = 1;
       return 0;
     }
@@ -161,9 +170,28 @@ int linkUnnamed(int fd, const std::string& target, DirectoryListings* listings) 
   }
   char source[40];
   std::snprintf(source, sizeof source, "/proc/self/fd/%d", fd);
-  if (linkat(AT_FDCWD, source, AT_FDCWD, target.c_str(), AT_SYMLINK_FOLLOW) != 0) return errno;
+  if (linkat(AT_FDCWD, source, folder, to, AT_SYMLINK_FOLLOW) != 0) return errno;
   if (listings != nullptr) listings->descriptorLinks = 0;
   return 0;
+}
+
+// The descriptor of `directory`, held open in the run's listings (in place of the
+// folder held before), or -1 where none can be had: the folder is then named by its
+// path.
+void forgetHeldFolder(DirectoryListings& listings) {
+  if (listings.outputFolder.fd >= 0) ::close(listings.outputFolder.fd);
+  listings.outputFolder.fd = -1;
+  listings.outputFolder.path.clear();
+}
+
+int heldFolder(const std::string& directory, DirectoryListings* listings) {
+  if (listings == nullptr) return -1;
+  HeldFolder& held = listings->outputFolder;
+  if (held.fd >= 0 && held.path == directory) return held.fd;
+  forgetHeldFolder(*listings);
+  held.path = directory;
+  held.fd = ::open(directory.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+  return held.fd;
 }
 
 // A new file in `directory` takes its mode from the umask alone: the folder has no
@@ -378,8 +406,15 @@ FileHandle createOutputAside(const std::string& path, const FileHandle& input, O
     // what a change of mode would (a default ACL would give another).
     const bool withMode = umaskGivesMode(directory, listings);
     const mode_t mode = withMode ? aside.newMode : 0600;
-    const int fd = retryInterrupted(
-        [&] { return ::open(directory.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC | O_NOCTTY, mode); });
+    const int folder = heldFolder(directory, listings);
+    constexpr int flags = O_TMPFILE | O_RDWR | O_CLOEXEC | O_NOCTTY;
+    int fd =
+        folder >= 0 ? retryInterrupted([&] { return ::openat(folder, ".", flags, mode); }) : -1;
+    // The folder held went away: the path says what is there now.
+    if (fd < 0 && (folder < 0 || errno == ENOENT)) {
+      if (folder >= 0) forgetHeldFolder(*listings);
+      fd = retryInterrupted([&] { return ::open(directory.c_str(), flags, mode); });
+    }
     if (fd >= 0) {
       aside.madeWithMode = withMode;
       // The writer closes its descriptor before the copy is linked in; the duplicate

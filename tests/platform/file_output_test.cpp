@@ -311,27 +311,63 @@ TEST_F(OutputAsideTest, TheInputItselfOrAFolderIsNeverTakenForTheOutput) {
 // The output's folder is checked when the run first writes in it; one that goes away
 // (or becomes a file) later is still "Path not found", and nothing is left.
 TEST_F(OutputAsideTest, AFolderGoneAfterItsFirstOutputIsPathNotFound) {
-  for (const bool becomesFile : {false, true}) {
-    const std::string folder = becomesFile ? "LATER.FIL" : "LATER.DIR";
-    tree.makeDirectory(folder);
-    OutputAside first;
-    FileHandle out =
-        createOutputAside(tree.path(folder + "/ONE.TX@"), input, first, OutputPlacement::New);
-    closeWrittenFile(out);
-    EXPECT_EQ(settleOutput(first), SettleResult::Placed);
-    std::filesystem::remove_all(tree.path(folder));
-    if (becomesFile) tree.write(folder, "");
-    OutputAside second;
-    try {
-      FileHandle again =
-          createOutputAside(tree.path(folder + "/TWO.TX@"), input, second, OutputPlacement::New);
-      closeFile(again);
-      ADD_FAILURE() << folder << ": the output was created";
-    } catch (const FileError& error) {
-      EXPECT_EQ(error.failure, "Path not found") << folder;
+  // With the run's listings the folder of the first output is held open, and gone all
+  // the same.
+  for (const bool withListings : {false, true}) {
+    for (const bool becomesFile : {false, true}) {
+      const std::string folder = becomesFile ? "LATER.FIL" : "LATER.DIR";
+      DirectoryListings listings;
+      DirectoryListings* run = withListings ? &listings : nullptr;
+      tree.makeDirectory(folder);
+      OutputAside first;
+      FileHandle out = createOutputAside(tree.path(folder + "/ONE.TX@"), input, first,
+                                         OutputPlacement::New, {}, run);
+      closeWrittenFile(out);
+      EXPECT_EQ(settleOutput(first), SettleResult::Placed);
+      std::filesystem::remove_all(tree.path(folder));
+      if (becomesFile) tree.write(folder, "");
+      OutputAside second;
+      try {
+        FileHandle again = createOutputAside(tree.path(folder + "/TWO.TX@"), input, second,
+                                             OutputPlacement::New, {}, run);
+        closeFile(again);
+        ADD_FAILURE() << folder << ": the output was created";
+      } catch (const FileError& error) {
+        EXPECT_EQ(error.failure, "Path not found") << folder;
+      }
+      EXPECT_TRUE(second.asidePath.empty()) << folder;
+      std::filesystem::remove_all(tree.path(folder));
     }
-    EXPECT_TRUE(second.asidePath.empty()) << folder;
   }
+}
+
+TEST_F(OutputAsideTest, EachNewOutputGoesInTheFolderItsPathNames) {
+  // The run holds the folder of its last output open; outputs that take turns between
+  // folders, and a folder removed and made again, still go where their paths say.
+  tree.makeDirectory("a");
+  tree.makeDirectory("b");
+  DirectoryListings listings;
+  struct Step {
+    const char* output;
+    bool remakeA;  // "a" is removed and made again first
+  } steps[] = {{"a/ONE.TX@", false},  {"b/TWO.TX@", false}, {"a/THREE.TX@", false},
+               {"a/FOUR.TX@", false}, {"a/FIVE.TX@", true}, {"SIX.TX@", false}};
+  for (const Step& step : steps) {
+    if (step.remakeA) {
+      std::filesystem::remove_all(tree.path("a"));
+      tree.makeDirectory("a");
+    }
+    OutputAside aside;
+    FileHandle out = createOutputAside(tree.path(step.output), input, aside, OutputPlacement::New,
+                                       step.output, &listings);
+    writeAll(out, std::string(step.output) + "\r\n");
+    closeWrittenFile(out);
+    EXPECT_EQ(settleOutput(aside), SettleResult::Placed) << step.output;
+    EXPECT_EQ(tree.read(step.output), std::string(step.output) + "\r\n");
+  }
+  EXPECT_EQ(entriesIn(tree.path("a")), 1u) << "FIVE alone in the folder made again";
+  EXPECT_EQ(entriesIn(tree.path("b")), 1u);
+  EXPECT_EQ(entriesIn(tree.root), 4u) << "IN.TXT, a, b, SIX.TX@";
 }
 
 // An access ACL in the form the system keeps it (system.posix_acl_access): a
