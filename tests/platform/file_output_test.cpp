@@ -597,6 +597,40 @@ TEST(AsideLeftoversTest, OnlyCopiesNoProcessHoldsAreRemoved) {
   }
 }
 
+// With a listing, the sweep looks only at what it names: the copies and the spare
+// folder listed are swept; a copy a killed run left after the listing was made waits
+// for the next run, and a listing with neither leaves the folder unopened.
+TEST(AsideLeftoversTest, TheSweepLooksOnlyAtWhatTheListingNames) {
+  struct Case {
+    const char* label;
+    bool copyListed;   // the killed run's copy was there when the folder was listed
+    bool spareListed;  // so was the spare folder, with a copy of its own inside
+    int removed;
+  } cases[] = {
+      {"nothing of the program listed", false, false, 0},
+      {"a copy listed", true, false, 1},
+      {"the spare folder listed", false, true, 1},
+      {"both listed", true, true, 2},
+  };
+  for (const Case& c : cases) {
+    TempTree tree;
+    tree.write("A.TXT", "text");
+    const std::string spare = spareFolderName();
+    if (c.copyListed) tree.write(".linesweep-0a1b2c3d", "partial");
+    if (c.spareListed) {
+      tree.makeDirectory(spare);
+      tree.write(spare + "/.linesweep-5e6f7g8h", "partial");
+    }
+    const std::vector<std::string> listed = namesIn(tree.root);
+    tree.write(".linesweep-00000000", "partial");  // made after the listing
+    EXPECT_EQ(removeLeftoverAsides(tree.root, listed), c.removed) << c.label;
+    EXPECT_FALSE(std::filesystem::exists(tree.path(".linesweep-0a1b2c3d"))) << c.label;
+    EXPECT_FALSE(std::filesystem::exists(tree.path(spare))) << c.label;
+    EXPECT_TRUE(std::filesystem::exists(tree.path(".linesweep-00000000"))) << c.label;
+    EXPECT_EQ(removeLeftoverAsides(tree.root), 1) << "the next run's sweep: " << c.label;
+  }
+}
+
 // A copy takes the first slot no other entry holds; once every slot is taken, a name
 // drawn at random in the user's spare folder, which goes with the copy; or beside the
 // slots where something else holds the spare folder's name. Either way the slots'
