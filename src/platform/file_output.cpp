@@ -175,22 +175,27 @@ int linkUnnamed(int fd, const std::string& target, DirectoryListings* listings) 
   return 0;
 }
 
-// The descriptor of `directory`, held open in the run's listings (in place of the
-// folder held before), or -1 where none can be had: the folder is then named by its
-// path.
+// The run holds no folder open.
 void forgetHeldFolder(DirectoryListings& listings) {
   if (listings.outputFolder.fd >= 0) ::close(listings.outputFolder.fd);
   listings.outputFolder.fd = -1;
   listings.outputFolder.path.clear();
 }
 
+// The descriptor of `directory`, held open in the run's listings (in place of the
+// folder held before) from its second output on, or -1: the folder is then named by
+// its path.
 int heldFolder(const std::string& directory, DirectoryListings* listings) {
   if (listings == nullptr) return -1;
   HeldFolder& held = listings->outputFolder;
-  if (held.fd >= 0 && held.path == directory) return held.fd;
-  forgetHeldFolder(*listings);
-  held.path = directory;
-  held.fd = ::open(directory.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+  if (held.path != directory) {
+    // The first output of a folder names it by its path: a run of one file there
+    // spends no open on it.
+    forgetHeldFolder(*listings);
+    held.path = directory;
+    return -1;
+  }
+  if (held.fd < 0) held.fd = ::open(directory.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
   return held.fd;
 }
 
