@@ -7,6 +7,9 @@
 // MiB first, and decides the reading, as /A does). The counts go to stderr; with A the
 // kind and its switches first.
 
+#include <fcntl.h>
+
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <exception>
@@ -104,7 +107,10 @@ int main(int argc, char** argv) {
     }
     LineReader reader(fileSource(openForReading(argv[1])));
     reader.skipAtStart(skip);
-    LineWriter writer(fileSink(createForWriting(argv[2])));
+    // Opened as the filter's standard output is, by the caller: /dev/null too.
+    const int out = open(argv[2], O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (out < 0) throw fileErrorFromErrno(errno, "creating", argv[2]);
+    LineWriter writer(fileSink(FileHandle{out, argv[2]}));
     FakeCells screen;
     const ProgressHook hook{&screen, FakeCells::show};
     convertLines(reader, writer, settings, state, hook);

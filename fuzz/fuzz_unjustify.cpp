@@ -9,9 +9,9 @@
 #include <string>
 
 #include "reference_text.h"
-#include "text/level_routines.h"
 #include "text/simd_level.h"
 #include "text/unjustify.h"
+#include "unjustify_at_level.h"
 
 namespace {
 
@@ -68,8 +68,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     unjustify(expected);
     const std::string from = input + std::string(64, 'x');
     std::string to(input.size() + 64, 'y');
-    const std::size_t copied = levelRoutines().unjustifyCopy(to.data(), from.data(), input.size(),
-                                                             clearHighBit ? 0x7F : 0xFF);
+    const std::size_t copied = unjustifyCopyAt(activeSimdLevel(), to.data(), from.data(),
+                                               input.size(), clearHighBit ? 0x7F : 0xFF);
     check(copied == expected.size() && to.compare(0, copied, expected) == 0);
   }
 

@@ -23,6 +23,7 @@ struct FileError {
   std::string fileName;    // the name as the user gave or saw it
   std::string systemText;  // the system's own words (strerror), may be empty
   ErrorConcerns concerns = ErrorConcerns::NotKnown;
+  int systemError = 0;  // the errno the system gave; 0 for the program's own failures
 
   // "linesweep: Disk full: writing REPORT.TX@ (No space left on device)"
   std::string message() const;

@@ -28,7 +28,8 @@ std::string failureNameForErrno(int err, bool directoryMissing) {
 }
 
 FileError fileErrorFromErrno(int err, const std::string& action, const std::string& fileName) {
-  return FileError{failureNameForErrno(err), action, fileName, std::strerror(err)};
+  return FileError{failureNameForErrno(err), action, fileName, std::strerror(err),
+                   ErrorConcerns::NotKnown,  err};
 }
 
 FileError pathNotFoundError(const std::string& action, const std::string& fileName) {

@@ -12,7 +12,8 @@
 // (directoryMissing picks "Path not found").
 std::string failureNameForErrno(int err, bool directoryMissing = false);
 
-// Builds the error for errno `err` met while doing `action` on `fileName`.
+// Builds the error for errno `err` met while doing `action` on `fileName`; it keeps
+// `err` as its systemError.
 FileError fileErrorFromErrno(int err, const std::string& action, const std::string& fileName);
 
 // "Path not found" for `action` on `fileName`: a directory on the way is missing, or

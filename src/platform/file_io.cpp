@@ -37,19 +37,11 @@ FileError openError(int err, const std::string& action, const std::string& shown
 
 FileHandle openPath(const std::string& path, const std::string& shownName, int flags,
                     const char* action) {
-  // Opened without blocking: an output name that is a fifo with no reader fails at
-  // once ("Device I/O error"), and an input that became a fifo or a device after the
-  // search is refused below instead of holding the run.
-  bool writing = (flags & O_ACCMODE) != O_RDONLY;
+  // Opened without blocking: an input that became a fifo or a device after the search
+  // is refused below instead of holding the run.
   const int fd = retryInterrupted(
       [&] { return ::open(path.c_str(), flags | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0666); });
   if (fd < 0) throw openError(errno, action, shownName, path);
-  if (writing) {
-    // The status flags are the caller's, without O_NONBLOCK: set without being read
-    // first (F_SETFL ignores the access mode and the creation flags in them).
-    fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
-    return FileHandle{fd, shownName};
-  }
   struct stat info {};
   if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
     bool directory = S_ISDIR(info.st_mode);
@@ -68,14 +60,18 @@ FileHandle openForReading(const std::string& path, const std::string& shownName)
   return openPath(path, shownName.empty() ? path : shownName, O_RDONLY, "opening");
 }
 
-FileHandle createForWriting(const std::string& path) {
-  return openPath(path, path, O_WRONLY | O_CREAT | O_TRUNC, "creating");
-}
-
 bool sameFile(const FileHandle& a, const FileHandle& b) {
   struct stat first, second;
   if (fstat(a.fd, &first) != 0 || fstat(b.fd, &second) != 0) return false;
   return first.st_dev == second.st_dev && first.st_ino == second.st_ino;
+}
+
+bool isFileAt(const FileHandle& file, const std::string& path) {
+  struct stat there, open;
+  if (stat(path.c_str(), &there) != 0) return false;
+  if (file.facts.known)
+    return there.st_dev == file.facts.device && there.st_ino == file.facts.inode;
+  return fstat(file.fd, &open) == 0 && there.st_dev == open.st_dev && there.st_ino == open.st_ino;
 }
 
 size_t readBytes(FileHandle& file, char* buffer, size_t size) {

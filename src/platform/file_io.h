@@ -38,15 +38,15 @@ struct FileHandle {
 // regular file: a directory, a fifo, a device).
 FileHandle openForReading(const std::string& path, const std::string& shownName = {});
 
-// Creates the file at `path`, or empties it when it exists; mode 0666 less the umask.
-// Throws FileError.
-FileHandle createForWriting(const std::string& path);
-
 // The facts of a file as fstat or stat gave them.
 FileFacts factsOf(const struct stat& info);
 
 // True when both handles are the same file (device and inode), links included.
 bool sameFile(const FileHandle& a, const FileHandle& b);
+
+// True when `path` (its links followed) names the open `file` itself; false when it
+// names another file or nothing.
+bool isFileAt(const FileHandle& file, const std::string& path);
 
 // Reads up to `size` bytes; returns 0 at the end of the file. An interrupted read is
 // made again, a bounded number of times (retryInterrupted), as are the opens and

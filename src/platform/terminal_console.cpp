@@ -13,7 +13,6 @@
 #include <cstring>
 #include <exception>
 
-#include "platform/closed_pipe.h"
 #include "platform/cp437_glyphs.h"
 #include "platform/file_error.h"
 #include "platform/headless_console.h"
@@ -378,10 +377,8 @@ void TerminalConsole::finish(const ScreenModel& model) {
                clear + (columns < ScreenColumns ? narrowScreenText(model, mode_, utf8_, columns)
                                                 : finalScreenText(model, mode_, utf8_, &drawing)));
   if (ownOut_) {
-    if (int error = writeAll(STDOUT_FILENO, headlessScreenText(model)); error != 0) {
-      if (error == EPIPE) throw closedPipeStop();
+    if (int error = writeAll(STDOUT_FILENO, headlessScreenText(model)); error != 0)
       throw fileErrorFromErrno(error, "writing", "standard output");
-    }
   }
   if (terminalError != 0) throw fileErrorFromErrno(terminalError, "writing", "the terminal");
 }

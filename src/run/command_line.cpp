@@ -12,8 +12,6 @@ namespace {
 
 bool isBlank(char c) { return static_cast<unsigned char>(c) <= 32; }
 
-void trimBothEnds(std::string& text) { text.resize(trimBlanks(text, TrimEnds::Both)); }
-
 constexpr const char* UsageHint = "; try 'linesweep --help'";
 
 // A word of the options: it begins with "-", and is not the filter ("-", "-/E").
@@ -36,7 +34,7 @@ RunName nameAfterOptions(const std::string& argument, const IsPath& isPath) {
   if (isPath(argument)) return RunName{argument, NameSource::Path};
   std::string word = argument;
   upperAsciiInPlace(word);
-  trimBothEnds(word);
+  trimBlanks(word);
   return RunName{word, NameSource::DosName};
 }
 
@@ -107,7 +105,7 @@ std::string parseCommandLine(std::string_view argumentText, RunSettings& setting
       break;
     }
   }
-  trimBothEnds(text);
+  trimBlanks(text);
 
   setSwitches(text, settings, options);
   return text.substr(0, text.find('/'));
@@ -146,7 +144,7 @@ CommandWords parseCommandWords(const std::vector<std::string>& arguments, RunSet
     }
     std::string word = argument;
     upperAsciiInPlace(word);
-    trimBothEnds(word);
+    trimBlanks(word);
     if (std::string bad = badSwitchIn(word); !bad.empty()) {
       if (words.error.empty()) {
         words.error = "linesweep: no switch " + shownEscaped(bad);

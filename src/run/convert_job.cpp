@@ -17,6 +17,7 @@
 #include "run/kind_sample.h"
 #include "run/open_pair.h"
 #include "run/progress_cells.h"
+#include "run/report_conversion.h"
 #include "run/run_plan.h"
 #include "text/line_pipeline.h"
 #include "toolkit/colours.h"
@@ -175,21 +176,12 @@ void reportOneJob(RunState& run, const FileJob& job) {
     } else if (const WrittenOutput* earlier = writtenBefore(run.plan, output)) {
       fail("not converted: its output " + shownEscaped(earlier->onDisk) + " was written from " +
            shownEscaped(earlier->inputName) + " in this run");
+    } else if (nameTaken(output) && isFileAt(input.file, output.path)) {
+      // A run would meet the input itself at the output's name.
+      fail(reportedError(FileError{"File already open", "creating", shownOutput(job), ""}));
     } else {
       line.replaces = nameTaken(output);
-      LineReader reader(fileSource(input.take()));
-      startReader(reader, reading);
-      reader.surveyLineEnds();
-      LineWriter writer(discardingSink(job.outputName));
-      run.pipeline.LineCount = run.pipeline.DroppedCount = 0;
-      const InputCounts counts =
-          convertLines(reader, writer, reading.reading.settings, run.pipeline, ProgressHook{});
-      writer.close();
-      line.lineEnds = lineEndsName(lineEndsOf(counts.lineEnds));
-      line.lines = run.pipeline.LineCount - run.pipeline.DroppedCount;
-      line.inputBytes = reader.size();
-      line.outputBytes = writer.size();
-      line.notes = fileNoteTexts(reading, counts);
+      convertForReport(input.take(), reading, job.outputName, run.pipeline, line);
       run.reportTotals.inputBytes += line.inputBytes;
       run.reportTotals.outputBytes += line.outputBytes;
       noteWritten(run.plan, job, output);  // as a run would have written it
@@ -219,11 +211,7 @@ bool makeOutputFolderOf(Toolkit& tk, RunState& run, const FileJob& job) {
 }
 
 void convertOneJob(Toolkit& tk, RunState& run, const FileJob& job) {
-  // Among several names, in a walk down a tree, or in a folder /A or /N takes whole
-  // ('*.*'), the program's own outputs are met beside their inputs.
-  const bool ownOutputsMet =
-      run.severalNames || run.options.recursive || run.options.autoKind || run.options.dryRun;
-  if (ownOutputsMet && isOwnOutputName(job.foundName)) {
+  if (passesOver(job)) {
     if (run.options.verbose && !run.options.dryRun)
       run.told.push_back(
           {"linesweep: skipped " + shownEscaped(job.inputName) + " (an output of this program)"});

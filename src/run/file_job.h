@@ -14,6 +14,16 @@ enum class Placement {
                     // in the subfolder that mirrors the input's folder below its source
 };
 
+// Where the plan found a job's file. Every source but the run's one name hands over
+// whatever its names take in, the program's own outputs among them (A.TX@ beside
+// A.TXT), which are then passed over.
+enum class JobSource {
+  OneName,       // the run's only name, given in full or as a pattern
+  AmongNames,    // one of the run's several names (a shell's * gives A.TXT A.TX@)
+  FolderSurvey,  // a pattern ending in a wildcard ('*.*'), which takes a folder whole
+  FolderWalk,    // the walk of /S down a tree
+};
+
 struct FileJob {
   std::string inputPath;  // the POSIX path that is opened
   // The input as the questions, notices and /V show it: with its folder whenever that
@@ -28,4 +38,5 @@ struct FileJob {
   // InOutputFolder: the subfolder of the output folder ('/' between names, "" itself).
   std::string outputBelow;
   Placement placement = Placement::InCurrentFolder;
+  JobSource source = JobSource::OneName;
 };

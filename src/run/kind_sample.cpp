@@ -5,7 +5,7 @@
 #include <utility>
 
 #include "platform/file_thread.h"
-#include "text/line_loop.h"
+#include "text/bulk_limits.h"
 
 bool runReadsKinds(const RunSettings& settings, const RunOptions& options) {
   return options.autoKind || options.dryRun || settings.utf8Output || settings.ClearHighBit;

@@ -34,6 +34,9 @@ int runGuarded(std::string& message, Body body) {
   try {
     return body();
   } catch (const FileError& error) {
+    // Whoever read standard output has had enough (`linesweep - <F | head -1`): the
+    // run ends as any program killed by SIGPIPE ends, without a word.
+    if (isClosedPipe(error)) return closedPipeStop().exitCode();
     // The open files have been flushed and closed by the unwinding: every line
     // converted before the failure is in the output.
     message = error.message();
@@ -117,11 +120,8 @@ int main(int argc, char** argv) {
       int code =
           runLineSweep(tk, words, switches,
                        RunCaller{.showsNotices = terminal, .told = &told, .report = &report});
-      if (int error = choice.console->finishError(); error != 0) {
-        // A closed pipe ends the run as SIGPIPE ends any program that writes to one.
-        if (error == EPIPE) throw closedPipeStop();
+      if (int error = choice.console->finishError(); error != 0)
         throw fileErrorFromErrno(error, "writing", "standard output");
-      }
       return code;
     });
   }  // the console goes here, and the terminal is restored with it

@@ -77,8 +77,7 @@ void tellNotConverted(RunState& run, const RunName* current, const std::vector<R
 // output of the last file found, as a pattern's run does.
 void convertNames(Toolkit& tk, RunState& run) {
   const std::vector<RunName>& names = run.plan.names;
-  run.severalNames = names.size() > 1;
-  run.severalFiles = run.severalNames;
+  run.severalFiles = names.size() > 1;
   std::string lastOutput;
   for (std::size_t i = 0; i < names.size(); ++i) {
     try {

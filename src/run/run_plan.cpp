@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "ascii/ascii_case.h"
+#include "platform/dos_name_checks.h"
 #include "platform/dos_output_name.h"
 
 namespace {
@@ -19,9 +20,17 @@ std::string shownFolderOf(const std::string& shownName, const std::string& found
   return shownName.substr(0, shownName.size() - foundName.size());
 }
 
-FileJob jobFor(const RunPlan& plan, std::string inputPath, const std::string& shownFolder,
-               std::string foundName, const std::string& below) {
+// The source of a job of the run's names, a path or a DOS name: `survey` when the
+// name is a pattern that takes a folder whole.
+JobSource sourceOfName(const RunPlan& plan, bool survey) {
+  if (plan.names.size() > 1) return JobSource::AmongNames;
+  return survey ? JobSource::FolderSurvey : JobSource::OneName;
+}
+
+FileJob jobFor(const RunPlan& plan, JobSource source, std::string inputPath,
+               const std::string& shownFolder, std::string foundName, const std::string& below) {
   FileJob job;
+  job.source = source;
   job.placement = plan.placement;
   job.outputFolder = outputFolderFor(plan, inputPath, below);
   switch (plan.placement) {
@@ -100,7 +109,8 @@ std::string foldersKeptOf(const std::string& path) {
 
 FileJob jobForPath(const RunPlan& plan, const std::string& path) {
   const std::string found = namePartOf(path);
-  return jobFor(plan, path, shownFolderOf(path, found), found, foldersKeptOf(path));
+  return jobFor(plan, sourceOfName(plan, false), path, shownFolderOf(path, found), found,
+                foldersKeptOf(path));
 }
 
 std::string inputNameFor(const std::string& fileSpec, const std::string& foundName) {
@@ -110,13 +120,14 @@ std::string inputNameFor(const std::string& fileSpec, const std::string& foundNa
 
 FileJob jobForFound(const RunPlan& plan, const std::string& fileSpec, const SearchRecord& search) {
   const std::string found = getFoundName(search);
-  return jobFor(plan, foundPath(search), shownFolderOf(inputNameFor(fileSpec, found), found), found,
-                "");
+  return jobFor(plan, sourceOfName(plan, endsInBadWildcard(fileSpec)), foundPath(search),
+                shownFolderOf(inputNameFor(fileSpec, found), found), found, "");
 }
 
 FileJob jobForWalked(const RunPlan& plan, const std::string& shownFolder, const std::string& below,
                      const SearchRecord& search) {
-  return jobFor(plan, foundPath(search), shownFolder, getFoundName(search), below);
+  return jobFor(plan, JobSource::FolderWalk, foundPath(search), shownFolder, getFoundName(search),
+                below);
 }
 
 DosLookup lookUpOutput(RunPlan& plan, const FileJob& job) {
@@ -145,4 +156,8 @@ void noteWritten(RunPlan& plan, const FileJob& job, const DosLookup& output) {
 
 bool isOwnOutputName(const std::string& foundName) {
   return !foundName.empty() && deriveFoundOutputName(foundName) == foundName;
+}
+
+bool passesOver(const FileJob& job) {
+  return job.source != JobSource::OneName && isOwnOutputName(job.foundName);
 }

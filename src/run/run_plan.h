@@ -48,7 +48,8 @@ std::string foldersKeptOf(const std::string& path);
 // file's own name, bytes and all.
 FileJob jobForPath(const RunPlan& plan, const std::string& path);
 
-// The job of the file the last search step found for the name or pattern `fileSpec`.
+// The job of the file the last search step found for the name or pattern `fileSpec`
+// (a pattern that ends in a wildcard takes its folder whole).
 FileJob jobForFound(const RunPlan& plan, const std::string& fileSpec, const SearchRecord& search);
 
 // The job of the file the last step of `search` found in one folder of a walk down a
@@ -88,3 +89,8 @@ void noteWritten(RunPlan& plan, const FileJob& job, const DosLookup& output);
 // True when a file of this name is one the program writes: its output would be the
 // name itself (A.TX@, RE@).
 bool isOwnOutputName(const std::string& foundName);
+
+// True when the job is one of the program's own outputs that its source handed over
+// beside their inputs: the run passes it over. The run's one name is converted as
+// given (its output is then its input: "File already open").
+bool passesOver(const FileJob& job);

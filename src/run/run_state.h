@@ -76,9 +76,6 @@ struct RunState {
   // The run has more than one file (several names, or a pattern that matched more
   // than one): then a file that fails on its input side fails alone.
   bool severalFiles = false;
-  // The run was given several names: a name that is one of the program's own outputs
-  // (A.TX@, from a shell's *) is skipped.
-  bool severalNames = false;
   // The input name of the job under way, empty between jobs: a run that an error of
   // the output folder ends names it among the files not converted.
   std::string converting;

@@ -1,13 +1,13 @@
 #include "run/standard_streams.h"
 
-#include "platform/closed_pipe.h"
 #include "platform/file_error.h"
 #include "platform/file_io.h"
 #include "platform/file_thread.h"
 #include "run/dry_run_report.h"
 #include "run/file_notes.h"
-#include "run/kind_sample.h"
 #include "run/file_streams.h"
+#include "run/kind_sample.h"
+#include "run/report_conversion.h"
 #include "run/run_control.h"
 #include "text/line_pipeline.h"
 
@@ -38,34 +38,21 @@ FilterEnd convertStandardStreams(RunSettings settings, const RunOptions& options
     }
     return end;
   }
-  const PipeWatch outputPipe(output.fd);
-  try {
-    PipelineState state;
-    LineReader reader(fileSource(input));
-    startReader(reader, reading);
-    if (options.dryRun) reader.surveyLineEnds();
-    LineWriter writer(options.dryRun ? discardingSink("-") : fileSink(output));
-    const InputCounts counts =
-        convertLines(reader, writer, reading.reading.settings, state, ProgressHook{});
-    writer.close();
-    const std::vector<std::string> notes = fileNoteTexts(reading, counts);
-    if (options.dryRun) {
-      line.lineEnds = lineEndsName(lineEndsOf(counts.lineEnds));
-      line.lines = state.LineCount - state.DroppedCount;
-      line.inputBytes = reader.bytesRead();  // standard input may be a pipe
-      line.outputBytes = writer.size();
-      line.notes = notes;
-      totals.inputBytes = line.inputBytes;
-      totals.outputBytes = line.outputBytes;
-      end.report = {reportLine(line), reportTotals(totals)};
-      return end;
-    }
-    for (const std::string& note : notes) end.told.push_back(fileNote(input.name, note));
-  } catch (const FileError&) {
-    // Whoever read the output has had enough (`linesweep - <F | head -1`): the filter
-    // ends as any filter killed by SIGPIPE ends, without a word.
-    if (outputPipe.readerGone()) throw closedPipeStop();
-    throw;
+  PipelineState state;
+  if (options.dryRun) {
+    convertForReport(input, reading, "-", state, line);
+    totals.inputBytes = line.inputBytes;
+    totals.outputBytes = line.outputBytes;
+    end.report = {reportLine(line), reportTotals(totals)};
+    return end;
   }
+  LineReader reader(fileSource(input));
+  startReader(reader, reading);
+  LineWriter writer(fileSink(output));
+  const InputCounts counts =
+      convertLines(reader, writer, reading.reading.settings, state, ProgressHook{});
+  writer.close();
+  for (const std::string& note : fileNoteTexts(reading, counts))
+    end.told.push_back(fileNote(input.name, note));
   return end;
 }

@@ -22,6 +22,6 @@ struct FilterEnd {
 // which is then converted from those bytes on, never read twice; with /N nothing is
 // written and the report tells what would be. Throws FileError on a failed read or
 // write, and "File already open" when both are the same regular file (the output
-// would feed the input forever); RunStopped on a stop signal, and as SIGPIPE when
-// standard output is a pipe whose reader has gone.
+// would feed the input forever), with EPIPE as its systemError when standard output
+// is a pipe whose reader has gone; RunStopped on a stop signal.
 FilterEnd convertStandardStreams(RunSettings settings, const RunOptions& options = {});

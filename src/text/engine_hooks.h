@@ -31,13 +31,6 @@ inline void throwIfStopped(const EngineHooks* hooks) {
     throw RunStopped{signal};
 }
 
-// The processors the engine may use for its file threads: 1 when it has no way to
-// start one.
-inline int processorsFor(const EngineHooks* hooks) {
-  if (hooks == nullptr || hooks->processors == nullptr || hooks->startThread == nullptr) return 1;
-  return hooks->processors();
-}
-
 // Starts `work` on a thread of the hooks; throws std::system_error when they have none.
 inline std::thread startEngineThread(const EngineHooks* hooks, std::function<void()> work) {
   if (hooks == nullptr || hooks->startThread == nullptr)

@@ -122,10 +122,6 @@ template <class Kernel>
                                 size_t length, bool soft) {                               \
       wordStarLineOf<Kernel>(steps, textSteps, bytes, length, soft);                      \
     }                                                                                     \
-    Target static size_t unjustify(char* to, const char* from, size_t length,             \
-                                   unsigned char keepBits) {                              \
-      return unjustifyCopyWith<Kernel>(to, from, length, keepBits);                       \
-    }                                                                                     \
     Target static const char* find(const char* begin, const char* end, LineMarks marks) { \
       return Kernel::findLineByte(begin, end, marks);                                     \
     }                                                                                     \
@@ -146,7 +142,6 @@ constexpr LevelRoutines tableOf() {
         &R::template sweep<true, SweepKind::WordStar>}},
       &R::line,
       &R::wordStar,
-      &R::unjustify,
       &R::find,
       &R::survey};
 }

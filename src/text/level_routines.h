@@ -6,9 +6,9 @@
 #include <cstddef>
 
 #include "text/byte_scan.h"
-#include "text/line_loop.h"
 #include "text/line_steps.h"
 #include "text/line_survey.h"
+#include "text/loop_progress.h"
 #include "text/simd_level.h"
 
 // Which sweep a run's settings take: each line through LineSteps (the offsets), the
@@ -29,10 +29,6 @@ struct LevelRoutines {
   // none (and with /C write them as UTF-8); any other through steps.
   void (*wordStarLine)(LineSteps& steps, LineSteps& textSteps, char* line, size_t length,
                        bool soft);
-  // Copies from[0, length) to `to` with each byte masked by keepBits (0x7F clears bit
-  // 7, 0xFF keeps it), un-justifying the copy on the way; returns its length. The 63
-  // bytes after the line in from may be read, and to must have room for length + 64.
-  size_t (*unjustifyCopy)(char* to, const char* from, size_t length, unsigned char keepBits);
   // findLineByte at this level.
   const char* (*findLineByte)(const char* begin, const char* end, LineMarks marks);
   // surveyLineEndsWith at this level.

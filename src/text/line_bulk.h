@@ -5,8 +5,8 @@
 #include <cstddef>
 #include <string_view>
 
-#include "text/line_loop.h"
 #include "text/line_steps.h"
+#include "text/loop_progress.h"
 
 // Converts the whole lines at the front of bytes that hold nothing for the careful
 // path (no NUL or 26, with the high bit cleared no 138, without Unix lines no LF but the

@@ -18,34 +18,3 @@ constexpr size_t MaxLineLength = 32767;
 // Bytes asked of the system, or handed to it, at a time. Fewer, larger calls cost less
 // in the system; the blocks of both threads stay well inside the memory a run may take.
 constexpr size_t DefaultBlockSize = 512 * 1024;
-
-// A regular file larger than this (and than two blocks) is read ahead, and an output
-// that grows past it is written behind, on threads of their own; a smaller one is not
-// worth the threads' start.
-constexpr int64_t FileThreadThreshold = 1024 * 1024;
-
-// The blocks each thread takes turns with: one in the system's hands, one being
-// converted, two to spare. A thread that waits is woken by the other side, which on
-// some machines (virtual ones above all) takes tens of microseconds; the second spare
-// block covers that wake-up (a fifth or so off a large file there), and both threads'
-// blocks stay well inside the memory a run may take (some 7 MB in all). Threads run
-// only where the process has several processors.
-constexpr size_t FileThreadBlocks = 4;
-
-// Where the reader, the conversion and the writer each have a processor of their own,
-// a side that finds no block ready polls this long before it sleeps (spin_wait.h): a
-// tenth to a fifth off a large file on a machine whose wake-ups are slow, for a fifth
-// or so more processor time. With fewer processors a poll would only keep the side it
-// waits for off its processor, so there is none.
-constexpr int HandOverPollMicros = 250;
-constexpr int PollingProcessors = 3;
-// The poll of the file threads, in microseconds, for a process on `processors`.
-constexpr int handOverPoll(int processors) {
-  return processors >= PollingProcessors ? HandOverPollMicros : 0;
-}
-
-// On one processor an output that grows past FileThreadThreshold is written in place
-// through blocks this many times as large: each write is the system's copy alone, done
-// between two runs of the conversion, and fewer, larger writes cost it less (1 MiB
-// writes take a tenth less of it than 512 KiB ones); no thread's blocks need the room.
-constexpr size_t OneProcessorBlockGrowth = 2;

@@ -4,9 +4,11 @@
 #include <new>
 
 #include "errors/file_error.h"
+#include "text/bulk_limits.h"
 #include "text/line_bulk.h"
-#include "text/line_loop.h"
 #include "text/line_steps.h"
+#include "text/loop_progress.h"
+#include "text/loop_settings.h"
 #include "text/wordstar_steps.h"
 
 namespace {

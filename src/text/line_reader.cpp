@@ -8,9 +8,10 @@
 #include <utility>
 
 #include "errors/file_error.h"
+#include "text/bulk_limits.h"
 #include "text/byte_scan.h"
+#include "text/file_threads.h"
 #include "text/level_routines.h"
-#include "text/line_loop.h"
 
 // The block keeps BlockSlack bytes after the data it reads, for the bulk path.
 LineReader::LineReader(ByteSource source, size_t blockSize)
@@ -37,13 +38,10 @@ void LineReader::makeBlocks() {
     blockSize_ = std::min(blockSize_, fits);
   }
   try {
-    const int processors = size > FileThreadThreshold && size > static_cast<int64_t>(2 * blockSize_)
-                               ? processorsFor(source_.hooks)
-                               : 1;
-    if (processors > 1) {
+    if (const FileThreading threading = fileThreadingFor(source_.hooks, size); threading.thread) {
       try {
         ahead_ = std::make_unique<ReadAhead>(source_, blockSize_, BlockSlack, FileThreadBlocks,
-                                             handOverPoll(processors));
+                                             threading.pollMicros);
       } catch (const std::system_error&) {
         // No thread to be had (a process limit): the file is read in place instead.
       }

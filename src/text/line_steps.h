@@ -8,9 +8,12 @@
 #include <memory>
 #include <string>
 
+#include "text/blank_limiter.h"
+#include "text/bulk_limits.h"
 #include "text/chunk_kernel.h"
-#include "text/line_loop.h"
+#include "text/line_end.h"
 #include "text/line_writer.h"
+#include "text/loop_settings.h"
 #include "text/unjustify_copy.h"
 #include "text/utf8_output.h"
 

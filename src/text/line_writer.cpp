@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "errors/file_error.h"
+#include "text/file_threads.h"
 
 LineWriter::LineWriter(ByteSink sink, size_t blockSize)
     : sink_(std::move(sink)),
@@ -52,58 +53,68 @@ void LineWriter::flush(bool more) {
   if (used_ == 0) return;
   if (!open_)
     throw FileError{"Path/File access error", "writing", sink_.name, std::strerror(EBADF)};
-  size_t count = used_;
+  PartPage carried;
+  const size_t count = setPartPageAside(more, carried);
+  used_ = 0;  // taken out first, so that no block is ever written twice
+  if (more && steady_) chooseWayOfWriting(count);
+  if (behind_)
+    writeBehind(count);
+  else
+    writeInPlace(count, more);
+  std::memcpy(block_, carried.bytes, carried.size);
+  used_ = carried.size;
+}
+
+size_t LineWriter::setPartPageAside(bool more, PartPage& carried) {
   // With more to come, whole pages go and the part of a page left over starts the
   // next block, so that every write begins on a page of the file.
-  char carried[PageBytes];
-  size_t carry = 0;
+  size_t count = used_;
   if (more && capacity_ >= 2 * PageBytes && count >= PageBytes) {
-    carry = count % PageBytes;
-    count -= carry;
-    std::memcpy(carried, block_ + count, carry);
+    carried.size = count % PageBytes;
+    count -= carried.size;
+    std::memcpy(carried.bytes, block_ + count, carried.size);
   }
-  used_ = 0;  // taken out first, so that no block is ever written twice
-  if (!behind_ && more && steady_ && written_ >= FileThreadThreshold && room_ == capacity_) {
-    // A regular file that has grown large: the rest is written behind, or, on one
-    // processor, in place through larger blocks (decided once).
-    steady_ = false;
-    const int processors = processorsFor(sink_.hooks);
-    if (processors > 1) {
-      try {
-        behind_ = std::make_unique<WriteBehind>(sink_, capacity_, FileThreadBlocks, &own_,
-                                                handOverPoll(processors));
-        writtenInPlace_ = written_;
-        block_ = behind_->current();  // the block just filled, now the thread's first
-        room_ = capacity_;
-      } catch (const std::system_error&) {
-        // No thread to be had (a process limit): written in place.
-      }
-    } else {
-      capacity_ *= OneProcessorBlockGrowth;  // the block grows after this write
-    }
-  }
-  if (behind_) {
-    try {
-      block_ = behind_->handOver(count);
-    } catch (const RunStopped&) {
-      // Stopped while waiting for a free block, perhaps in the middle of a line. The
-      // block is queued; the rest goes in place, so that the run still ends between
-      // two lines, where the reader sees the stop at its next block.
-      finishBehind();
-      behind_.reset();
-      steady_ = false;  // never written behind again
-      own_ = PageBlock(capacity_);
-      block_ = own_.data();
-      room_ = capacity_;
-      std::memcpy(block_, carried, carry);
-      used_ = carry;
-      return;
-    }
-    if (behind_->failed()) failBehind();
-    std::memcpy(block_, carried, carry);
-    used_ = carry;
+  return count;
+}
+
+void LineWriter::chooseWayOfWriting(size_t count) {
+  // The thread takes the block as its first, so the block must be a whole one.
+  if (room_ != capacity_) return;
+  const FileThreading threading = fileThreadingFor(sink_.hooks, written_ + count);
+  if (!threading.large) return;
+  steady_ = false;  // decided
+  if (!threading.thread) {
+    capacity_ *= OneProcessorBlockGrowth;  // the block grows after this write
     return;
   }
+  try {
+    behind_ = std::make_unique<WriteBehind>(sink_, capacity_, FileThreadBlocks, &own_,
+                                            threading.pollMicros);
+    writtenInPlace_ = written_;
+    block_ = behind_->current();  // the block just filled, now the thread's first
+    room_ = capacity_;
+  } catch (const std::system_error&) {
+    // No thread to be had (a process limit): written in place.
+  }
+}
+
+void LineWriter::writeBehind(size_t count) {
+  try {
+    block_ = behind_->handOver(count);
+  } catch (const RunStopped&) {
+    // Stopped while waiting for a free block, perhaps in the middle of a line. The
+    // block is queued; the rest goes in place, so that the run still ends between
+    // two lines, where the reader sees the stop at its next block.
+    finishBehind();
+    behind_.reset();
+    steady_ = false;  // never written behind again
+    takeOwnBlock();
+    return;
+  }
+  if (behind_->failed()) failBehind();
+}
+
+void LineWriter::writeInPlace(size_t count, bool more) {
   size_t took = 0;
   try {
     took = sink_.write(sink_.context, block_, count);
@@ -118,8 +129,12 @@ void LineWriter::flush(bool more) {
   }
   // More is coming than the first block was made for: from now on, whole blocks.
   if (more && room_ < capacity_) growBlock(capacity_);
-  std::memcpy(block_, carried, carry);
-  used_ = carry;
+}
+
+void LineWriter::takeOwnBlock() {
+  own_ = PageBlock(capacity_);
+  block_ = own_.data();
+  room_ = capacity_;
 }
 
 // Waits for the thread to write every block, then throws its failure if it had one.
@@ -138,9 +153,7 @@ void LineWriter::failBehind() {
   std::exception_ptr error = behind_->error;  // none for a short write
   behind_.reset();
   dropSink();
-  own_ = PageBlock(capacity_);  // nothing may be left pointing into the thread's blocks
-  block_ = own_.data();
-  room_ = capacity_;
+  takeOwnBlock();  // nothing may be left pointing into the thread's blocks
   used_ = 0;
   if (error) std::rethrow_exception(error);
   throw FileError{"Disk full", "writing", sink_.name, std::strerror(ENOSPC)};

@@ -64,8 +64,27 @@ struct LineWriter {
   char* roomForSlow(size_t count);
   void append(const char* bytes, size_t count);
   // Writes the block, or hands it to the thread; `more` when lines are still to come,
-  // which is when the thread is worth starting.
+  // which is when the thread is worth starting. Throws as appendBytes does.
   void flush(bool more);
+  // The part of a page that a flush leaves over for the next block.
+  struct PartPage {
+    char bytes[PageBytes];
+    size_t size = 0;
+  };
+  // The bytes of the block that go now: with `more`, whole pages only, the rest copied
+  // to `carried`.
+  size_t setPartPageAside(bool more, PartPage& carried);
+  // Once a steady sink's output, `count` bytes more, has grown large: the rest is
+  // written behind, or, on one processor, in place through larger blocks.
+  void chooseWayOfWriting(size_t count);
+  // Hands the first `count` bytes of the block to the thread and takes the next block;
+  // stopped while it waits, the writer goes on in place. Throws the thread's failure.
+  void writeBehind(size_t count);
+  // Writes the first `count` bytes of the block to the sink; a short write throws
+  // "Disk full", the sink given up, as any failure of the sink does.
+  void writeInPlace(size_t count, bool more);
+  // A block of the writer's own, of the whole block size, in place of the one it had.
+  void takeOwnBlock();
   void growBlock(size_t size);
   void finishBehind();
   [[noreturn]] void failBehind();

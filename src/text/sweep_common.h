@@ -9,10 +9,12 @@
 #include <bit>
 #include <cstring>
 
+#include "text/bulk_limits.h"
 #include "text/byte_scan.h"
 #include "text/chunk_kernel.h"
-#include "text/line_loop.h"
 #include "text/line_steps.h"
+#include "text/loop_progress.h"
+#include "text/loop_settings.h"
 
 constexpr size_t Chunk = KernelChunk;
 constexpr size_t BatchChunks = 64;  // masks worked out ahead, 4 KiB of text at a time

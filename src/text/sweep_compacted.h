@@ -16,6 +16,7 @@
 // start of its line, with Elsewhere; the caller hands that line to a sweep that can
 // take it.
 
+#include "text/blank_limiter.h"
 #include "text/sweep_common.h"
 
 // Sets the bits of the bytes from `from` to `to` in the batch's masks (one a chunk,

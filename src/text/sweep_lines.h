@@ -4,6 +4,7 @@
 // to the writer; otherwise it goes through LineSteps. It takes any settings, and any
 // writer's block, however small.
 
+#include "text/line_end.h"
 #include "text/sweep_common.h"
 
 // Appends the line and its line end straight into the writer's block.

@@ -12,6 +12,7 @@
 // handed over and counted at its end (nothing in between can fail), and a batch ends
 // after some 32 lines. Sets end (sweep_common.h) to where the sweep ended.
 
+#include "text/line_end.h"
 #include "text/sweep_common.h"
 
 template <bool Blanks, class Kernel>

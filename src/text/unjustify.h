@@ -6,7 +6,7 @@
 
 // Takes the justifying double spaces out of one line, in place. With unjustifyInPlace,
 // the rule written plainly, run by run: the reference that the engine's one-pass copy
-// (LevelRoutines::unjustifyCopy, through the line steps) and the compacting sweep are
+// (unjustifyCopyWith, through the line steps) and the compacting sweep are
 // held to.
 void unjustify(std::string& line);
 

@@ -8,9 +8,10 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "text/blank_limiter.h"
 #include "text/byte_scan.h"
-#include "text/line_loop.h"
 #include "text/line_steps.h"
+#include "text/loop_settings.h"
 
 // What readWordStarText made of a line.
 struct WordStarText {

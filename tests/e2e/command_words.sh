@@ -146,6 +146,22 @@ WordStar switches attached|-/W|\023Wor\344\023\215\n.pa\r\n|Word\r\n
 page breaks and Amiga line ends|-/U/H|a\r\212b\n\rc\r\r\n|a\nb\nc\n
 CASES
 
+# The filter's report (/N): what it would write is told on standard output instead,
+# from a pipe and from a file alike.
+printf 'one  \r\ntwo\nx\r\n' >"$SCRATCH/mixed"
+for from in pipe file; do
+  if [ "$from" = pipe ]; then
+    (cd "$work" && cat "$SCRATCH/mixed" | "$BIN" - /N >"$SCRATCH/out" 2>"$SCRATCH/err")
+  else
+    (cd "$work" && "$BIN" - /N <"$SCRATCH/mixed" >"$SCRATCH/out" 2>"$SCRATCH/err")
+  fi
+  expect_eq "filter report from a $from: exit status" "$?" 0
+  expect_eq "filter report from a $from" "$(cat "$SCRATCH/out")" \
+    "- -> -: CP437, mixed, 2 lines, 14 -> 12 bytes, new; 1 LF byte inside lines; /U reads them as line ends
+1 file, 0 refused, 0 errors: 14 -> 12 bytes"
+  expect_empty "filter report from a $from: stderr" "$SCRATCH/err"
+done
+
 # Through a pipe: the text is data, never answers (a "y" in it replaces nothing).
 fresh_inputs
 printf 'old' >"$work/A.TX@"

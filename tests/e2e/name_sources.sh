@@ -48,6 +48,10 @@ a FIFO among the names#mkfifo PIPE.TXT; printf 'a\r\n' >A.TXT#linesweep PIPE.TXT
 the shell's * a second time#printf 'a  \r\n' >A.TXT; printf 'b  \r\n' >B.TXT; yes | head -n 20 | linesweep * >/dev/null 2>&1; printf 'a2  \r\n' >A.TXT#yes | head -n 20 | linesweep * /V#A.TX@ B.TX@#0#linesweep: skipped A.TX@ (an output of this program)\nlinesweep: A.TXT -> A.TX@: 1 line, 6 -> 4 bytes\nlinesweep: skipped B.TX@ (an output of this program)\nlinesweep: B.TXT -> B.TX@: 1 line, 5 -> 3 bytes#A.TX@#a2\r\n
 without /V, its own outputs are passed over in silence#printf 'a\r\n' >A.TXT; printf 'x' >A.TX@#linesweep A.TX@ A.TXT#A.TX@#0##A.TX@#x
 one argument keeps File already open#printf 'x' >A.TX@#yes | head -n 20 | linesweep A.TX@#A.TX@#1#linesweep: File already open: creating A.TX@#A.TX@#x
+one argument keeps File already open with /A#printf 'x' >A.TX@#yes | head -n 20 | linesweep /A A.TX@#A.TX@#1#linesweep: File already open: creating A.TX@#A.TX@#x
+one path keeps File already open with /S#printf 'x' >A.TX@#yes | head -n 20 | linesweep /S ./A.TX@#A.TX@#1#linesweep: File already open: creating ./A.TX@#A.TX@#x
+the report of one argument tells File already open#printf 'x' >A.TX@#linesweep /N A.TX@ >&2#A.TX@#1#A.TX@ -> A.TX@: CP437, File already open: creating A.TX@\n1 file, 0 refused, 1 error: 0 -> 0 bytes#A.TX@#x
+the report of an input that is its own output tells File already open#printf 'a  \r\n' >A.TXT#linesweep /N --output-dir=. A.TXT >&2##1#A.TXT -> ./A.TXT: CP437, File already open: creating ./A.TXT\n1 file, 0 refused, 1 error: 0 -> 0 bytes#A.TXT#a  \r\n
 an output name that is a folder fails its file alone#printf 'd\r\n' >D.TXT; printf 'e\r\n' >E.TXT; printf 'f\r\n' >F.TXT; mkdir E.TX@#yes | head -n 20 | linesweep D.TXT E.TXT F.TXT#D.TX@ E.TX@ F.TX@#1#linesweep: Path/File access error: creating E.TX@ (Is a directory)#F.TX@#f\r\n
 an output name too long fails its file alone#printf 'd\r\n' >D.TXT; printf 'n\r\n' >$long; printf 'f\r\n' >F.TXT#linesweep D.TXT $long F.TXT#D.TX@ F.TX@#1#LONG#F.TX@#f\r\n
 an option that does not exist#printf 'a\r\n' >A.TXT#linesweep --bogus A.TXT##2#linesweep: --bogus is no option; try 'linesweep --help'##

@@ -2,17 +2,21 @@
 
 #include "platform/file_io.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "other_user.h"
+#include "platform/closed_pipe.h"
 #include "platform/dos_lookup.h"
 #include "platform/file_error.h"
+#include "platform/file_output.h"
 #include "temp_tree.h"
 
 namespace {
@@ -26,6 +30,21 @@ std::string openFailure(const std::function<FileHandle()>& open) {
   } catch (const FileError& error) {
     return error.failure;
   }
+}
+
+// The output's copy for `path` as a run makes it, for an input at `inputPath`; the
+// copy's name is given up should it open. Gives the failure, or "" when it opened.
+std::string asideFailure(const std::string& inputPath, const std::string& path,
+                         OutputPlacement placement) {
+  FileHandle input = openForReading(inputPath);
+  OutputAside aside;
+  const std::string failure = openFailure([&] {
+    FileHandle copy = createOutputAside(path, input, aside, placement);
+    return copy;
+  });
+  if (failure.empty()) abandonOutput(aside);
+  closeFile(input);
+  return failure;
 }
 
 struct SameFileCase {
@@ -66,34 +85,37 @@ TEST(SameFile, SeesTheInputThroughEveryKindOfName) {
     // exists: a name that is the input must not empty it.
     const std::string outputPath = lookUpInFolder("", c.outputName).path;
     const bool exists = openFailure([&] { return openForReading(outputPath); }).empty();
-    FileHandle output = exists ? openForReading(outputPath) : createForWriting(outputPath);
+    OutputAside aside;
+    FileHandle output = exists ? openForReading(outputPath)
+                               : createOutputAside(outputPath, input, aside, OutputPlacement::New);
     EXPECT_EQ(sameFile(input, output), c.same) << c.label;
     closeFile(output);
+    if (!exists) abandonOutput(aside);
     closeFile(input);
     EXPECT_EQ(tree.read("NAME.TX@"), "line one\r\n") << c.label;  // never emptied
   }
 }
 
-// The path the case-blind look-up gives is the existing name: no second file is made.
-TEST(CreateForWriting, TakesThePathTheLookUpGaveWithUmaskMode) {
+// The path the case-blind look-up gives is the existing name: the copy replaces it, and
+// no second file is made.
+TEST(OutputPath, TakesThePathTheLookUpGave) {
   TempTree tree;
+  tree.write("IN.TXT", "input\r\n");
   tree.write("REPORT.TX@", "old contents");
-  mode_t previous = umask(027);
   {
     WorkingDirectory here(tree.root);
-    FileHandle output = createForWriting(lookUpInFolder("", "report.tx@").path);
-    EXPECT_EQ(output.name, "REPORT.TX@");
+    FileHandle input = openForReading("IN.TXT");
+    OutputAside aside;
+    FileHandle output = createOutputAside(lookUpInFolder("", "report.tx@").path, input, aside,
+                                          OutputPlacement::Replace);
     writeBytes(output, "A\r\n", 3);
     closeWrittenFile(output);
-    FileHandle fresh = createForWriting("NEW.TX@");
-    closeWrittenFile(fresh);
+    EXPECT_EQ(settleOutput(aside), SettleResult::Placed);
+    closeFile(input);
   }
-  umask(previous);
   EXPECT_EQ(tree.read("REPORT.TX@"), "A\r\n");
   struct stat info;
   EXPECT_NE(lstat(tree.path("report.tx@").c_str(), &info), 0) << "a second file was made";
-  ASSERT_EQ(stat(tree.path("NEW.TX@").c_str(), &info), 0);
-  EXPECT_EQ(info.st_mode & 0777, 0640u);
 }
 
 TEST(OpenErrors, NameTheFailure) {
@@ -109,12 +131,10 @@ TEST(OpenErrors, NameTheFailure) {
   const OpenCase cases[] = {
       {"missing file", [&] { return openForReading(root + "/NONE.TXT"); }, "File not found"},
       {"missing folder", [&] { return openForReading(root + "/NOPE/A.TXT"); }, "Path not found"},
-      {"create in a missing folder", [&] { return createForWriting(root + "/NOPE/A.TX@"); },
-       "Path not found"},
+
       {"a file used as a folder", [&] { return openForReading(root + "/A.TXT/B.TXT"); },
        "Path not found"},
       {"read a folder", [&] { return openForReading(root + "/DIR"); }, "Path/File access error"},
-      {"write a folder", [&] { return createForWriting(root + "/DIR"); }, "Path/File access error"},
       // A path is opened as it stands: the case-blind look-up is the resolver's.
       {"another case", [&] { return openForReading(root + "/a.txt"); }, "File not found"},
       {"a backslash is a byte", [&] { return openForReading(root + "\\A.TXT"); }, "File not found"},
@@ -122,6 +142,11 @@ TEST(OpenErrors, NameTheFailure) {
        [&] { return openForReading(resolveDosName(root + "\\a.txt")); }, ""},
   };
   for (const OpenCase& c : cases) EXPECT_EQ(openFailure(c.open), c.failure) << c.label;
+  // An output is made aside in its folder, and only a file is replaced.
+  EXPECT_EQ(asideFailure(root + "/A.TXT", root + "/NOPE/A.TX@", OutputPlacement::New),
+            "Path not found");
+  EXPECT_EQ(asideFailure(root + "/A.TXT", root + "/DIR", OutputPlacement::Replace),
+            "Path/File access error");
 }
 
 TEST(OpenErrors, KeepTheNameAsGivenAndTheSystemText) {
@@ -140,6 +165,8 @@ TEST(OpenErrors, PermissionDeniedForAnUnreadableInputAndALockedFolder) {
   TempTree tree;
   tree.write("SECRET.TXT", "x");
   ASSERT_EQ(chmod(tree.path("SECRET.TXT").c_str(), 0), 0);
+  tree.write("IN.TXT", "x");
+  ASSERT_EQ(chmod(tree.path("IN.TXT").c_str(), 0644), 0);
   tree.makeDirectory("RO");
   ASSERT_EQ(chmod(tree.path("RO").c_str(), 0555), 0);
   ASSERT_EQ(chmod(tree.root.c_str(), 0755), 0);
@@ -147,7 +174,7 @@ TEST(OpenErrors, PermissionDeniedForAnUnreadableInputAndALockedFolder) {
     int failed = 0;
     if (openFailure([&] { return openForReading(tree.path("SECRET.TXT")); }) != "Permission denied")
       failed |= 1;
-    if (openFailure([&] { return createForWriting(tree.path("RO/OUT.TX@")); }) !=
+    if (asideFailure(tree.path("IN.TXT"), tree.path("RO/OUT.TX@"), OutputPlacement::New) !=
         "Permission denied")
       failed |= 2;
     return failed;
@@ -199,19 +226,57 @@ TEST(ReadBytes, AShortReadAtTheSizeTheOpenSawIsTheEnd) {
   }
 }
 
-TEST(OpenErrors, AFifoWithNoReaderFailsInsteadOfBlocking) {
+// An output name that is a fifo with no reader is never opened, so nothing waits for a
+// reader: the copy made aside replaces it, as it would a link.
+TEST(OpenErrors, AFifoWithNoReaderIsReplacedInsteadOfBlocking) {
   TempTree tree;
+  tree.write("IN.TXT", "x");
   ASSERT_EQ(mkfifo(tree.path("PIPE.TX@").c_str(), 0644), 0);
-  EXPECT_EQ(openFailure([&] { return createForWriting(tree.path("PIPE.TX@")); }),
-            "Device I/O error");
+  FileHandle input = openForReading(tree.path("IN.TXT"));
+  OutputAside aside;
+  FileHandle output =
+      createOutputAside(tree.path("PIPE.TX@"), input, aside, OutputPlacement::Replace);
+  writeBytes(output, "A\r\n", 3);
+  closeWrittenFile(output);
+  EXPECT_EQ(settleOutput(aside), SettleResult::Placed);
+  closeFile(input);
+  struct stat info;
+  ASSERT_EQ(lstat(tree.path("PIPE.TX@").c_str(), &info), 0);
+  EXPECT_TRUE(S_ISREG(info.st_mode));
+  EXPECT_EQ(tree.read("PIPE.TX@"), "A\r\n");
 }
 
+// Written as standard output is, through the descriptor the program was given.
 TEST(WriteBytes, AFullDiskGivesAShortCount) {
-  struct stat info;
-  if (stat("/dev/full", &info) != 0) GTEST_SKIP() << "no /dev/full here";
-  FileHandle output = createForWriting("/dev/full");
+  FileHandle output{open("/dev/full", O_WRONLY | O_CLOEXEC), "/dev/full"};
+  ASSERT_TRUE(output.isOpen()) << "this test needs /dev/full";
   EXPECT_EQ(writeBytes(output, "line\r\n", 6), 0u);
   closeFile(output);
+}
+
+// A write to a pipe whose reader has gone fails (SIGPIPE is ignored, as the run ignores
+// it) with an error that keeps its errno, so that the run can end as a closed pipe ends;
+// no other write failure, and none of the program's own, is taken for one.
+TEST(WriteBytes, APipeWithoutItsReaderIsAClosedPipe) {
+  int ends[2];
+  ASSERT_EQ(pipe(ends), 0);
+  close(ends[0]);
+  void (*before)(int) = signal(SIGPIPE, SIG_IGN);
+  FileHandle output{ends[1], "standard output"};
+  try {
+    writeBytes(output, "line\r\n", 6);
+    ADD_FAILURE() << "the write went through";
+  } catch (const FileError& error) {
+    EXPECT_EQ(error.systemError, EPIPE);
+    EXPECT_TRUE(isClosedPipe(error));
+    EXPECT_EQ(error.message(),
+              "linesweep: Path/File access error: writing standard output (Broken pipe)");
+  }
+  signal(SIGPIPE, before);
+  closeFile(output);
+  EXPECT_FALSE(isClosedPipe(fileErrorFromErrno(ENOSPC, "writing", "standard output")));
+  EXPECT_FALSE(isClosedPipe(fileErrorFromErrno(EIO, "writing", "standard output")));
+  EXPECT_FALSE(isClosedPipe(FileError{"Disk full", "writing", "A.TX@", "No space left on device"}));
 }
 
 }  // namespace

@@ -22,6 +22,7 @@
 #include "platform/file_error.h"
 #include "platform/stop_signal.h"
 #include "run_fixture.h"
+#include "text/file_threads.h"
 #include "text/line_pipeline.h"
 #include "thread_count.h"
 

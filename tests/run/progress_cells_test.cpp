@@ -41,7 +41,7 @@ class ProgressCells : public RunFixture {
     ProgressDisplay display{tk};
     PipelineState state;
     LineReader reader(fileSource(openForReading("IN.TXT")));
-    LineWriter writer(fileSink(createForWriting("IN.TX@")));
+    LineWriter writer(discardingSink("IN.TX@"));
     EXPECT_THROW(convertLines(reader, writer, settings, state, progressHookFor(display)),
                  FileError);
     return tk.model;
@@ -82,7 +82,7 @@ TEST_F(ProgressCells, TheFirstCountEveryThousandLinesAndTheEndReachTheConsole) {
   ProgressDisplay display{tk};
   PipelineState state;
   LineReader reader(fileSource(openForReading("IN.TXT")));
-  LineWriter writer(fileSink(createForWriting("IN.TX@")));
+  LineWriter writer(discardingSink("IN.TX@"));
   convertLines(reader, writer, RunSettings{}, state, progressHookFor(display));
   EXPECT_EQ(textAt(tk.model, 12, 51, 6), " 2500 ");
   // The first count (at once and in full; the first 64-byte chunk holds 16 lines), then

@@ -79,6 +79,47 @@ TEST(OwnOutputName, IsANameWhoseOutputIsItself) {
   for (const auto& c : cases) EXPECT_EQ(isOwnOutputName(c.name), c.own) << c.name;
 }
 
+// Each job knows its source: the run's one name (a path, a name or a pattern) is
+// converted as given, while several names, a pattern that takes its folder whole and
+// a walk down a tree pass the program's own outputs over.
+TEST_F(RunPlanTest, OwnOutputsArePassedOverWhereTheSourceHandsThemOver) {
+  writeFile("A.TXT", "");
+  writeFile("A.TX@", "");
+  RunPlan one;
+  one.names = {RunName{"A.TX@"}};
+  RunPlan several;
+  several.names = {RunName{"A.TXT"}, RunName{"A.TX@"}};
+  // The search's file: A.TX@, for a name given in full and for the patterns.
+  auto found = [](const RunPlan& plan, const std::string& spec) {
+    SearchRecord search;
+    EXPECT_EQ(findFirst(search, spec, 0, nullptr), SearchFound) << spec;
+    while (getFoundName(search) != "A.TX@") EXPECT_EQ(findNext(search), SearchFound) << spec;
+    return jobForFound(plan, spec, search);
+  };
+  SearchRecord walked;
+  ASSERT_EQ(findFirst(walked, "A.TX@", 0, nullptr), SearchFound);
+  const struct {
+    const char* what;
+    FileJob job;
+    JobSource source;
+    bool passedOver;
+  } cases[] = {
+      {"one path", jobForPath(one, "./A.TX@"), JobSource::OneName, false},
+      {"one name", found(one, "A.TX@"), JobSource::OneName, false},
+      {"one pattern", found(one, "*.TX@"), JobSource::OneName, false},
+      {"a folder taken whole", found(one, "*.*"), JobSource::FolderSurvey, true},
+      {"a folder taken whole, by '?'", found(one, "A.TX?"), JobSource::FolderSurvey, true},
+      {"a path among names", jobForPath(several, "./A.TX@"), JobSource::AmongNames, true},
+      {"a name among names", found(several, "A.TX@"), JobSource::AmongNames, true},
+      {"a walk down a tree", jobForWalked(one, "", "", walked), JobSource::FolderWalk, true},
+      {"an input among names", jobForPath(several, "A.TXT"), JobSource::AmongNames, false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(c.job.source, c.source) << c.what;
+    EXPECT_EQ(passesOver(c.job), c.passedOver) << c.what;
+  }
+}
+
 }  // namespace
 
 TEST(OutputPlacement, TheOutputFolderFirstThenBesideWithATreeElseHere) {

@@ -11,15 +11,16 @@
 
 #include "line_calls.h"
 #include "simd_levels.h"
+#include "text/bulk_limits.h"
 #include "text/chunk_kernel.h"
 #include "text/kernel_avx2.h"
 #include "text/kernel_avx512.h"
 #include "text/kernel_scalar.h"
 #include "text/kernel_sse2.h"
 #include "text/level_routines.h"
-#include "text/line_loop.h"
 #include "text/unjustify.h"
 #include "text_runs.h"
+#include "unjustify_at_level.h"
 
 namespace {
 
@@ -516,7 +517,7 @@ TEST_P(BulkPath, UnjustifyOverMasksAgrees) {
     unjustify(expected);
     std::string room = line + std::string(BlockSlack, 'x');
     std::string to(line.size() + BlockSlack, 'y');
-    size_t length = levelRoutines().unjustifyCopy(to.data(), room.data(), line.size(), 0xFF);
+    size_t length = unjustifyCopyAt(GetParam(), to.data(), room.data(), line.size(), 0xFF);
     ASSERT_EQ(to.substr(0, length), expected) << shown(line);
   }
 }
@@ -554,8 +555,8 @@ TEST_P(BulkPath, UnjustifyCopyAgrees) {
       unjustify(expected);
       std::string from = line + std::string(BlockSlack, 'x');
       std::string to(line.size() + BlockSlack, 'y');
-      size_t length = levelRoutines().unjustifyCopy(to.data(), from.data(), line.size(),
-                                                    clearHighBit ? 0x7F : 0xFF);
+      size_t length = unjustifyCopyAt(GetParam(), to.data(), from.data(), line.size(),
+                                      clearHighBit ? 0x7F : 0xFF);
       ASSERT_EQ(to.substr(0, length), expected) << clearHighBit << shown(line);
     }
   }

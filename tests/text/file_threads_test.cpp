@@ -3,6 +3,8 @@
 // processor is read and written as the lines need it. Both ways must give the same bytes
 // and fail the same way, at the same place.
 
+#include "text/file_threads.h"
+
 #include <dirent.h>
 
 #include <algorithm>
@@ -16,6 +18,45 @@
 #include "thread_count.h"
 
 namespace {
+
+// One rule for the reader and the writer: a file of more than FileThreadThreshold bytes
+// gets a thread where the process may use several processors and start one, polling
+// from three processors on; the processors are not asked for a small or unknown size.
+TEST(FileThreads, OneThresholdDecidesForEveryFile) {
+  static int asked = 0;
+  static constexpr EngineHooks Counting{nullptr, [] { return ++asked, 4; }, startTestThread};
+  static constexpr EngineHooks NoThreads{nullptr, [] { return 4; }, nullptr};
+  struct Case {
+    const char* what;
+    const EngineHooks* hooks;
+    int64_t bytes;
+    bool large, thread;
+    int poll;
+  };
+  constexpr int64_t T = FileThreadThreshold;
+  const Case cases[] = {
+      {"size not known", &HooksWith<4>, -1, false, false, 0},
+      {"empty", &HooksWith<4>, 0, false, false, 0},
+      {"at the threshold", &HooksWith<4>, T, false, false, 0},
+      {"one byte past it", &HooksWith<4>, T + 1, true, true, HandOverPollMicros},
+      {"large, two processors", &HooksWith<2>, 3 * T, true, true, 0},
+      {"large, polling processors", &HooksWith<PollingProcessors>, 3 * T, true, true,
+       HandOverPollMicros},
+      {"large, one processor", &HooksWith<1>, 3 * T, true, false, 0},
+      {"large, no hooks", nullptr, 3 * T, true, false, 0},
+      {"large, no way to start a thread", &NoThreads, 3 * T, true, false, 0},
+  };
+  for (const Case& c : cases) {
+    const FileThreading threading = fileThreadingFor(c.hooks, c.bytes);
+    EXPECT_EQ(threading.large, c.large) << c.what;
+    EXPECT_EQ(threading.thread, c.thread) << c.what;
+    EXPECT_EQ(threading.pollMicros, c.poll) << c.what;
+  }
+  for (int64_t bytes : {int64_t{-1}, int64_t{0}, T}) fileThreadingFor(&Counting, bytes);
+  EXPECT_EQ(asked, 0);
+  fileThreadingFor(&Counting, T + 1);
+  EXPECT_EQ(asked, 1);
+}
 
 // On several processors a large input is read ahead and written behind; on one, or
 // from and to what may wait on another process (a pipe), no thread is started at all,

@@ -1,12 +1,12 @@
 // The loop's progress count in its latest-only form: how often the hook hears it, and
 // that the count of the lines finished is told even when the run ends in an error.
+#include "text/loop_progress.h"
+
 #include <gtest/gtest.h>
 
 #include <stdexcept>
 #include <string>
 #include <vector>
-
-#include "text/line_loop.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "text/line_loop.h"
+#include "text/loop_settings.h"
 
 LoopSettings loopSettingsFor(const RunSettings& settings) {
   LoopSettings loop;
