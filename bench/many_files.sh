@@ -15,8 +15,8 @@
 # folders (10 folders of 10), converted by one `linesweep '*.TXT' /S` (each output
 # beside its input) and by one `linesweep '*.TXT' /S --output-dir=COPY` against one
 # `cp -r` of the same tree, round after round, on all processors and under
-# `taskset -c 0`. PART=replace, PART=exec, PART=cp or PART=tree measures only that
-# part.
+# `taskset -c 0`, and the system calls each makes a file. PART=replace, PART=exec,
+# PART=cp or PART=tree measures only that part.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${BUILD:-$root/build/bench}
@@ -211,6 +211,26 @@ measure_tree() {  # measure_tree LABEL PREFIX...
   done
 }
 
+# The system calls each of the three makes, a file of the tree (strace -c, where it is
+# installed): what the kernel is asked beyond the open, read, write and link a copy needs.
+count_tree_calls() {
+  if ! command -v strace >/dev/null 2>&1; then
+    echo "a tree's system calls: strace is not installed, not counted"
+    return
+  fi
+  local kind per=${TREE_FILES:-10000}
+  echo "a tree's system calls a file (strace -c), ${TREE_FILES:-10000} files:"
+  for kind in cp beside outdir; do
+    clear_tree
+    strace -c -f -o "$scratch/calls-$kind" bash -c 'run_tree_'$kind >/dev/null 2>&1 </dev/null
+    printf '  %-7s' "$kind"
+    awk -v per="$per" '$NF == "total" { all = $4 }
+      $NF != "total" && $4 ~ /^[0-9]+$/ && $4 >= per / 2 { printf " %s %.1f", $NF, $4 / per }
+      END { printf "   (%.1f in all)\n", all / per }' "$scratch/calls-$kind"
+  done
+  clear_tree
+}
+
 # The functions run in this shell; taskset takes the subshell they start.
 export -f run_linesweep run_cp run_tree_cp run_tree_beside run_tree_outdir
 export linesweep scratch
@@ -225,4 +245,5 @@ if [ "$part" = all ] || [ "$part" = tree ]; then
   make_tree
   measure_tree "all processors" bash -c '"$@"' _
   measure_tree "one processor (taskset -c 0)" taskset -c 0 bash -c '"$@"' _
+  count_tree_calls
 fi

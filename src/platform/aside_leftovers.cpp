@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "platform/placeholder_output.h"
@@ -136,6 +137,13 @@ int removeLeftoverAsides(const std::string& directory) {
 }
 
 int removeLeftoverAsides(const std::string& directory, const std::vector<std::string>& names) {
+  // A listing with no copy's name and not the spare folder's (a folder the run made
+  // itself holds none) leaves nothing to look at: the folder is not even opened.
+  const std::string spare = spareFolderName();
+  if (std::none_of(names.begin(), names.end(), [&](const std::string& name) {
+        return name == spare || isAsideName(name.c_str());
+      }))
+    return 0;
   const int folder = openFolder(directory);
   if (folder < 0) return 0;
   int removed = 0;

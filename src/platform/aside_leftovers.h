@@ -32,5 +32,7 @@ std::string asideNameIn(const std::string& directory, unsigned value);
 int removeLeftoverAsides(const std::string& directory);
 
 // The same among `names`, a listing of `directory` the caller already holds, slots
-// and drawn names alike: only the names a copy may have are opened.
+// and drawn names alike: only the names a copy may have are opened, and the spare
+// folder only where the listing holds its name (nothing at all where it holds none
+// of these).
 int removeLeftoverAsides(const std::string& directory, const std::vector<std::string>& names);

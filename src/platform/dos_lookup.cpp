@@ -6,6 +6,7 @@
 
 #include <dirent.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -203,6 +204,10 @@ std::string directoryPartOf(const std::string& path) {
 std::string namePartOf(const std::string& path) {
   std::string::size_type slash = path.rfind('/');
   return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+HeldFolder::~HeldFolder() {
+  if (fd >= 0) ::close(fd);
 }
 
 std::string listingKey(std::string directory) {

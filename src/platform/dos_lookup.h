@@ -21,6 +21,16 @@ struct NamesByLetters {
   std::unordered_map<std::string, std::vector<std::string>> created;  // by upper-cased name
 };
 
+// A folder held open by its descriptor (O_PATH), closed when the record goes.
+struct HeldFolder {
+  std::string path;  // the folder as the paths of its files name it ("." the current one)
+  int fd = -1;
+  HeldFolder() = default;
+  HeldFolder(const HeldFolder&) = delete;
+  HeldFolder& operator=(const HeldFolder&) = delete;
+  ~HeldFolder();
+};
+
 // What one run knows of its folders. With it, the case-blind look-up lists each
 // directory once and keeps its names, so that the cost of a file does not grow with
 // the size of its directory; the run tells it of the names it creates
@@ -41,6 +51,16 @@ struct DirectoryListings {
   int procFdLinks = -1;
   // The folders whose file system makes no unnamed files: their copies are named.
   std::unordered_set<std::string> namedCopiesOnly;
+  // Whether a new file in a folder takes its mode from the umask alone (no default
+  // ACL there), by folder, asked once each: there an unnamed copy is made with its
+  // final mode instead of being given it afterwards.
+  std::unordered_map<std::string, bool> umaskModes;
+  // Whether linkat takes an unnamed copy by its descriptor alone (AT_EMPTY_PATH, which
+  // older kernels keep to a privilege): -1 until tried, once a run; else through /proc.
+  int descriptorLinks = -1;
+  // The folder the run's last new output went in, held open: the next one there is
+  // made and linked in by its descriptor, without walking the folder's path again.
+  HeldFolder outputFolder;
 };
 
 // A look-up and what it learnt of the last name on the way (so a caller that asks

@@ -76,10 +76,18 @@ bool isFileAt(const FileHandle& file, const std::string& path) {
 
 size_t readBytes(FileHandle& file, char* buffer, size_t size) {
   throwIfStopped();  // once a block: how a running conversion notices a stop signal
+  // A regular file ends where a read found its end: no read is made to be told again.
+  if (file.readToEnd && file.facts.regular) return 0;
   const ssize_t got = retryInterrupted([&] { return ::read(file.fd, buffer, size); });
   if (got < 0) throw fileErrorFromErrno(errno, "reading", file.name);
   file.bytesRead += got;
   if (got == 0 && size > 0) file.readToEnd = true;
+  // A read of a regular file that came back short, at the size its open saw, met the
+  // end of the file as it was then: a small file costs one read, not a second that
+  // only finds the end.
+  if (got > 0 && static_cast<size_t>(got) < size && file.facts.regular &&
+      file.bytesRead == file.facts.size)
+    file.readToEnd = true;
   return static_cast<size_t>(got);
 }
 

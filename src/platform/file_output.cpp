@@ -4,6 +4,7 @@
 #include <stdio.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -144,11 +145,72 @@ std::string asideCandidate(const std::string& directory, unsigned attempt, int& 
 }
 
 // The unnamed copy open as `fd` linked in at `target`: 0, or the errno (EEXIST where
-// the name is taken). Through /proc, as linking a descriptor itself takes a privilege.
-int linkUnnamed(int fd, const std::string& target) {
+// the name is taken). By the descriptor itself where the kernel allows it to anyone
+// who opened the file (no path to walk), else through /proc, as older kernels keep
+// the first to a privilege; what the run learnt goes in `listings`.
+int linkUnnamed(int fd, const std::string& target, DirectoryListings* listings) {
+  // In the folder the run holds open, the name alone: its path is not walked again.
+  int folder = AT_FDCWD;
+  std::string name;
+  if (listings != nullptr && listings->outputFolder.fd >= 0 &&
+      listings->outputFolder.path == folderOf(target)) {
+    folder = listings->outputFolder.fd;
+    name = namePartOf(target);
+  }
+  const char* to = folder == AT_FDCWD ? target.c_str() : name.c_str();
+  const int byDescriptor = listings != nullptr ? listings->descriptorLinks : -1;
+  if (byDescriptor != 0) {
+    if (linkat(fd, "", folder, to, AT_EMPTY_PATH) == 0) {
+      if (listings != nullptr) listings->descriptorLinks = 1;
+      return 0;
+    }
+    // A taken name, or a failure /proc would meet too once links by descriptor are
+    // known to work, is the answer.
+    if (errno == EEXIST || byDescriptor == 1) return errno;
+  }
   char source[40];
   std::snprintf(source, sizeof source, "/proc/self/fd/%d", fd);
-  return linkat(AT_FDCWD, source, AT_FDCWD, target.c_str(), AT_SYMLINK_FOLLOW) == 0 ? 0 : errno;
+  if (linkat(AT_FDCWD, source, folder, to, AT_SYMLINK_FOLLOW) != 0) return errno;
+  if (listings != nullptr) listings->descriptorLinks = 0;
+  return 0;
+}
+
+// The run holds no folder open.
+void forgetHeldFolder(DirectoryListings& listings) {
+  if (listings.outputFolder.fd >= 0) ::close(listings.outputFolder.fd);
+  listings.outputFolder.fd = -1;
+  listings.outputFolder.path.clear();
+}
+
+// The descriptor of `directory`, held open in the run's listings (in place of the
+// folder held before) from its second output on, or -1: the folder is then named by
+// its path.
+int heldFolder(const std::string& directory, DirectoryListings* listings) {
+  if (listings == nullptr) return -1;
+  HeldFolder& held = listings->outputFolder;
+  if (held.path != directory) {
+    // The first output of a folder names it by its path: a run of one file there
+    // spends no open on it.
+    forgetHeldFolder(*listings);
+    held.path = directory;
+    return -1;
+  }
+  if (held.fd < 0) held.fd = ::open(directory.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+  return held.fd;
+}
+
+// A new file in `directory` takes its mode from the umask alone: the folder has no
+// default ACL (or its file system keeps none). Asked once a folder where the run's
+// listings are at hand; false where it cannot be told.
+bool umaskGivesMode(const std::string& directory, DirectoryListings* listings) {
+  if (listings != nullptr) {
+    auto known = listings->umaskModes.find(directory);
+    if (known != listings->umaskModes.end()) return known->second;
+  }
+  const bool plain = getxattr(directory.c_str(), "system.posix_acl_default", nullptr, 0) < 0 &&
+                     (errno == ENODATA || errno == ENOTSUP);
+  if (listings != nullptr) listings->umaskModes.emplace(directory, plain);
+  return plain;
 }
 
 // Unnamed copies can be made in `directory` and linked in: /proc names the process's
@@ -300,7 +362,7 @@ int nameUnnamedCopy(OutputAside& aside) {
   int spareUsable = -1;
   for (unsigned attempt = 0; attempt <= AsideSlots + 100; ++attempt) {
     const std::string path = asideCandidate(directory, attempt, spareUsable);
-    const int err = linkUnnamed(aside.lockFd, path);
+    const int err = linkUnnamed(aside.lockFd, path, aside.listings);
     if (err == 0) {
       aside.asidePath = path;
       aside.unnamed = false;
@@ -342,10 +404,24 @@ FileHandle createOutputAside(const std::string& path, const FileHandle& input, O
   const std::string directory = folderOf(aside.finalPath);
   sweepOnce(directory, shown, listings);
 
+  aside.listings = listings;
   if (!aside.replaces && unnamedCopiesIn(directory, listings)) {
-    const int fd = retryInterrupted(
-        [&] { return ::open(directory.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC | O_NOCTTY, 0600); });
+    // No other process can reach an unnamed file: where the umask alone decides a new
+    // file's mode, the copy is made with its final one, as the open gives it exactly
+    // what a change of mode would (a default ACL would give another).
+    const bool withMode = umaskGivesMode(directory, listings);
+    const mode_t mode = withMode ? aside.newMode : 0600;
+    const int folder = heldFolder(directory, listings);
+    constexpr int flags = O_TMPFILE | O_RDWR | O_CLOEXEC | O_NOCTTY;
+    int fd =
+        folder >= 0 ? retryInterrupted([&] { return ::openat(folder, ".", flags, mode); }) : -1;
+    // The folder held went away: the path says what is there now.
+    if (fd < 0 && (folder < 0 || errno == ENOENT)) {
+      if (folder >= 0) forgetHeldFolder(*listings);
+      fd = retryInterrupted([&] { return ::open(directory.c_str(), flags, mode); });
+    }
     if (fd >= 0) {
+      aside.madeWithMode = withMode;
       // The writer closes its descriptor before the copy is linked in; the duplicate
       // keeps the file until then (read and write: it is read back where the file
       // system refuses the link, see nameByCopying).
@@ -386,12 +462,12 @@ SettleResult settleOutput(OutputAside& aside) {
       if (dated == 0 && ::rename(aside.asidePath.c_str(), aside.finalPath.c_str()) != 0)
         err = errno;
     } else {
-      if (fchmod(aside.lockFd, aside.newMode) != 0) {
+      if (!aside.madeWithMode && fchmod(aside.lockFd, aside.newMode) != 0) {
         // The copy stays 0600: narrower, never wider than asked.
       }
       dated = dateCopy(aside);
       if (dated == 0 && aside.unnamed) {
-        err = linkUnnamed(aside.lockFd, aside.finalPath);
+        err = linkUnnamed(aside.lockFd, aside.finalPath, aside.listings);
         // No links there: the copy is named, and goes in as a named one does.
         if (linkRefused(err)) err = nameUnnamedCopy(aside);
         if (err == 0 && !aside.unnamed) err = placeNewOutput(aside);

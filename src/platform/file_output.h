@@ -28,11 +28,13 @@ struct OutputAside {
   // (O_TMPFILE): it is linked in under the output's name when complete, so a killed
   // run leaves nothing, and the folder gets one entry instead of a copy's and a rename.
   bool unnamed = false;
-  int lockFd = -1;        // holds the copy's flock while the copy exists (the unnamed copy
-                          // itself, which no other process can reach); -1 after
-  bool replaces = false;  // the user agreed to replace whatever holds the name
-  mode_t newMode = 0600;  // what a new output gets: the input's bits less the umask
-  dev_t inputDevice = 0;  // the input, which the output must never replace
+  int lockFd = -1;            // holds the copy's flock while the copy exists (the unnamed copy
+                              // itself, which no other process can reach); -1 after
+  bool replaces = false;      // the user agreed to replace whatever holds the name
+  mode_t newMode = 0600;      // what a new output gets: the input's bits less the umask
+  bool madeWithMode = false;  // the unnamed copy was made with newMode: nothing to give it
+  DirectoryListings* listings = nullptr;  // the run's, which learn what linking allows
+  dev_t inputDevice = 0;                  // the input, which the output must never replace
   ino_t inputInode = 0;
   timespec inputTime{};    // the input's modification time when it was opened
   bool keepsDate = false;  // the output gets inputTime (/K): set before settleOutput

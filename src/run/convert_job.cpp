@@ -38,15 +38,37 @@ std::string fileRow(const std::string& label, const std::string& name) {
   return label + "\"" + screenName(name, FileRowRoom - label.size() - 2) + "\"";
 }
 
-void showFileScreen(Toolkit& tk, const std::string& foundName, const std::string& outputName) {
+// The per-file screen but its names: drawn whole the first time, then put back as it
+// was drawn, the cursor's shape (which this screen never sets) kept as it is.
+void showFileFrame(Toolkit& tk, FileScreenFrame& frame) {
+  if (frame.drawn) {
+    const CursorState cursor = tk.model.cursor;
+    const uint64_t revision = tk.model.revision;
+    tk.model = frame.model;
+    tk.model.cursor.startLine = cursor.startLine;
+    tk.model.cursor.stopLine = cursor.stopLine;
+    tk.model.revision = revision + 1;  // a change, as every drawing is
+    tk.logicalRow = frame.logicalRow;
+    tk.logicalColumn = frame.logicalColumn;
+    return;
+  }
   beginScreen(tk);
   drawBox(tk, 6, 10, 14, 72, Colour::WhiteOnCyan, Colour::WhiteOnBlack);
   // ESC does nothing while files are converted, so the title bar's hint goes.
   printAt(tk, std::string(30, ' '), 25, 0, Colour::GreyOnBlue);
-  printAt(tk, fileRow("READING: ", foundName), 8, 0, Colour::WhiteOnBlack);
-  printAt(tk, fileRow("CREATING: ", outputName), 10, 0, Colour::WhiteOnBlack);
   printAt(tk, "Working On Line Number:    ", 12, 0, Colour::YellowOnBlack);
   placeCursor(tk, CursorPlacement{.visible = false});
+  frame.model = tk.model;
+  frame.logicalRow = tk.logicalRow;
+  frame.logicalColumn = tk.logicalColumn;
+  frame.drawn = true;
+}
+
+void showFileScreen(Toolkit& tk, FileScreenFrame& frame, const std::string& foundName,
+                    const std::string& outputName) {
+  showFileFrame(tk, frame);
+  printAt(tk, fileRow("READING: ", foundName), 8, 0, Colour::WhiteOnBlack);
+  printAt(tk, fileRow("CREATING: ", outputName), 10, 0, Colour::WhiteOnBlack);
   tk.console.present(tk.model, false);
 }
 
@@ -201,7 +223,7 @@ void convertOneJob(Toolkit& tk, RunState& run, const FileJob& job) {
     reportOneJob(run, job);
     return;
   }
-  showFileScreen(tk, shownInput(job), shownOutput(job));
+  showFileScreen(tk, run.fileScreen, shownInput(job), shownOutput(job));
   resetCounts(run);
   if (!makeOutputFolderOf(tk, run, job)) return;
 

@@ -1,5 +1,7 @@
 #include "run/run_plan.h"
 
+#include <string_view>
+
 #include "ascii/ascii_case.h"
 #include "platform/dos_name_checks.h"
 #include "platform/dos_output_name.h"
@@ -53,18 +55,23 @@ FileJob jobFor(const RunPlan& plan, JobSource source, std::string inputPath,
 // One output, one key, however its folder was spelt: "./docs/A.TX@" and
 // "docs/a.tx@" are the same output.
 std::string writtenKey(const DosLookup& output) {
-  std::string key;
-  std::string::size_type start = 0;
   const std::string& path = output.path;
+  std::string key;
+  key.reserve(path.size());
   if (!path.empty() && path[0] == '/') key = "/";
+  std::string::size_type start = 0;
   while (start <= path.size()) {
     std::string::size_type slash = path.find('/', start);
     if (slash == std::string::npos) slash = path.size();
-    const std::string name = path.substr(start, slash - start);
-    if (!name.empty() && name != ".") key += (key.empty() || key == "/" ? "" : "/") + name;
+    const std::string_view name(path.data() + start, slash - start);
+    if (!name.empty() && name != ".") {
+      if (!key.empty() && key != "/") key += '/';
+      key += name;
+    }
     start = slash + 1;
   }
-  return upperAsciiCopy(key);
+  upperAsciiInPlace(key);
+  return key;
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "run/run_options.h"
 #include "run/run_plan.h"
 #include "text/run_settings.h"
+#include "toolkit/screen_model.h"
 
 // A line for standard error, told once the run is over and the terminal restored.
 struct ToldLine {
@@ -21,6 +22,16 @@ struct ToldLine {
   // were not converted).
   bool afterEnd = false;
   bool operator==(const ToldLine&) const = default;
+};
+
+// The per-file screen but its two names, as drawn whole for the first file of a run:
+// the screen of each later file is this with its names printed on it, which is what
+// drawing it whole gives (that drawing starts from a cleared screen), for a copy.
+struct FileScreenFrame {
+  bool drawn = false;
+  ScreenModel model;
+  int logicalRow = 1;
+  int logicalColumn = 1;
 };
 
 // A folder a walk down a tree (/S) is still to search.
@@ -54,6 +65,7 @@ struct RunState {
   // its own gets a notice popup. Headless it is told on standard error only.
   bool showsNotices = true;
   PipelineState pipeline;
+  FileScreenFrame fileScreen;  // drawn with the run's first file
   SearchRecord search;
   FolderWalk walk;        // with /S, the walk of the name under way
   std::string FoundName;  // the bare name of the file the last search step found

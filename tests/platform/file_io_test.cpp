@@ -10,6 +10,7 @@
 #include <csignal>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "other_user.h"
 #include "platform/closed_pipe.h"
@@ -195,6 +196,34 @@ TEST(ReadBytes, ReadsToTheEndThenGivesZero) {
   closeFile(input);
   closeFile(input);  // a second close does nothing
   EXPECT_FALSE(input.isOpen());
+}
+
+TEST(ReadBytes, AShortReadAtTheSizeTheOpenSawIsTheEnd) {
+  // A small file costs one read: one that came back short at the size its open saw
+  // found the end of the file as it was then, and no read is made to be told again.
+  // A read that filled its buffer tells nothing of the end: the next one asks.
+  struct Case {
+    const char* label;
+    size_t buffer;
+    std::vector<size_t> reads;  // what each read gives after "def" is appended
+  } cases[] = {
+      {"short at the size", 8, {3, 0, 0}},
+      {"buffer filled at the size", 3, {3, 3, 0}},
+      {"buffers filled before the size", 2, {2, 2, 2, 0}},
+  };
+  for (const Case& c : cases) {
+    TempTree tree;
+    tree.write("IN.TXT", "abc");
+    FileHandle input = openForReading(tree.path("IN.TXT"));
+    std::vector<char> buffer(c.buffer);
+    std::vector<size_t> got;
+    got.push_back(readBytes(input, buffer.data(), buffer.size()));
+    tree.write("IN.TXT", "abcdef");  // grows once the first read is done
+    for (size_t i = 1; i < c.reads.size(); ++i)
+      got.push_back(readBytes(input, buffer.data(), buffer.size()));
+    EXPECT_EQ(got, c.reads) << c.label;
+    closeFile(input);
+  }
 }
 
 // An output name that is a fifo with no reader is never opened, so nothing waits for a

@@ -92,7 +92,9 @@ class OutputAsideTest : public ::testing::Test {
       ASSERT_EQ(fstat(out.fd, &copy), 0);
       ASSERT_EQ(stat(tree.root.c_str(), &folder), 0);
       EXPECT_EQ(copy.st_dev, folder.st_dev) << "aside in the output's file system";
-      EXPECT_EQ(copy.st_mode & 07777, 0600u) << "the copy is private while it is written";
+      // No other process can reach a file without a name: where no default ACL
+      // decides otherwise, it is made with the mode it is put in place with.
+      EXPECT_EQ(copy.st_mode & 07777, aside.newMode) << "made with its final mode";
     } else {
       EXPECT_FALSE(aside.asidePath.empty());
       EXPECT_EQ(aside.asidePath.rfind(tree.root + "/.", 0), 0u)
@@ -309,27 +311,63 @@ TEST_F(OutputAsideTest, TheInputItselfOrAFolderIsNeverTakenForTheOutput) {
 // The output's folder is checked when the run first writes in it; one that goes away
 // (or becomes a file) later is still "Path not found", and nothing is left.
 TEST_F(OutputAsideTest, AFolderGoneAfterItsFirstOutputIsPathNotFound) {
-  for (const bool becomesFile : {false, true}) {
-    const std::string folder = becomesFile ? "LATER.FIL" : "LATER.DIR";
-    tree.makeDirectory(folder);
-    OutputAside first;
-    FileHandle out =
-        createOutputAside(tree.path(folder + "/ONE.TX@"), input, first, OutputPlacement::New);
-    closeWrittenFile(out);
-    EXPECT_EQ(settleOutput(first), SettleResult::Placed);
-    std::filesystem::remove_all(tree.path(folder));
-    if (becomesFile) tree.write(folder, "");
-    OutputAside second;
-    try {
-      FileHandle again =
-          createOutputAside(tree.path(folder + "/TWO.TX@"), input, second, OutputPlacement::New);
-      closeFile(again);
-      ADD_FAILURE() << folder << ": the output was created";
-    } catch (const FileError& error) {
-      EXPECT_EQ(error.failure, "Path not found") << folder;
+  // With the run's listings the folder of the first output is held open, and gone all
+  // the same.
+  for (const bool withListings : {false, true}) {
+    for (const bool becomesFile : {false, true}) {
+      const std::string folder = becomesFile ? "LATER.FIL" : "LATER.DIR";
+      DirectoryListings listings;
+      DirectoryListings* run = withListings ? &listings : nullptr;
+      tree.makeDirectory(folder);
+      OutputAside first;
+      FileHandle out = createOutputAside(tree.path(folder + "/ONE.TX@"), input, first,
+                                         OutputPlacement::New, {}, run);
+      closeWrittenFile(out);
+      EXPECT_EQ(settleOutput(first), SettleResult::Placed);
+      std::filesystem::remove_all(tree.path(folder));
+      if (becomesFile) tree.write(folder, "");
+      OutputAside second;
+      try {
+        FileHandle again = createOutputAside(tree.path(folder + "/TWO.TX@"), input, second,
+                                             OutputPlacement::New, {}, run);
+        closeFile(again);
+        ADD_FAILURE() << folder << ": the output was created";
+      } catch (const FileError& error) {
+        EXPECT_EQ(error.failure, "Path not found") << folder;
+      }
+      EXPECT_TRUE(second.asidePath.empty()) << folder;
+      std::filesystem::remove_all(tree.path(folder));
     }
-    EXPECT_TRUE(second.asidePath.empty()) << folder;
   }
+}
+
+TEST_F(OutputAsideTest, EachNewOutputGoesInTheFolderItsPathNames) {
+  // The run holds the folder of its last output open; outputs that take turns between
+  // folders, and a folder removed and made again, still go where their paths say.
+  tree.makeDirectory("a");
+  tree.makeDirectory("b");
+  DirectoryListings listings;
+  struct Step {
+    const char* output;
+    bool remakeA;  // "a" is removed and made again first
+  } steps[] = {{"a/ONE.TX@", false},  {"b/TWO.TX@", false}, {"a/THREE.TX@", false},
+               {"a/FOUR.TX@", false}, {"a/FIVE.TX@", true}, {"SIX.TX@", false}};
+  for (const Step& step : steps) {
+    if (step.remakeA) {
+      std::filesystem::remove_all(tree.path("a"));
+      tree.makeDirectory("a");
+    }
+    OutputAside aside;
+    FileHandle out = createOutputAside(tree.path(step.output), input, aside, OutputPlacement::New,
+                                       step.output, &listings);
+    writeAll(out, std::string(step.output) + "\r\n");
+    closeWrittenFile(out);
+    EXPECT_EQ(settleOutput(aside), SettleResult::Placed) << step.output;
+    EXPECT_EQ(tree.read(step.output), std::string(step.output) + "\r\n");
+  }
+  EXPECT_EQ(entriesIn(tree.path("a")), 1u) << "FIVE alone in the folder made again";
+  EXPECT_EQ(entriesIn(tree.path("b")), 1u);
+  EXPECT_EQ(entriesIn(tree.root), 4u) << "IN.TXT, a, b, SIX.TX@";
 }
 
 // An access ACL in the form the system keeps it (system.posix_acl_access): a
@@ -401,6 +439,59 @@ TEST_F(OutputAsideTest, AReplacedOutputGainsNoAclFromItsFolder) {
   EXPECT_EQ(settleOutput(aside), SettleResult::Placed);
   EXPECT_EQ(attribute(old, "system.posix_acl_access"), "(none)");
   EXPECT_EQ(modeOf(old), 0644u);
+}
+
+TEST_F(OutputAsideTest, ANewOutputInAFolderWithADefaultAclGetsTheModeItGetsElsewhere) {
+  // The input's bits less the umask, as in any folder; the folder's ACL still gives
+  // the file its entries (which an open with that mode would have narrowed).
+  Umask mask(022);
+  tree.makeDirectory("shared");
+  const std::string acl = accessAcl(1234);
+  ASSERT_EQ(
+      lsetxattr(tree.path("shared").c_str(), "system.posix_acl_default", acl.data(), acl.size(), 0),
+      0);
+  ASSERT_EQ(chmod(tree.path("IN.TXT").c_str(), 0644), 0);
+  reopenInput();
+  DirectoryListings listings;
+  for (const char* name : {"shared/ONE.TX@", "shared/TWO.TX@", "PLAIN.TX@"}) {
+    OutputAside aside;
+    FileHandle out =
+        createOutputAside(tree.path(name), input, aside, OutputPlacement::New, name, &listings);
+    writeAll(out, "new\r\n");
+    closeWrittenFile(out);
+    EXPECT_EQ(settleOutput(aside), SettleResult::Placed) << name;
+    EXPECT_EQ(modeOf(tree.path(name)), 0644u) << name;
+    EXPECT_EQ(tree.read(name), "new\r\n") << name;
+  }
+  EXPECT_NE(attribute(tree.path("shared/TWO.TX@"), "system.posix_acl_access"), "(none)");
+  EXPECT_EQ(attribute(tree.path("PLAIN.TX@"), "system.posix_acl_access"), "(none)");
+}
+
+TEST_F(OutputAsideTest, AnUnnamedCopyIsLinkedInByItsDescriptorOrThroughProc) {
+  // However the run links (not yet known, by the descriptor, through /proc), a new
+  // output goes in whole while its name is free, and waits for an answer when not.
+  Umask mask(022);
+  for (int links : {-1, 1, 0}) {
+    DirectoryListings listings;
+    listings.descriptorLinks = links;
+    for (bool taken : {false, true}) {
+      std::filesystem::remove(tree.path("OUT.TX@"));
+      OutputAside aside;
+      FileHandle out = createOutputAside(tree.path("OUT.TX@"), input, aside, OutputPlacement::New,
+                                         "OUT.TX@", &listings);
+      ASSERT_TRUE(aside.unnamed);
+      writeAll(out, "mine\r\n");
+      closeWrittenFile(out);
+      if (taken) tree.write("OUT.TX@", "theirs");
+      EXPECT_EQ(settleOutput(aside), taken ? SettleResult::NameTaken : SettleResult::Placed)
+          << links;
+      abandonOutput(aside);
+      EXPECT_EQ(tree.read("OUT.TX@"), taken ? "theirs" : "mine\r\n") << links;
+      EXPECT_EQ(entriesIn(tree.root), 2u) << "no copy is left: " << links;
+    }
+    EXPECT_NE(listings.descriptorLinks, -1) << "learnt once a run";
+    if (links != -1) EXPECT_EQ(listings.descriptorLinks, links);
+  }
 }
 
 TEST_F(OutputAsideTest, AnotherUserKeepsTheGroupOnlyWhereTheUserBelongsToIt) {
@@ -503,6 +594,40 @@ TEST(AsideLeftoversTest, OnlyCopiesNoProcessHoldsAreRemoved) {
     for (int fd : locks) close(fd);
     EXPECT_EQ(sweep(), 1) << "released: the copy of a run that ended";
     EXPECT_FALSE(std::filesystem::exists(tree.path(".linesweep-10000000")));
+  }
+}
+
+// With a listing, the sweep looks only at what it names: the copies and the spare
+// folder listed are swept; a copy a killed run left after the listing was made waits
+// for the next run, and a listing with neither leaves the folder unopened.
+TEST(AsideLeftoversTest, TheSweepLooksOnlyAtWhatTheListingNames) {
+  struct Case {
+    const char* label;
+    bool copyListed;   // the killed run's copy was there when the folder was listed
+    bool spareListed;  // so was the spare folder, with a copy of its own inside
+    int removed;
+  } cases[] = {
+      {"nothing of the program listed", false, false, 0},
+      {"a copy listed", true, false, 1},
+      {"the spare folder listed", false, true, 1},
+      {"both listed", true, true, 2},
+  };
+  for (const Case& c : cases) {
+    TempTree tree;
+    tree.write("A.TXT", "text");
+    const std::string spare = spareFolderName();
+    if (c.copyListed) tree.write(".linesweep-0a1b2c3d", "partial");
+    if (c.spareListed) {
+      tree.makeDirectory(spare);
+      tree.write(spare + "/.linesweep-5e6f7g8h", "partial");
+    }
+    const std::vector<std::string> listed = namesIn(tree.root);
+    tree.write(".linesweep-00000000", "partial");  // made after the listing
+    EXPECT_EQ(removeLeftoverAsides(tree.root, listed), c.removed) << c.label;
+    EXPECT_FALSE(std::filesystem::exists(tree.path(".linesweep-0a1b2c3d"))) << c.label;
+    EXPECT_FALSE(std::filesystem::exists(tree.path(spare))) << c.label;
+    EXPECT_TRUE(std::filesystem::exists(tree.path(".linesweep-00000000"))) << c.label;
+    EXPECT_EQ(removeLeftoverAsides(tree.root), 1) << "the next run's sweep: " << c.label;
   }
 }
 

@@ -97,6 +97,37 @@ TEST_F(RunControl, TheWordStarConversionIsOnWhicheverWayTheSettingsCame) {
   }
 }
 
+// Each file's screen is the one drawn whole for it, whatever the file before left on
+// the screen (a question, a longer name, a line count): the same as a run of that
+// file alone shows, cell for cell, colours and cursor too.
+TEST_F(RunControl, EachFileScreenIsTheOneItsFileAloneGets) {
+  const char* files[] = {"A.TXT", "BBBBBBBB.TXT", "C.TXT"};
+  for (const char* file : files) {
+    writeFile(file, "one  \r\ntwo\r\n");
+    std::string output = file;
+    output.back() = '@';
+    writeFile(output, "old");
+  }
+  console.pushText("nYY");
+  run("*.TXT");
+  ASSERT_EQ(console.screensAtKeys.size(), 3u);
+  for (int i = 0; i < 3; ++i) {
+    SCOPED_TRACE(files[i]);
+    MemoryConsole alone;
+    Toolkit aloneTk{alone};
+    alone.pushText("Y");
+    EXPECT_EQ(runLineSweep(aloneTk, std::vector<std::string>{files[i]}), ExitSuccess);
+    ASSERT_EQ(alone.screensAtKeys.size(), 1u);
+    const ScreenModel& expected = alone.screensAtKeys[0];
+    const ScreenModel& shown = console.screensAtKeys[i];
+    EXPECT_TRUE(shown.cells == expected.cells);
+    EXPECT_EQ(shown.cursor, expected.cursor);
+    EXPECT_EQ(shown.foreground, expected.foreground);
+    EXPECT_EQ(shown.background, expected.background);
+    EXPECT_EQ(shown.border, expected.border);
+  }
+}
+
 TEST_F(RunControl, EachFileOfAPatternGetsItsOwnScreenAndCounters) {
   writeFile("A.TXT", "1\r\n2\r\n3\r\n");
   writeFile("B.TXT", "only\r\n");
