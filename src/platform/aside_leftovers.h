@@ -15,8 +15,11 @@
 // name. So the next run finds what a killed run left by looking up the slots' names
 // and the spare folder's, without listing a folder of thousands of files.
 
-// The slots tried first: values 0 to AsideSlots - 1 of asideNameIn.
-inline constexpr unsigned AsideSlots = 64;
+// The slots tried first: values 0 to AsideSlots - 1 of asideNameIn. Every run that
+// writes in a folder looks each one up, so they are few: only replaced outputs (and
+// file systems without unnamed files) take one, and more runs than this replacing in
+// one folder at once go to the spare folder.
+inline constexpr unsigned AsideSlots = 8;
 
 // The hidden name of a copy in `directory` ("." for the current one), from a slot or
 // a value drawn at random: ".linesweep-" and eight letters or digits.

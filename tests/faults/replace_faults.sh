@@ -783,7 +783,7 @@ case_drawn_name_leftover() {
   local dir spare slot pid copy where total
   dir=$(fresh drawn)
   chmod 1777 "$dir"
-  for ((slot = 0; slot < 64; slot++)); do
+  for ((slot = 0; slot < 8; slot++)); do  # every slot (AsideSlots)
     printf 'root' >"$dir/$(slot_name "$slot")"
     chmod 600 "$dir/$(slot_name "$slot")"
   done
@@ -831,7 +831,7 @@ case_drawn_name_leftover() {
       expect_eq "the other user's file at the spare folder's name" "$(cat "$spare")" root
     fi
     expect_eq "the other user's slot files" \
-      "$(find "$dir" -maxdepth 1 -name '.linesweep-????????' -user root | wc -l)" 64
+      "$(find "$dir" -maxdepth 1 -name '.linesweep-????????' -user root | wc -l)" 8
   done
 }
 

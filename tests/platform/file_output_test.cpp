@@ -564,8 +564,8 @@ TEST(AsideLeftoversTest, OnlyCopiesNoProcessHoldsAreRemoved) {
     } cases[] = {
         {".linesweep-00000000", false, true, true},   // slot 0
         {".linesweep-10000000", true, false, false},  // slot 1, a run still writing
-        {".linesweep-r1000000", false, true, true},   // slot 63, the last
-        {".linesweep-s1000000", false, false, true},  // past the slots: a drawn name
+        {".linesweep-70000000", false, true, true},   // slot 7, the last
+        {".linesweep-80000000", false, false, true},  // past the slots: a drawn name
         {".linesweep-0a1b2c3d", false, false, true},
         {".linesweep-short", false, false, false},     // not a name the program makes
         {".linesweep-ABCDEFGH", false, false, false},  // nor this
