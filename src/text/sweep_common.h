@@ -1,7 +1,7 @@
 #pragma once
 // What the bulk sweeps share: the batch of chunk masks, where lines end and a sweep
-// must stop, a line's trailing trim read off the masks, and the lines not yet told to
-// progress (each line's other steps are LineSteps, in line_steps.h). Bytes up to 63 past a line's
+// must stop, and a line's trailing trim read off the masks (each line's other steps are
+// LineSteps, in line_steps.h). Bytes up to 63 past a line's
 // start or its end may be read: the reader's block has BlockSlack bytes of room after its data, and
 // no chunk's last byte is the last byte of data.
 
@@ -20,6 +20,8 @@ constexpr size_t BatchChunks = 64;  // masks worked out ahead, 4 KiB of text at 
 inline size_t lowestBit(uint64_t mask) { return static_cast<size_t>(std::countr_zero(mask)); }
 inline size_t highestBit(uint64_t mask) { return 63 - static_cast<size_t>(std::countl_zero(mask)); }
 inline uint64_t bitsBelow(size_t bit) { return (uint64_t{1} << bit) - 1; }
+// The same for any count of bits from 0 to 64.
+inline uint64_t bitsUpTo(size_t count) { return count < 64 ? bitsBelow(count) : ~uint64_t{0}; }
 
 // Where a sweep ended: at the end of its data, at a line it leaves to another sweep, or
 // where the writer's block cannot hold the room a batch asks for (a tiny block, in
@@ -109,34 +111,3 @@ inline size_t afterLineEnd(const char* data, size_t at) {
   if (data[at] == '\n') return at + 1;
   return at + 1 + (data[at + 1] == '\n');
 }
-
-// Lines counted but not yet told to progress: it hears them some 32 at a time. Should
-// a write fail, the lines counted are still told as the failure passes (the screen
-// shows every line written, as ever), and a failure of that telling is dropped for the
-// first one.
-struct UntoldLines {
-  LoopProgress& progress;
-  const int64_t& lineCount;
-  int64_t count = 0;
-
-  UntoldLines(LoopProgress& progress, const int64_t& lineCount)
-      : progress(progress), lineCount(lineCount) {}
-  UntoldLines(const UntoldLines&) = delete;
-  UntoldLines& operator=(const UntoldLines&) = delete;
-  ~UntoldLines() {
-    try {
-      tell();
-    } catch (...) {
-    }
-  }
-
-  void add(int64_t lines) {
-    count += lines;
-    if (count >= 32) tell();
-  }
-  void tell() {
-    if (count == 0) return;
-    count = 0;  // first, should the hook throw
-    progress.afterLines(lineCount);
-  }
-};

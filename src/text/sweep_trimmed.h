@@ -36,7 +36,6 @@ template <bool Blanks, class Kernel>
   uint64_t crCarry = 0;       // the last chunk's last byte was a CR
   uint64_t trimCarry = 0;     // the last chunk's last byte was trimmed (no line end)
   int64_t lines = 0;          // ended in this batch
-  UntoldLines untold(progress, state.LineCount);
   // The lines ended so far are handed over and counted, as the careful path would have
   // them should a later write fail (nothing but roomFor can). copied: the end of the
   // chunks copied.
@@ -48,7 +47,7 @@ template <bool Blanks, class Kernel>
     writer.commit(static_cast<size_t>(done - committed));
     committed = done;
     state.LineCount += lines;
-    untold.add(lines);
+    progress.afterLines(state.LineCount);
     lines = 0;
   };
   size_t i = 0;
@@ -127,6 +126,5 @@ template <bool Blanks, class Kernel>
     }
     handOver(stopped ? i + Chunk : i);
   }
-  untold.tell();
   return lineStart;
 }

@@ -231,6 +231,33 @@ TEST_P(BulkPath, LineEndsAtEveryPlaceOfAChunk) {
   }
 }
 
+// The compacting sweep knows whether a chunk's trailing run of trimmed bytes goes from
+// the chunk after it: runs of spaces, tabs and NULs of every length up to several
+// chunks, ended by a line end, a kept byte, a lone LF or a byte with bit 7 set, blank
+// lines of them whose line ends the limiter drops across a chunk's end, and runs of
+// spaces that un-justify cuts, at every place of a chunk and across the reader's
+// blocks (an odd block ends in the middle of runs).
+TEST_P(BulkPath, TrailingRunsAcrossChunks) {
+  const std::vector<std::string> enders = {"\r\n", "x", "\n", "\r\n\r\n\r\n", "\xe1\r\n", ".x"};
+  std::string runs;
+  for (const size_t length : {1, 2, 3, 62, 63, 64, 65, 127, 128, 129, 200})
+    for (const char fill : {' ', '\t', '\0'})
+      for (const std::string& ender : enders) runs += std::string(length, fill) + ender;
+  for (size_t lead = 0; lead < 66; ++lead) {
+    const std::string input = std::string(lead, 'a') + runs + "tail";
+    for (const char* switches : {"", "E", "L", "EL", "U", "ELU", "C", "EC", "J", "EHJLU"}) {
+      PathResult careful = convertThrough(input, switches, 64);
+      for (const size_t block : {DefaultBlockSize, size_t{1000}}) {
+        PathResult bulk = convertThrough(input, switches, block);
+        ASSERT_TRUE(bulk.output == careful.output)
+            << switches << " lead " << lead << " block " << block;
+        ASSERT_EQ(bulk.lines, careful.lines) << switches << " lead " << lead;
+        ASSERT_EQ(bulk.dropped, careful.dropped) << switches << " lead " << lead;
+      }
+    }
+  }
+}
+
 // Un-justify in the bulk sweep: runs of spaces of every length at every place of a
 // chunk, across chunks and batches, at the line's end (where bit 7 may make spaces the
 // trim keeps), after the indentation, before a control byte, and in blank lines.
