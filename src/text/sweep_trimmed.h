@@ -46,6 +46,7 @@ template <bool Blanks, class Kernel>
     char* done = to + (lineStart - from);
     writer.commit(static_cast<size_t>(done - committed));
     committed = done;
+    if (lines == 0) return;
     state.LineCount += lines;
     progress.afterLines(state.LineCount);
     lines = 0;
