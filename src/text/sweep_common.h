@@ -70,7 +70,9 @@ inline bool joinsLineEnd(unsigned char after, unsigned char mark, unsigned char 
 // line end that the byte after it may make longer (a careful byte, with the high bit
 // cleared a 138 among them, or with Unix lines a CR; afterJoins tells it of the byte
 // after the chunk), and the end of a line too long for the bulk path (only the first
-// line that ends in a chunk can be). crCarry moves on to the next chunk.
+// line that ends in a chunk can be; without LongLines, as in a sweep whose lines start
+// less than a batch before, none is). crCarry moves on to the next chunk.
+template <bool LongLines = true>
 [[gnu::always_inline]] inline ChunkEnds lineEnds(const ChunkMasks& masks, uint64_t& crCarry,
                                                  size_t i, size_t lineStart, bool unixLines,
                                                  bool highBit = false, bool afterJoins = false) {
@@ -85,7 +87,7 @@ inline bool joinsLineEnd(unsigned char after, unsigned char mark, unsigned char 
     result.stop |= result.ends & ((joiners >> 1) | (uint64_t{afterJoins} << 63));
   }
   const uint64_t ends = result.ends;
-  if (ends != 0 && i + lowestBit(ends) - lineStart > BulkLineLimit)
+  if (LongLines && ends != 0 && i + lowestBit(ends) - lineStart > BulkLineLimit)
     result.stop |= ends & (~ends + 1);
   return result;
 }

@@ -80,6 +80,7 @@ template <bool Blanks, bool Justify, bool Utf8, class Kernel>
     uint64_t dropCarry = 0;     // the LF of a dropped line's CR is the next chunk's first byte
     size_t runKnownTo = 0;      // chunks before this one are all trimmed bytes, as looked along
     uint64_t runKnownEnds = 0;  // and the first byte after them that no trim takes ends a line
+    BlankHistory history = state.history;  // kept here, and in state by the batch's end
     bool stopped = false;
     bool allNul = !Justify;  // every byte of the chunks so far is a NUL (dropped)
     int64_t ended = 0;
@@ -100,8 +101,9 @@ template <bool Blanks, bool Justify, bool Utf8, class Kernel>
         allNul &= nul == ~uint64_t{0};
       }
       const unsigned char after = static_cast<unsigned char>(data[i + Chunk]);
-      const ChunkEnds found = lineEnds(masks.line, crCarry, i, lineStart, unixLines, mark != 0,
-                                       joinsLineEnd(after, mark, keepBits, unixLines));
+      const ChunkEnds found =
+          lineEnds<false>(masks.line, crCarry, i, lineStart, unixLines, mark != 0,
+                          joinsLineEnd(after, mark, keepBits, unixLines));
       uint64_t ends = found.ends;
       const uint64_t cr = masks.line.cr, lf = masks.line.lf;
       const uint64_t lfAfter = (lf >> 1) | (next.line.lf << 63);
@@ -178,22 +180,25 @@ template <bool Blanks, bool Justify, bool Utf8, class Kernel>
           const uint64_t empty = gaps & ~(gaps + (seeds & gaps));
           const uint64_t blank = ends & (seeds | (empty << 1));
           emptyCarry = ((empty | ends) >> 63) & 1;
-          BlankHistory& history = state.history;
           if (blank == 0) {  // no line here is dropped: the history is of the last two
             history.olderEmpty = lines == 1 && history.newerEmpty;
             history.newerEmpty = false;
           } else {
             uint64_t dropped = 0;
+            state.history = history;
             for (uint64_t left = ends; left != 0; left &= left - 1) {
               const uint64_t bit = left & (~left + 1);
               if (!passesBlankLimiter(state, blank & bit ? 0 : 1)) dropped |= bit;
             }
+            history = state.history;
             const uint64_t droppedCr = dropped & cr;  // its LF follows
             gone |= dropped | (droppedCr << 1);
             dropCarry = droppedCr >> 63;
           }
         }
-        lineStart = afterLineEnd(data, i + highestBit(ends));
+        // The next line starts after the last line end, and after the LF of a CR LF.
+        const size_t last = highestBit(ends);
+        lineStart = i + last + 1 + ((cr & lfAfter) >> last & 1);
         ended += lines;
       }
       const uint64_t keep = ~gone;
@@ -223,6 +228,7 @@ template <bool Blanks, bool Justify, bool Utf8, class Kernel>
       if (lineEndsHere) linesOut = out + packedUpTo;
       out += packed;
     }
+    state.history = history;
     // The last line ended at the chunk's end, or with its LF the first byte after it.
     if (lineStart >= i) {
       if (lineStart > i && dropCarry == 0) *out++ = '\n';
