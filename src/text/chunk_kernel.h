@@ -15,7 +15,8 @@
 //                             in keep, in order and masked by keepBits, at to; gives
 //                             how many. Up to 64 bytes at to may be written;
 // and, where the level has them, loadFirst(at, count) and storeFirst(to, v, count):
-// the first count bytes alone, touching nothing past them; and extractBits(bits, mask)
+// the first count bytes alone, touching nothing past them; PacksAtOnce, true where
+// compact is one instruction; and extractBits(bits, mask)
 // and depositBits(bits, mask), the bits of bits at mask's set bits packed low, and the
 // low bits of bits spread over mask's set bits, where the processor does them in a few
 // cycles.
@@ -93,6 +94,8 @@ struct ChunkKernel {
     Lanes::loadFirst(at, size_t{1});
     Lanes::storeFirst(to, v, size_t{1});
   };
+  // The level packs a chunk in one instruction (Lanes::PacksAtOnce).
+  static constexpr bool PacksAtOnce = requires { requires Lanes::PacksAtOnce; };
   static constexpr bool BitOps = requires(uint64_t bits) {
     Lanes::extractBits(bits, bits);
     Lanes::depositBits(bits, bits);

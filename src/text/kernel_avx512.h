@@ -19,6 +19,7 @@
 
 struct Avx512Lanes {
   static constexpr size_t Width = 64;
+  static constexpr bool PacksAtOnce = true;
   // A destructor of its own has a record passed by reference whatever the target, so
   // that a call the compiler leaves out of line still agrees on where the vector is.
   struct Vec {

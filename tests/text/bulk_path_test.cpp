@@ -383,16 +383,18 @@ TEST_P(BulkPath, ProgressHearsTheLatestCount) {
   std::string lines;
   for (int i = 0; i < 5000; ++i) lines += "line " + std::to_string(i) + "  \r\n";
   // The trim-only sweep tells every 32 lines or so, the compacting one (which takes
-  // over after NULs too) once a batch of chunks, which may end a line every two bytes.
-  // NULs first: batches of chunks that end no line tell nothing.
+  // over after NULs too, and does the trim alone where a chunk is packed in one
+  // instruction) once a batch of chunks, which may end a line every two bytes. NULs
+  // first: batches of chunks that end no line tell nothing.
   const std::string nulsFirst = std::string(20000, '\0') + lines;
   constexpr int64_t BatchLines = BatchChunks * Chunk / 2;
+  const int64_t trimSlack = GetParam() == SimdLevel::Avx512 ? BatchLines : 64;
   struct Row {
     const std::string& input;
     const char* switches;
     int64_t slack;
   };
-  const Row rows[] = {{lines, "", 64},
+  const Row rows[] = {{lines, "", trimSlack},
                       {lines, "E", BatchLines},
                       {lines, "J", BatchLines},
                       {nulsFirst, "", BatchLines},
