@@ -37,18 +37,15 @@ struct LoopSettings {
   // output is the input less the trimmed bytes, with the line end after every line.
   bool trimOnly = false;
 
-  size_t lineEndSize() const { return unixLines ? 1 : 2; }
+  size_t lineEndSize() const { return writtenLineEnd(unixLines).size(); }
 };
 
 // Writes the line end of the settings at `to` (room for two bytes); gives its size.
 inline size_t putLineEnd(char* to, const LoopSettings& settings) {
-  if (settings.unixLines) {
-    to[0] = '\n';
-    return 1;
-  }
-  to[0] = '\r';
-  to[1] = '\n';
-  return 2;
+  const std::string_view end = writtenLineEnd(settings.unixLines);
+  to[0] = end[0];
+  if (end.size() > 1) to[1] = end[1];
+  return end.size();
 }
 
 // ClearHighBit clears bit 7 of every byte, as the high-bit table would: the loop needs

@@ -23,6 +23,36 @@ inline uint64_t bitsBelow(size_t bit) { return (uint64_t{1} << bit) - 1; }
 // The same for any count of bits from 0 to 64.
 inline uint64_t bitsUpTo(size_t count) { return count < 64 ? bitsBelow(count) : ~uint64_t{0}; }
 
+// The byte the careful path must see besides NUL and 26: 138, a line end only when the
+// high bit is cleared; otherwise NUL again, which changes nothing.
+inline unsigned char markByte(const LoopSettings& settings) {
+  return settings.clearHighBit ? SoftLf : 0;
+}
+
+// What every sweep starts from: the conversion's state, writer and settings, the byte
+// the careful path must see besides NUL and 26 (markByte), and where the chunks a sweep
+// reads must start before (a chunk's last CR has the byte after it in data). A sweep of
+// no more than a chunk takes nothing.
+struct SweepFrame {
+  PipelineState& state;
+  LineWriter& writer;
+  const LoopSettings& settings;
+  unsigned char mark;
+  size_t limit;
+
+  SweepFrame(LineSteps& steps, size_t size)
+      : state(steps.state),
+        writer(steps.writer),
+        settings(steps.settings),
+        mark(markByte(steps.settings)),
+        limit(size > Chunk ? size - Chunk : 0) {}
+  bool empty() const { return limit == 0; }
+};
+
+// The bytes of an input's CR LF that go, so that the writer's line end is left: its CR
+// with Unix lines (writtenLineEnd).
+inline bool lineEndDropsCr(bool unixLines) { return writtenLineEnd(unixLines).size() == 1; }
+
 // Where a sweep ended: at the end of its data, at a line it leaves to another sweep, or
 // where the writer's block cannot hold the room a batch asks for (a tiny block, in
 // tests), the lines from there going one by one.
@@ -31,12 +61,6 @@ enum class SweepEnd { AtEnd, Elsewhere, TooSmall };
 // The chunks of the batch that starts at i: at most BatchChunks, none past limit.
 inline size_t batchChunks(size_t i, size_t limit) {
   return std::min(BatchChunks, (limit - i + Chunk - 1) / Chunk);
-}
-
-// The byte the careful path must see besides NUL and 26: 138, a line end only when the
-// high bit is cleared; otherwise NUL again, which changes nothing.
-inline unsigned char markByte(const LoopSettings& settings) {
-  return settings.clearHighBit ? SoftLf : 0;
 }
 
 // Works out the masks of the batch of chunks that starts at i (at most BatchChunks,

@@ -51,14 +51,16 @@ template <bool Blanks, bool Justify, bool Utf8, class Kernel>
 [[gnu::always_inline]] inline size_t sweepCompacted(const char* data, size_t size, LineSteps& steps,
                                                     LoopProgress& progress, SweepEnd& end) {
   end = SweepEnd::AtEnd;
-  if (size <= Chunk) return 0;
-  PipelineState& state = steps.state;
-  LineWriter& writer = steps.writer;
-  const unsigned char keepBits = steps.settings.keepBits;
-  const bool limitBlankLines = steps.settings.limitBlankLines;
-  const bool unixLines = steps.settings.unixLines;
-  const unsigned char mark = markByte(steps.settings);
-  const size_t limit = size - Chunk;  // a chunk's last CR has the byte after it in data
+  const SweepFrame frame(steps, size);
+  if (frame.empty()) return 0;
+  PipelineState& state = frame.state;
+  LineWriter& writer = frame.writer;
+  const unsigned char keepBits = frame.settings.keepBits;
+  const bool limitBlankLines = frame.settings.limitBlankLines;
+  const bool unixLines = frame.settings.unixLines;
+  const bool dropCr = lineEndDropsCr(unixLines);
+  const unsigned char mark = frame.mark;
+  const size_t limit = frame.limit;
   size_t lineStart = 0;
   while (lineStart < limit) {
     const size_t base = lineStart;
@@ -168,7 +170,7 @@ template <bool Blanks, bool Justify, bool Utf8, class Kernel>
       if (ends == 0) {
         emptyCarry &= uint64_t{(~trim & ~lf) == 0 && !stopped};
       } else {
-        if (unixLines) gone |= ends & cr;  // CR LF written as LF (a CR alone stopped)
+        if (dropCr) gone |= ends & cr;  // CR LF written as LF (a CR alone stopped)
         const int64_t lines = std::popcount(ends);
         if (limitBlankLines) {
           // The blank lines: a line end reached from the line's start (the bit after the
