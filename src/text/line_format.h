@@ -25,11 +25,14 @@ static_assert(std::string_view("\r\n").ends_with(writtenLineEnd(false)) &&
 
 // Bytes asked of the system, or handed to it, at a time. Fewer, larger calls cost less
 // in the system; the blocks of both threads stay well inside the memory a run may take.
+// Chosen: 256 MB in 1 MiB blocks took 100.5 ms against 100.4, and peak RSS 12.1 MB against 8.0.
 constexpr size_t DefaultBlockSize = 512 * 1024;
 
 // A regular file larger than this (and than two blocks) is read ahead, and an output
 // that grows past it is written behind, on threads of their own; a smaller one is not
 // worth the threads' start.
+// Measured: threads lose below 8 MB (8 MB 7.7 ms against 6.0 in one), but at 8 MiB an
+// output that goes behind only once 8 MiB are written loses from 12 MB (16 MB 10.5 against 9.8).
 constexpr int64_t FileThreadThreshold = 1024 * 1024;
 
 // The blocks each thread takes turns with: one in the system's hands, one being
