@@ -15,7 +15,11 @@
 //                             in keep, in order and masked by keepBits, at to; gives
 //                             how many. Up to 64 bytes at to may be written;
 // and, where the level has them, loadFirst(at, count) and storeFirst(to, v, count):
-// the first count bytes alone, touching nothing past them.
+// the first count bytes alone, touching nothing past them; PacksAtOnce, true where
+// compact is one instruction; and extractBits(bits, mask)
+// and depositBits(bits, mask), the bits of bits at mask's set bits packed low, and the
+// low bits of bits spread over mask's set bits, where the processor does them in a few
+// cycles.
 //
 // Vectors are wrapped in plain records, so that the sweeps, written for no target, may
 // hold them: they are only ever inlined into a function built for the level's target.
@@ -37,6 +41,11 @@
 //       lineMasks, and the spaces, blanks and sentence ends of the bytes with bit 7
 //       masked by keepBits, from one read of the chunk.
 //   compact, as the level's.
+//   uint64_t highBytes(at);
+//       the bytes with bit 7 set.
+//   uint64_t trailingRuns(runs, ends, carryIn);
+//       the bits of each run of runs that a bit of ends follows (carryIn: the run that
+//       reaches bit 63 is followed by one), without a loop over the runs.
 //   const char* findLineByte(begin, end, marks);
 //       the first byte of [begin, end) the reader must look at (isLineByte), or end.
 //   void copy64(to, from);
@@ -84,6 +93,12 @@ struct ChunkKernel {
   static constexpr bool PartOps = requires(const char* at, char* to, typename Lanes::Vec v) {
     Lanes::loadFirst(at, size_t{1});
     Lanes::storeFirst(to, v, size_t{1});
+  };
+  // The level packs a chunk in one instruction (Lanes::PacksAtOnce).
+  static constexpr bool PacksAtOnce = requires { requires Lanes::PacksAtOnce; };
+  static constexpr bool BitOps = requires(uint64_t bits) {
+    Lanes::extractBits(bits, bits);
+    Lanes::depositBits(bits, bits);
   };
 
   // (Each loop over a chunk's parts is unrolled, whole for the vector levels, so that
@@ -192,6 +207,38 @@ struct ChunkKernel {
   [[gnu::always_inline]] static size_t compact(char* to, const char* from, uint64_t keep,
                                                unsigned char keepBits) {
     return Lanes::compact(to, from, keep, keepBits);
+  }
+
+  [[gnu::always_inline]] static uint64_t highBytes(const char* at) {
+    return ~atMost(load(at), 127);
+  }
+
+  [[gnu::always_inline]] static uint64_t trailingRuns(uint64_t runs, uint64_t ends,
+                                                      uint64_t carryIn) {
+    if constexpr (BitOps) {
+      // Each run's lowest bit added to it carries to the bit above it; which of those
+      // bits are ends picks the runs, whose lowest bits are then taken from the bit
+      // above, every run at once (the runs do not overlap, so no borrow crosses one).
+      // The run that reaches bit 63 carries out of the word, and is told by carryIn.
+      const uint64_t starts = runs & ~(runs << 1);
+      const uint64_t above = runs + starts;
+      const uint64_t top = runs >> 63 ? uint64_t{1} << (63 - std::countl_zero(starts)) : 0;
+      const uint64_t picked = Lanes::depositBits(Lanes::extractBits(ends, above), starts & ~top);
+      return ((above & ends) - picked) | (carryIn ? -top : 0);
+    } else {
+      // The same from the top down: in reversed bit order a run's seed carries up.
+      const uint64_t trim = reversedBits(runs),
+                     seeds = ((reversedBits(ends) << 1) | carryIn) & trim;
+      return reversedBits(trim & ~(trim + seeds));
+    }
+  }
+
+  // The bits of mask in reverse order (bit 0 becomes bit 63).
+  [[gnu::always_inline]] static uint64_t reversedBits(uint64_t mask) {
+    mask = __builtin_bswap64(mask);
+    mask = ((mask >> 4) & 0x0F0F0F0F0F0F0F0F) | ((mask & 0x0F0F0F0F0F0F0F0F) << 4);
+    mask = ((mask >> 2) & 0x3333333333333333) | ((mask & 0x3333333333333333) << 2);
+    return ((mask >> 1) & 0x5555555555555555) | ((mask & 0x5555555555555555) << 1);
   }
 
   [[gnu::always_inline]] static uint64_t lineBytes(typename Lanes::Vec v, LineMarks marks) {

@@ -19,6 +19,7 @@
 
 struct Avx512Lanes {
   static constexpr size_t Width = 64;
+  static constexpr bool PacksAtOnce = true;
   // A destructor of its own has a record passed by reference whatever the target, so
   // that a call the compiler leaves out of line still agrees on where the vector is.
   struct Vec {
@@ -46,6 +47,12 @@ struct Avx512Lanes {
   }
   LINESWEEP_AVX512_INLINE static Bits either(Bits a, Bits b) { return a | b; }
   LINESWEEP_AVX512_INLINE static uint64_t mask(Bits bits) { return bits; }
+  LINESWEEP_AVX512_INLINE static uint64_t extractBits(uint64_t bits, uint64_t mask) {
+    return _pext_u64(bits, mask);
+  }
+  LINESWEEP_AVX512_INLINE static uint64_t depositBits(uint64_t bits, uint64_t mask) {
+    return _pdep_u64(bits, mask);
+  }
 
   // The kept bytes packed in a register, then stored whole (the compress straight to
   // memory is slow on some processors).

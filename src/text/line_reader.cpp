@@ -86,6 +86,9 @@ bool LineReader::fillBlock() {
   if (startCount_ > 0) {
     data_ = start_.data();
     got = std::exchange(startCount_, 0);
+  } else if (start_.size() != 0) {
+    start_ = PageBlock();  // its bytes are taken (a line across its end is in line_)
+    return fillBlock();
   } else if (ahead_) {
     data_ = ahead_->next(got);
   } else {

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 
+#include "text/line_format.h"
 #include "text/run_settings.h"
 
 // The settings, read once: they do not change during a run.
@@ -28,7 +29,7 @@ struct LoopSettings {
   // output is the input less the trimmed bytes, with the line end after every line.
   bool trimOnly = false;
 
-  size_t lineEndSize() const { return unixLines ? 1 : 2; }
+  size_t lineEndSize() const { return writtenLineEnd(unixLines).size(); }
 };
 
 // ClearHighBit clears bit 7 of every byte, as the high-bit table would: the loop needs

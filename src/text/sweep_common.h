@@ -1,7 +1,7 @@
 #pragma once
 // What the bulk sweeps share: the batch of chunk masks, where lines end and a sweep
-// must stop, a line's trailing trim read off the masks, and the lines not yet told to
-// progress (each line's other steps are LineSteps, in line_steps.h). Bytes up to 63 past a line's
+// must stop, and a line's trailing trim read off the masks (each line's other steps are
+// LineSteps, in line_steps.h). Bytes up to 63 past a line's
 // start or its end may be read: the reader's block has BlockSlack bytes of room after its data, and
 // no chunk's last byte is the last byte of data.
 
@@ -22,6 +22,38 @@ constexpr size_t BatchChunks = 64;  // masks worked out ahead, 4 KiB of text at 
 inline size_t lowestBit(uint64_t mask) { return static_cast<size_t>(std::countr_zero(mask)); }
 inline size_t highestBit(uint64_t mask) { return 63 - static_cast<size_t>(std::countl_zero(mask)); }
 inline uint64_t bitsBelow(size_t bit) { return (uint64_t{1} << bit) - 1; }
+// The same for any count of bits from 0 to 64.
+inline uint64_t bitsUpTo(size_t count) { return count < 64 ? bitsBelow(count) : ~uint64_t{0}; }
+
+// The byte the careful path must see besides NUL and 26: 138, a line end only when the
+// high bit is cleared; otherwise NUL again, which changes nothing.
+inline unsigned char markByte(const LoopSettings& settings) {
+  return settings.clearHighBit ? SoftLf : 0;
+}
+
+// What every sweep starts from: the conversion's state, writer and settings, the byte
+// the careful path must see besides NUL and 26 (markByte), and where the chunks a sweep
+// reads must start before (a chunk's last CR has the byte after it in data). A sweep of
+// no more than a chunk takes nothing.
+struct SweepFrame {
+  PipelineState& state;
+  LineWriter& writer;
+  const LoopSettings& settings;
+  unsigned char mark;
+  size_t limit;
+
+  SweepFrame(LineSteps& steps, size_t size)
+      : state(steps.state),
+        writer(steps.writer),
+        settings(steps.settings),
+        mark(markByte(steps.settings)),
+        limit(size > Chunk ? size - Chunk : 0) {}
+  bool empty() const { return limit == 0; }
+};
+
+// The bytes of an input's CR LF that go, so that the writer's line end is left: its CR
+// with Unix lines (writtenLineEnd).
+inline bool lineEndDropsCr(bool unixLines) { return writtenLineEnd(unixLines).size() == 1; }
 
 // Where a sweep ended: at the end of its data, at a line it leaves to another sweep, or
 // where the writer's block cannot hold the room a batch asks for (a tiny block, in
@@ -31,12 +63,6 @@ enum class SweepEnd { AtEnd, Elsewhere, TooSmall };
 // The chunks of the batch that starts at i: at most BatchChunks, none past limit.
 inline size_t batchChunks(size_t i, size_t limit) {
   return std::min(BatchChunks, (limit - i + Chunk - 1) / Chunk);
-}
-
-// The byte the careful path must see besides NUL and 26: 138, a line end only when the
-// high bit is cleared; otherwise NUL again, which changes nothing.
-inline unsigned char markByte(const LoopSettings& settings) {
-  return settings.clearHighBit ? SoftLf : 0;
 }
 
 // Works out the masks of the batch of chunks that starts at i (at most BatchChunks,
@@ -70,7 +96,9 @@ inline bool joinsLineEnd(unsigned char after, unsigned char mark, unsigned char 
 // line end that the byte after it may make longer (a careful byte, with the high bit
 // cleared a 138 among them, or with Unix lines a CR; afterJoins tells it of the byte
 // after the chunk), and the end of a line too long for the bulk path (only the first
-// line that ends in a chunk can be). crCarry moves on to the next chunk.
+// line that ends in a chunk can be; without LongLines, as in a sweep whose lines start
+// less than a batch before, none is). crCarry moves on to the next chunk.
+template <bool LongLines = true>
 [[gnu::always_inline]] inline ChunkEnds lineEnds(const ChunkMasks& masks, uint64_t& crCarry,
                                                  size_t i, size_t lineStart, bool unixLines,
                                                  bool highBit = false, bool afterJoins = false) {
@@ -85,7 +113,7 @@ inline bool joinsLineEnd(unsigned char after, unsigned char mark, unsigned char 
     result.stop |= result.ends & ((joiners >> 1) | (uint64_t{afterJoins} << 63));
   }
   const uint64_t ends = result.ends;
-  if (ends != 0 && i + lowestBit(ends) - lineStart > BulkLineLimit)
+  if (LongLines && ends != 0 && i + lowestBit(ends) - lineStart > BulkLineLimit)
     result.stop |= ends & (~ends + 1);
   return result;
 }
@@ -111,34 +139,3 @@ inline size_t afterLineEnd(const char* data, size_t at) {
   if (data[at] == '\n') return at + 1;
   return at + 1 + (data[at + 1] == '\n');
 }
-
-// Lines counted but not yet told to progress: it hears them some 32 at a time. Should
-// a write fail, the lines counted are still told as the failure passes (the screen
-// shows every line written, as ever), and a failure of that telling is dropped for the
-// first one.
-struct UntoldLines {
-  LoopProgress& progress;
-  const int64_t& lineCount;
-  int64_t count = 0;
-
-  UntoldLines(LoopProgress& progress, const int64_t& lineCount)
-      : progress(progress), lineCount(lineCount) {}
-  UntoldLines(const UntoldLines&) = delete;
-  UntoldLines& operator=(const UntoldLines&) = delete;
-  ~UntoldLines() {
-    try {
-      tell();
-    } catch (...) {
-    }
-  }
-
-  void add(int64_t lines) {
-    count += lines;
-    if (count >= 32) tell();
-  }
-  void tell() {
-    if (count == 0) return;
-    count = 0;  // first, should the hook throw
-    progress.afterLines(lineCount);
-  }
-};

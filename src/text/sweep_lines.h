@@ -25,14 +25,15 @@ template <class Kernel>
 template <bool Blanks, bool TrimOnly, class Kernel>
 [[gnu::always_inline]] inline size_t sweepLines(const char* data, size_t size, LineSteps& steps,
                                                 LoopProgress& progress) {
-  if (size <= Chunk) return 0;
-  PipelineState& state = steps.state;
-  LineWriter& writer = steps.writer;
-  const LoopSettings& settings = steps.settings;
-  const unsigned char mark = markByte(settings);
+  const SweepFrame frame(steps, size);
+  if (frame.empty()) return 0;
+  PipelineState& state = frame.state;
+  LineWriter& writer = frame.writer;
+  const LoopSettings& settings = frame.settings;
+  const unsigned char mark = frame.mark;
   const unsigned char keepBits = settings.keepBits;
-  const size_t limit = size - Chunk;  // a chunk's last CR has the byte after it in data
-  size_t lineStart = 0;               // the start of the line that the next CR ends
+  const size_t limit = frame.limit;
+  size_t lineStart = 0;  // the start of the line that the next CR ends
   uint64_t crCarry = 0;
   ChunkMasks batch[BatchChunks];
   size_t batchStart = 0, batchEnd = 0;

@@ -19,16 +19,18 @@ template <bool Blanks, class Kernel>
 [[gnu::always_inline]] inline size_t sweepTrimmed(const char* data, size_t size, LineSteps& steps,
                                                   LoopProgress& progress, SweepEnd& end) {
   end = SweepEnd::AtEnd;
-  if (size <= Chunk) return 0;
-  PipelineState& state = steps.state;
-  LineWriter& writer = steps.writer;
-  const LoopSettings& settings = steps.settings;
+  const SweepFrame frame(steps, size);
+  if (frame.empty()) return 0;
+  PipelineState& state = frame.state;
+  LineWriter& writer = frame.writer;
+  const LoopSettings& settings = frame.settings;
   const bool unixLines = settings.unixLines;
   const size_t endSize = settings.lineEndSize();
+  const bool keepsCrLf = !lineEndDropsCr(unixLines);
   // Trim-only never clears the high bit, so 138 is text and no byte is masked.
   constexpr unsigned char mark = 0;
-  const size_t limit = size - Chunk;  // a chunk's last CR has the byte after it in data
-  size_t lineStart = 0;               // the start of the line not yet ended
+  const size_t limit = frame.limit;
+  size_t lineStart = 0;  // the start of the line not yet ended
   // The bytes of data from `from` on land in the writer's room from `to` on, until the
   // next line end that moves them; the chunks copied so far are there already.
   size_t from = 0;
@@ -37,7 +39,6 @@ template <bool Blanks, class Kernel>
   uint64_t crCarry = 0;       // the last chunk's last byte was a CR
   uint64_t trimCarry = 0;     // the last chunk's last byte was trimmed (no line end)
   int64_t lines = 0;          // ended in this batch
-  UntoldLines untold(progress, state.LineCount);
   // The lines ended so far are handed over and counted, as the careful path would have
   // them should a later write fail (nothing but roomFor can). copied: the end of the
   // chunks copied.
@@ -48,8 +49,9 @@ template <bool Blanks, class Kernel>
     char* done = to + (lineStart - from);
     writer.commit(static_cast<size_t>(done - committed));
     committed = done;
+    if (lines == 0) return;
     state.LineCount += lines;
-    untold.add(lines);
+    progress.afterLines(state.LineCount);
     lines = 0;
   };
   size_t i = 0;
@@ -87,10 +89,11 @@ template <bool Blanks, class Kernel>
       trimCarry = trim >> 63;
       // (The LF of a CR that ends the chunk is the next chunk's first byte.)
       const bool lastHasLF = (cr >> 63) == 0 || data[i + Chunk] == '\n';
-      if (!unixLines && (masks.careful | (masks.lf ^ afterCr)) == 0 && lastHasLF &&
+      if (keepsCrLf && (masks.careful | (masks.lf ^ afterCr)) == 0 && lastHasLF &&
           i + Chunk <= lineStart + BulkLineLimit) [[likely]] {
         // Every CR here has its LF, every LF its CR, and no line is near the limit: a
-        // line end moves the bytes after it only when a trim comes before it.
+        // line end moves the bytes after it only when a trim comes before it (the
+        // input's CR LF is the line end written).
         for (uint64_t ends = cr & afterTrim; ends != 0; ends &= ends - 1) {
           const size_t bit = lowestBit(ends);
           const size_t at = i + bit;
@@ -128,6 +131,5 @@ template <bool Blanks, class Kernel>
     }
     handOver(stopped ? i + Chunk : i);
   }
-  untold.tell();
   return lineStart;
 }

@@ -18,6 +18,7 @@
 #include "text/kernel_scalar.h"
 #include "text/kernel_sse2.h"
 #include "text/level_routines.h"
+#include "text/sweep_common.h"
 #include "text/unjustify.h"
 #include "text_runs.h"
 #include "unjustify_at_level.h"
@@ -232,6 +233,33 @@ TEST_P(BulkPath, LineEndsAtEveryPlaceOfAChunk) {
   }
 }
 
+// The compacting sweep knows whether a chunk's trailing run of trimmed bytes goes from
+// the chunk after it: runs of spaces, tabs and NULs of every length up to several
+// chunks, ended by a line end, a kept byte, a lone LF or a byte with bit 7 set, blank
+// lines of them whose line ends the limiter drops across a chunk's end, and runs of
+// spaces that un-justify cuts, at every place of a chunk and across the reader's
+// blocks (an odd block ends in the middle of runs).
+TEST_P(BulkPath, TrailingRunsAcrossChunks) {
+  const std::vector<std::string> enders = {"\r\n", "x", "\n", "\r\n\r\n\r\n", "\xe1\r\n", ".x"};
+  std::string runs;
+  for (const size_t length : {1, 2, 3, 62, 63, 64, 65, 127, 128, 129, 200})
+    for (const char fill : {' ', '\t', '\0'})
+      for (const std::string& ender : enders) runs += std::string(length, fill) + ender;
+  for (size_t lead = 0; lead < 66; ++lead) {
+    const std::string input = std::string(lead, 'a') + runs + "tail";
+    for (const char* switches : {"", "E", "L", "EL", "U", "ELU", "C", "EC", "J", "EHJLU"}) {
+      PathResult careful = convertThrough(input, switches, 64);
+      for (const size_t block : {DefaultBlockSize, size_t{1000}}) {
+        PathResult bulk = convertThrough(input, switches, block);
+        ASSERT_TRUE(bulk.output == careful.output)
+            << switches << " lead " << lead << " block " << block;
+        ASSERT_EQ(bulk.lines, careful.lines) << switches << " lead " << lead;
+        ASSERT_EQ(bulk.dropped, careful.dropped) << switches << " lead " << lead;
+      }
+    }
+  }
+}
+
 // Un-justify in the bulk sweep: runs of spaces of every length at every place of a
 // chunk, across chunks and batches, at the line's end (where bit 7 may make spaces the
 // trim keeps), after the indentation, before a control byte, and in blank lines.
@@ -353,18 +381,38 @@ struct ProgressLog {
 // The hook hears the count at least every LatestEvery lines or so (a chunk's lines are
 // counted together) and the final count last.
 TEST_P(BulkPath, ProgressHearsTheLatestCount) {
-  std::string input;
-  for (int i = 0; i < 5000; ++i) input += "line " + std::to_string(i) + "  \r\n";
-  ProgressLog latest;
-  convertThrough(input, "", DefaultBlockSize, ProgressHook{&latest, ProgressLog::record});
-  ASSERT_FALSE(latest.texts.empty());
-  EXPECT_EQ(latest.texts.back(), " 5000");
-  int64_t before = 0;
-  for (const std::string& text : latest.texts) {
-    int64_t count = std::stoll(text);
-    EXPECT_GT(count, before);
-    EXPECT_LE(count - before, ProgressHook::LatestEvery + 64);
-    before = count;
+  std::string lines;
+  for (int i = 0; i < 5000; ++i) lines += "line " + std::to_string(i) + "  \r\n";
+  // The trim-only sweep tells every 32 lines or so, the compacting one (which takes
+  // over after NULs too, and does the trim alone where a chunk is packed in one
+  // instruction) once a batch of chunks, which may end a line every two bytes. NULs
+  // first: batches of chunks that end no line tell nothing.
+  const std::string nulsFirst = std::string(20000, '\0') + lines;
+  constexpr int64_t BatchLines = BatchChunks * Chunk / 2;
+  const int64_t trimSlack = GetParam() == SimdLevel::Avx512 ? BatchLines : 64;
+  struct Row {
+    const std::string& input;
+    const char* switches;
+    int64_t slack;
+  };
+  const Row rows[] = {{lines, "", trimSlack},
+                      {lines, "E", BatchLines},
+                      {lines, "J", BatchLines},
+                      {nulsFirst, "", BatchLines},
+                      {nulsFirst, "E", BatchLines}};
+  for (const Row& row : rows) {
+    ProgressLog latest;
+    convertThrough(row.input, row.switches, DefaultBlockSize,
+                   ProgressHook{&latest, ProgressLog::record});
+    ASSERT_FALSE(latest.texts.empty());
+    EXPECT_EQ(latest.texts.back(), " 5000") << row.switches;
+    int64_t before = 0;
+    for (const std::string& text : latest.texts) {
+      int64_t count = std::stoll(text);
+      EXPECT_GT(count, before) << row.switches;
+      EXPECT_LE(count - before, ProgressHook::LatestEvery + row.slack) << row.switches;
+      before = count;
+    }
   }
 }
 
@@ -378,6 +426,8 @@ struct LevelMasks {
   JustifyMasks justify;
   char packed[64];
   size_t packedCount = 0;
+  uint64_t high = 0;
+  uint64_t trailing = 0;  // the runs of blanks that a CR follows (keep's bit 63: past the chunk)
 };
 
 template <class Kernel>
@@ -389,6 +439,10 @@ void masksWith(const char* at, unsigned char mark, unsigned char keepBits, uint6
   masks.blankLines = Kernel::template lineMasks<true>(at, mark, keepBits);
   masks.spaces = Kernel::spaceMasks(at, keepBits);
   masks.copied = Kernel::copyMasked(masks.copy, at, keepBits);
+  masks.high = Kernel::highBytes(at);
+  const ChunkMasks& blank = masks.blankLines;
+  masks.trailing =
+      Kernel::trailingRuns(blank.trimmed & ~(blank.cr | blank.lf), blank.cr, keep >> 63);
 }
 
 #if defined(LINESWEEP_HAS_AVX2_KERNEL)
@@ -430,9 +484,9 @@ void expectSameMasks(const ChunkMasks& a, const ChunkMasks& b, size_t at) {
   ASSERT_EQ(a.nul, b.nul) << at;
 }
 
-// The level's chunk masks, masked copy and packing against plain loops over the bytes,
-// at every offset of mixed bytes, with 138 a careful byte or text, and bit 7 kept or
-// masked.
+// The level's chunk masks, masked copy, packing, bytes with bit 7 set and trailing runs
+// against plain loops over the bytes, at every offset of mixed bytes, with 138 a
+// careful byte or text, and bit 7 kept or masked.
 TEST_P(BulkPath, ChunkKernelAgreesWithPlainLoops) {
   std::mt19937 random(5);
   const char alphabet[] = {'a',
@@ -466,8 +520,23 @@ TEST_P(BulkPath, ChunkKernelAgreesWithPlainLoops) {
         const LevelMasks masks = masksAt(GetParam(), bytes.data() + at, mark, keepBits, keep);
         ChunkMasks lines, blankLines;
         SpaceMasks spaces;
-        uint64_t sentenceEnds = 0;
+        uint64_t sentenceEnds = 0, high = 0, trailing = 0;
         std::string packed;
+        for (size_t i = 0; i < 64; ++i) {
+          const unsigned char b = static_cast<unsigned char>(bytes[at + i]);
+          if (b >= 128) high |= uint64_t{1} << i;
+          // A blank (not a line end) goes with a trim when the first byte after it that
+          // is no blank is a CR.
+          auto blankAt = [&](size_t j) {
+            const unsigned char kept = bytes[at + j] & keepBits;
+            return kept <= 32 && kept != 13 && bytes[at + j] != 10;
+          };
+          if (!blankAt(i)) continue;
+          size_t j = i;
+          while (j < 64 && blankAt(j)) ++j;
+          const bool crFollows = j < 64 ? (bytes[at + j] & keepBits) == 13 : (keep >> 63) != 0;
+          if (crFollows) trailing |= uint64_t{1} << i;
+        }
         for (size_t i = 0; i < 64; ++i) {
           const unsigned char b = static_cast<unsigned char>(bytes[at + i]);
           const unsigned char kept = b & keepBits;
@@ -500,6 +569,8 @@ TEST_P(BulkPath, ChunkKernelAgreesWithPlainLoops) {
         ASSERT_EQ(masks.justify.blanks, spaces.blanks) << at;
         ASSERT_EQ(masks.justify.sentenceEnds, sentenceEnds) << at;
         ASSERT_EQ(std::string(masks.packed, masks.packedCount), packed) << at;
+        ASSERT_EQ(masks.high, high) << at;
+        ASSERT_EQ(masks.trailing, trailing) << at;
       }
     }
   }
