@@ -4,6 +4,7 @@
 // this from the file services, the tests with their own.
 
 #include <atomic>
+#include <cstdint>
 #include <functional>
 #include <system_error>
 #include <thread>
@@ -22,6 +23,9 @@ struct EngineHooks {
   // main thread alone (the stop signals). Throws std::system_error when no thread is to
   // be had. Null: no threads.
   std::thread (*startThread)(std::function<void()> work) = nullptr;
+  // A file larger than this gets its threads; 0: the size measured to be worth them
+  // (FileThreadThreshold). Tests make it small, so that small inputs cross the threads.
+  int64_t threadThreshold = 0;
 };
 
 // Throws RunStopped when the hooks' stop flag holds a signal.

@@ -2,7 +2,8 @@
 
 FileThreading fileThreadingFor(const EngineHooks* hooks, int64_t bytes) {
   FileThreading threading;
-  threading.large = bytes > FileThreadThreshold;
+  const bool ownThreshold = hooks != nullptr && hooks->threadThreshold > 0;
+  threading.large = bytes > (ownThreshold ? hooks->threadThreshold : FileThreadThreshold);
   if (!threading.large || hooks == nullptr || hooks->processors == nullptr ||
       hooks->startThread == nullptr)
     return threading;

@@ -8,10 +8,10 @@
 #include "text/engine_hooks.h"
 
 // A file larger than this is read ahead, or written behind once its output grows past
-// it, on a thread of its own; a smaller one is not worth the thread's start.
-// Measured: threads lose below 8 MB (8 MB 7.7 ms against 6.0 in one), but at 8 MiB an
-// output that goes behind only once 8 MiB are written loses from 12 MB (16 MB 10.5 against 9.8).
-constexpr int64_t FileThreadThreshold = 1024 * 1024;
+// it, on a thread of its own; a smaller one is not worth the threads' start and hand-overs.
+// Measured (/E/H/J/L, best of 9, one processor against three): 8 MB 6.2 ms against 8.0,
+// 12 MB 8.0 against 8.5, 16 MB 10.0 against 8.2, 32 MB 16.3 against 12.1.
+constexpr int64_t FileThreadThreshold = 12 * 1024 * 1024;
 
 // The blocks each thread takes turns with: one in the system's hands, one being
 // converted, two to spare. A thread that waits is woken by the other side, which on
@@ -44,6 +44,6 @@ struct FileThreading {
 };
 
 // The way for a file of `bytes` (its size, or what of it is known so far; -1 when not
-// known) under `hooks`. The processors are asked for a large file only; without the
-// means to start a thread the process counts as one processor.
+// known) under `hooks`, against their threshold. The processors are asked for a large file only;
+// without the means to start a thread the process counts as one processor.
 FileThreading fileThreadingFor(const EngineHooks* hooks, int64_t bytes);

@@ -20,7 +20,7 @@ InputCounts convertEveryLine(LineReader& reader, LineWriter& writer, const RunSe
   // A line end may gain an LF, and UTF-8 takes up to three bytes a byte.
   const int64_t input = reader.sizeAtOpen();
   const bool utf8 = loop.utf8 || (loop.wordStar && settings.utf8Output);
-  writer.expectBytes(input < 0 ? -1 : input * (utf8 ? 3 : 2));
+  writer.expectBytes(input, input < 0 ? -1 : input * (utf8 ? 3 : 2));
   LoopProgress count(progress, state.LineCount);
   std::unique_ptr<char[]> spare;  // for a writer with a tiny block; made on first use
   Paragraph paragraph;

@@ -20,7 +20,8 @@ void LineWriter::dropSink() {
   if (sink_.drop != nullptr) sink_.drop(sink_.context);
 }
 
-void LineWriter::expectBytes(int64_t bytes) {
+void LineWriter::expectBytes(int64_t likely, int64_t bytes) {
+  likely_ = likely;
   if (block_ != nullptr || bytes < 0) return;
   // Room for the sweeps' look-ahead as well; whole pages.
   const uint64_t want =
@@ -80,7 +81,8 @@ size_t LineWriter::setPartPageAside(bool more, PartPage& carried) {
 void LineWriter::chooseWayOfWriting(size_t count) {
   // The thread takes the block as its first, so the block must be a whole one.
   if (room_ != capacity_) return;
-  const FileThreading threading = fileThreadingFor(sink_.hooks, written_ + count);
+  const int64_t size = std::max(written_ + static_cast<int64_t>(count), likely_);
+  const FileThreading threading = fileThreadingFor(sink_.hooks, size);
   if (!threading.large) return;
   steady_ = false;  // decided
   if (!threading.thread) {

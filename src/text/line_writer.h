@@ -47,10 +47,13 @@ struct LineWriter {
   }
   void commit(size_t count) { used_ += count; }
 
-  // Before the first line: the output will be about `bytes` long, so the first block
-  // need be no larger (a run of many small files then takes no large block for each).
-  // The block grows to the whole blockSize as soon as more is written.
-  void expectBytes(int64_t bytes);
+  // Before the first line: the output will be about `likely` bytes long and at most
+  // `most` (-1: not known). The first block need be no larger than `most` (a run of many
+  // small files then takes no large block for each; the block grows to the whole
+  // blockSize as soon as more is written), and an output likely to be large goes to
+  // the file thread from its first block, as the input does, rather than once that
+  // much is written.
+  void expectBytes(int64_t likely, int64_t most);
 
   // Bytes written so far; flushes first, so every line written counts. Throws as
   // appendBytes does.
@@ -101,5 +104,6 @@ struct LineWriter {
   std::unique_ptr<WriteBehind> behind_;  // once a steady sink's output grows large
   size_t used_ = 0;
   int64_t written_ = 0;
+  int64_t likely_ = -1;         // the output size expected, -1 when not known
   int64_t writtenInPlace_ = 0;  // what was written before the thread started
 };

@@ -58,7 +58,8 @@ TEST_F(FileStreams, ThreadsOnlyWhereTheProcessHasSeveralProcessors) {
   ASSERT_EQ(sched_getaffinity(0, sizeof before, &before), 0);
   if (CPU_COUNT(&before) < 2)
     GTEST_FAIL() << "this test needs a machine with two processors or more";
-  const std::string text = linesOf(300000);  // about 5 MB
+  const size_t lines = FileThreadThreshold / 12;  // a third past the threshold
+  const std::string text = linesOf(lines);
   writeFile("IN.TXT", text);
   const int idle = threadsNow();
   EXPECT_GT(convertFile(RunSettings{}), idle);
@@ -73,7 +74,7 @@ TEST_F(FileStreams, ThreadsOnlyWhereTheProcessHasSeveralProcessors) {
   ASSERT_EQ(sched_setaffinity(0, sizeof before, &before), 0);
   EXPECT_EQ(narrow, idleAgain);
   EXPECT_TRUE(readFile("OUT.TXT") == wide);
-  EXPECT_EQ(wide.size(), text.size() - 3 * 300000);
+  EXPECT_EQ(wide.size(), text.size() - 3 * lines);
 }
 
 // The reader and the writer close their files, once: by close, or when they go.

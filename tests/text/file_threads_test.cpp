@@ -19,13 +19,17 @@
 
 namespace {
 
-// One rule for the reader and the writer: a file of more than FileThreadThreshold bytes
-// gets a thread where the process may use several processors and start one, polling
-// from three processors on; the processors are not asked for a small or unknown size.
+// One rule for the reader and the writer: a file of more than the hooks' threshold
+// (FileThreadThreshold unless they give one) gets a thread where the process may use
+// several processors and start one, polling from three processors on; the processors
+// are not asked for a small or unknown size.
 TEST(FileThreads, OneThresholdDecidesForEveryFile) {
   static int asked = 0;
-  static constexpr EngineHooks Counting{nullptr, [] { return ++asked, 4; }, startTestThread};
-  static constexpr EngineHooks NoThreads{nullptr, [] { return 4; }, nullptr};
+  constexpr int64_t T = TestThreadThreshold;
+  static constexpr EngineHooks Counting{nullptr, [] { return ++asked, 4; }, startTestThread, T};
+  static constexpr EngineHooks NoThreads{nullptr, [] { return 4; }, nullptr, T};
+  static constexpr EngineHooks Measured{nullptr, [] { return 4; }, startTestThread};
+  constexpr int64_t M = FileThreadThreshold;
   struct Case {
     const char* what;
     const EngineHooks* hooks;
@@ -33,7 +37,6 @@ TEST(FileThreads, OneThresholdDecidesForEveryFile) {
     bool large, thread;
     int poll;
   };
-  constexpr int64_t T = FileThreadThreshold;
   const Case cases[] = {
       {"size not known", &HooksWith<4>, -1, false, false, 0},
       {"empty", &HooksWith<4>, 0, false, false, 0},
@@ -43,7 +46,10 @@ TEST(FileThreads, OneThresholdDecidesForEveryFile) {
       {"large, polling processors", &HooksWith<PollingProcessors>, 3 * T, true, true,
        HandOverPollMicros},
       {"large, one processor", &HooksWith<1>, 3 * T, true, false, 0},
-      {"large, no hooks", nullptr, 3 * T, true, false, 0},
+      {"no hooks: the measured threshold", nullptr, M, false, false, 0},
+      {"large, no hooks", nullptr, M + 1, true, false, 0},
+      {"at the measured threshold", &Measured, M, false, false, 0},
+      {"past the measured threshold", &Measured, M + 1, true, true, HandOverPollMicros},
       {"large, no way to start a thread", &NoThreads, 3 * T, true, false, 0},
   };
   for (const Case& c : cases) {
@@ -100,6 +106,22 @@ TEST(FileThreads, ThreadsOnlyForSteadyStreamsOnSeveralProcessors) {
   }
 }
 
+// An output expected to be large goes to its thread with its first block, as its input
+// is read ahead from the start; one of no known size only once it has grown large.
+TEST(FileThreads, AnOutputExpectedLargeIsWrittenBehindFromItsFirstBlock) {
+  const std::string line(98, 'x');
+  for (int64_t likely : {int64_t{-1}, int64_t{1000}, 2 * TestThreadThreshold}) {
+    const int idle = threadsNow();
+    MemoryOutput out;
+    LineWriter writer(memorySink(out), 4096);
+    writer.expectBytes(likely, likely);
+    for (int i = 0; i < 3 * 4096 / 100; ++i) writeLine(writer, line);  // three blocks
+    EXPECT_EQ(threadsNow() > idle, likely > TestThreadThreshold) << likely;
+    writer.close();
+    EXPECT_EQ(out.bytes.size(), 3u * 4096 / 100 * 100) << likely;
+  }
+}
+
 // A small input is read in place; a large one is read ahead. Either way the lines before
 // the first read that fails are handed out, that failure is the error the loop sees, as
 // the source threw it, and nothing is made up.
@@ -131,11 +153,11 @@ TEST(FileThreads, AFailedWriteIsThrownAndTheSinkGivenUp) {
   for (const EngineHooks* hooks : {&HooksWith<4>, &HooksWith<1>}) {
     const int processors = hooks->processors();
     MemoryOutput output;
-    output.failAt = 3 * FileThreadThreshold;
+    output.failAt = 3 * TestThreadThreshold;
     LineWriter writer(memorySink(output, hooks), 4096);
     std::string failure;
     try {
-      for (size_t i = 0; i < 4 * FileThreadThreshold / (line.size() + 2); ++i)
+      for (size_t i = 0; i < 4 * TestThreadThreshold / (line.size() + 2); ++i)
         writeLine(writer, line);
       writer.close();
     } catch (const FileError& error) {
@@ -146,7 +168,7 @@ TEST(FileThreads, AFailedWriteIsThrownAndTheSinkGivenUp) {
     EXPECT_TRUE(output.closedOnce()) << processors << " processors";
     // What the sink took is the first lines, whole blocks of them.
     const std::string& written = output.bytes;
-    EXPECT_GE(written.size(), static_cast<size_t>(2 * FileThreadThreshold));
+    EXPECT_GE(written.size(), static_cast<size_t>(2 * TestThreadThreshold));
     EXPECT_EQ(written.size() % 4096, 0u);
     std::string lines;
     while (lines.size() < written.size()) lines += line + "\r\n";
@@ -158,7 +180,7 @@ TEST(FileThreads, AFailedWriteIsThrownAndTheSinkGivenUp) {
 // error is Disk full.
 TEST(FileThreads, AFullDiskBehindKeepsWhatTheDiskTook) {
   const std::string line(98, 'x');
-  const size_t room = 3 * FileThreadThreshold + 1234;
+  const size_t room = 3 * TestThreadThreshold + 1234;
   const int count = static_cast<int>(2 * room / 100);
   MemoryOutput output;
   output.room = room;
@@ -181,7 +203,7 @@ TEST(FileThreads, AFullDiskBehindKeepsWhatTheDiskTook) {
 // place and counted. With the poll before a sleep (three processors or more) and
 // without it (two).
 TEST(FileThreads, ManyBlocksThroughBothThreads) {
-  const std::string input = linesOf(100000);  // past FileThreadThreshold
+  const std::string input = linesOf(100000);  // past TestThreadThreshold
   std::string expected;
   for (size_t i = 0; i < 100000; ++i) expected += "line " + std::to_string(i) + "\r\n";
   for (const EngineHooks* hooks : {&HooksWith<PollingProcessors>, &HooksWith<2>})

@@ -31,7 +31,7 @@ TEST(LineWriter, AnOutputLargerThanExpectedComesOutWhole) {
     MemoryOutput output;
     {
       LineWriter writer(memorySink(output), 256 * 1024);
-      writer.expectBytes(expect);
+      writer.expectBytes(expect, expect);
       writer.appendBytes("", 0);  // before any block is made
       for (int n = 0; n < 3000; ++n) {
         const std::string line = "line " + std::to_string(n) + std::string(n % 200, '-');

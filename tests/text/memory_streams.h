@@ -19,8 +19,12 @@ inline std::thread startTestThread(std::function<void()> work) {
 
 // Hooks with `Processors` processors and no stop flag. On three or more the file threads
 // poll before they sleep, on two they sleep at once, on one there are none.
+// Files past TestThreadThreshold (1 MiB) get threads, so that inputs of a test's size
+// cross them.
+inline constexpr int64_t TestThreadThreshold = 1024 * 1024;
 template <int Processors>
-inline constexpr EngineHooks HooksWith{nullptr, [] { return Processors; }, startTestThread};
+inline constexpr EngineHooks HooksWith{nullptr, [] { return Processors; }, startTestThread,
+                                       TestThreadThreshold};
 // As a machine of several processors is: large inputs read ahead, large outputs
 // written behind.
 inline constexpr const EngineHooks* SeveralProcessors = &HooksWith<4>;
