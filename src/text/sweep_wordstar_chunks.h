@@ -1,0 +1,362 @@
+#pragma once
+// The chunk sweep of the WordStar reading and of joined paragraphs, for the settings
+// the compacting sweep takes (no un-justify, no limiter, no offset that changes a
+// line): for each 64-byte chunk the bytes that go are worked out as one bit mask and
+// the kept bytes packed into the writer's room a chunk at a time, as the compacting
+// sweep does. What goes: print codes, dot-command lines (line end and all), the
+// trailing trim, and with paragraphs the blanks around each soft return, of which one
+// byte is kept as the space that joins the two lines (when text stands on both sides).
+// Binding spaces are kept and written over with a space once packed.
+//
+// A line that holds an overprint, a soft hyphen or a 27 (which may begin an extended
+// character) ends the batch at its start and is read by readWordStarText on its own,
+// unless it holds a 27 (then it is left to the careful path, as a line that only the
+// careful path handles is). The paragraph being joined is worked out from the masks
+// at each batch's end, so that a line read on its own, or by the careful path, goes on
+// with it.
+
+#include "text/sweep_common.h"
+#include "text/sweep_wordstar.h"
+#include "text/wordstar_steps.h"
+
+// The control bytes (bit 7 cleared) by what the reading does with them: the print codes
+// that go, and those whose line is read on its own (overprint, 27, the soft hyphens).
+constexpr uint32_t DroppedCodes = 0x33FF48FEu;
+constexpr uint32_t WalkedCodes = (1u << 8) | (1u << 27) | (1u << 30) | (1u << 31);
+constexpr unsigned char BindingSpace = 15;
+
+// Bits 0 to bit.
+inline uint64_t bitsThrough(size_t bit) { return (uint64_t{2} << bit) - 1; }
+
+// The bytes of the runs of `within` from each seed upward (one or more seeds a run), the
+// carry bringing a run in from the chunk below and taking one on to the chunk above.
+inline uint64_t fillUp(uint64_t within, uint64_t seeds, uint64_t& carry) {
+  const uint64_t from = (seeds | carry) & within;
+  uint64_t sum;
+  carry = __builtin_add_overflow(within, from, &sum);
+  return (within & ~sum) | from;  // (a seed above another in its run is not cleared)
+}
+
+// Whether any bit stands for a byte of [from, to), the masks one a chunk from base.
+inline bool anyBitIn(const uint64_t* masks, size_t base, size_t from, size_t to) {
+  while (from < to) {
+    const size_t chunk = (from - base) / Chunk, bit = (from - base) % Chunk;
+    const size_t count = std::min(Chunk - bit, to - from);
+    const uint64_t part = count == Chunk ? ~uint64_t{0} : bitsBelow(count) << bit;
+    if ((masks[chunk] & part) != 0) return true;
+    from += count;
+  }
+  return false;
+}
+
+// Adds to into (a mask a chunk, c the chunk at hand) the run of bytes of within right
+// below each bit of ends, down to the last byte that is not within: a line's trailing
+// trim, the blanks before a soft return. withinOf holds the masks of the chunks before c;
+// the batch's start is a line's start, where a run ends at the latest.
+inline void takeRunsBelow(uint64_t ends, uint64_t within, const uint64_t* withinOf, size_t c,
+                          uint64_t* into) {
+  for (; ends != 0; ends &= ends - 1) {
+    const size_t bit = lowestBit(ends);
+    const uint64_t others = ~within & bitsBelow(bit);
+    if (others != 0) {
+      into[c] |= bitsBelow(bit) & ~bitsThrough(highestBit(others));
+      continue;
+    }
+    into[c] |= bitsBelow(bit);
+    for (size_t k = c; k-- > 0;) {
+      if (~withinOf[k] != 0) {
+        into[k] |= ~bitsThrough(highestBit(~withinOf[k]));
+        break;
+      }
+      into[k] = ~uint64_t{0};
+    }
+  }
+}
+
+// The line at lineStart, which holds a byte the masks leave to the reading (an
+// overprint, a soft hyphen), read on its own; lineStart moves past it. False, with
+// nothing done, when the careful path must read it: it holds a 27, a byte the careful
+// path handles, or is too long, or its line end is not plain.
+template <bool Blanks, class Kernel>
+[[gnu::always_inline]] inline bool readLineAlone(const char* data, size_t limit, size_t& lineStart,
+                                                 LineSteps& steps) {
+  const LoopSettings& settings = steps.settings;
+  const char* line = data + lineStart;
+  const size_t at =
+      static_cast<size_t>(Kernel::findLineByte(line, data + limit, lineMarksFor(true)) - data);
+  if (at >= limit || at - lineStart > BulkLineLimit) return false;
+  const unsigned char b = static_cast<unsigned char>(data[at]);
+  const bool soft = b == SoftCr;
+  if (b == 13 || soft) {
+    if (data[at + 1] != '\n') return false;  // a CR alone
+  } else if (b != '\n' || !settings.unixLines) {
+    return false;
+  } else {
+    const unsigned char next = static_cast<unsigned char>(data[at + 1]);
+    if ((next & 0x7F) == 13 || next == SoftLf) return false;  // LF CR, LF 138
+  }
+  const size_t length = at - lineStart;
+  if (isDotCommand(line, length)) {
+    // (A 27 first, or before the line end, may begin an extended character: the careful way.)
+    if (line[0] == 27 || line[length - 1] == 27) return false;
+  } else {
+    const WordStarText text = readWordStarText(steps.scratch, line, length, false);
+    if (text.escape) return false;
+    wordStarLine<Kernel>(steps, steps.scratch,
+                         trimmedLength(steps.scratch, text.length, Blanks, settings.keepBits), soft,
+                         text.softHyphen);
+  }
+  lineStart = afterLineEnd(data, at);
+  return true;
+}
+
+template <bool Blanks, bool Join, class Kernel>
+[[gnu::always_inline]] inline size_t sweepWordStarChunks(const char* data, size_t size,
+                                                         LineSteps& steps, LoopProgress& progress,
+                                                         SweepEnd& end) {
+  end = SweepEnd::AtEnd;
+  if (size <= Chunk) return 0;
+  PipelineState& state = steps.state;
+  LineWriter& writer = steps.writer;
+  Paragraph& paragraph = steps.paragraph;
+  const LoopSettings& settings = steps.settings;
+  const unsigned char keepBits = settings.keepBits;
+  const bool unixLines = settings.unixLines;
+  const bool wordStar = settings.wordStar;
+  const unsigned char mark = markByte(settings);
+  const size_t limit = size - Chunk;  // a chunk's last CR has the byte after it in data
+  size_t lineStart = 0;
+  UntoldLines untold(progress, state.LineCount);
+  // A mask a chunk; one more for the LF of a CR that ends the batch.
+  uint64_t gone[BatchChunks + 1];    // the bytes that go
+  uint64_t spaces[BatchChunks + 1];  // kept bytes written as a space
+  // The bytes a trailing trim may take; with paragraphs the blanks a join may take, the
+  // bytes the joins take, and the text (a byte that is kept and no blank).
+  uint64_t trimOf[BatchChunks];
+  uint64_t blankOf[BatchChunks], forwardOf[BatchChunks];
+  uint64_t textOf[BatchChunks + 1];
+  while (lineStart < limit) {
+    const size_t base = lineStart;
+    const size_t count = batchChunks(base, limit);
+    // The output is never longer than the input here, but for one joining space in front.
+    char* room = writer.roomFor((count + 2) * Chunk + BlockSlack);
+    if (room == nullptr) {
+      end = SweepEnd::TooSmall;
+      break;
+    }
+    std::memset(gone, 0, (count + 1) * sizeof gone[0]);
+    const Paragraph before = paragraph;
+    uint64_t crCarry = 0;
+    uint64_t startCarry = 1;  // base starts a line
+    uint64_t dotLfCarry = 0, softLfCarry = 0;
+    uint64_t forwardCarry = Join && before.open;  // the join goes on from the line before
+    bool inDot = false;
+    bool stopped = false, alone = false;
+    int64_t ended = 0, softEnded = 0;
+    bool lastSoft = false;
+    size_t afterHard = 0;  // past the last hard line end; 0 while there is none
+    size_t used = 0;
+    for (size_t c = 0; c < count && !stopped && !alone; ++c, ++used) {
+      const size_t i = base + c * Chunk;
+      const WordStarChunkMasks masks =
+          Kernel::template wordStarMasks<Blanks>(data + i, mark, keepBits);
+      const uint64_t cr = masks.line.cr, lf = masks.line.lf;
+      const unsigned char after = static_cast<unsigned char>(data[i + Chunk]);
+      const ChunkEnds found = lineEnds(masks.line, crCarry, i, lineStart, unixLines, true,
+                                       joinsLineEnd(after, mark, keepBits, unixLines));
+      uint64_t ends = found.ends;
+      const uint64_t lfAfter = (lf >> 1) | (uint64_t{after == '\n'} << 63);
+      const uint64_t stop = found.stop | (cr & ~lfAfter);  // a CR alone
+      // The control bytes, by what the reading does with them.
+      uint64_t dropped = 0, binding = 0, walked = 0;
+      if (wordStar) {
+        for (uint64_t each = masks.controls & ~(cr | lf); each != 0; each &= each - 1) {
+          const uint64_t one = each & (~each + 1);
+          const unsigned b = static_cast<unsigned char>(data[i + lowestBit(each)]) & 0x7F;
+          if ((DroppedCodes >> b) & 1)
+            dropped |= one;
+          else if (b == BindingSpace)
+            binding |= one;
+          else if ((WalkedCodes >> b) & 1)
+            walked |= one;
+        }
+      }
+      uint64_t below = ~uint64_t{0};  // the bytes before the stop or the line read alone
+      if ((stop | walked) != 0) {
+        const size_t cut = lowestBit(stop | walked);
+        below = bitsBelow(cut);
+        ends &= below;
+        if ((stop >> cut) & 1)
+          stopped = true;  // once the lines before it are done
+        else
+          alone = true;
+      }
+      // Dot commands: a line whose first byte is "." goes whole, its line end too.
+      uint64_t dotGone = 0, dotEnds = 0;
+      if (wordStar) {
+        uint64_t dotStarts = ((lf << 1) | startCarry) & masks.dots & below;
+        if (dotStarts != 0 || inDot) {
+          size_t from = 0;
+          for (;;) {
+            if (inDot) {
+              const uint64_t next = ends & ~bitsBelow(from);
+              if (next == 0) {
+                dotGone |= ~bitsBelow(from);
+                break;
+              }
+              const size_t bit = lowestBit(next);
+              dotEnds |= next & (~next + 1);
+              dotGone |= bitsThrough(bit) & ~bitsBelow(from);
+              dotStarts &= ~bitsThrough(bit);
+              inDot = false;
+            }
+            if (dotStarts == 0) break;
+            from = lowestBit(dotStarts);
+            dotStarts &= dotStarts - 1;
+            inDot = true;
+          }
+        }
+      }
+      startCarry = lf >> 63;
+      const uint64_t dotCr = dotEnds & cr;
+      const uint64_t dotLf = lf & ((dotCr << 1) | dotLfCarry);
+      dotLfCarry = dotCr >> 63;
+      dotGone |= dotLf;
+      const uint64_t real = ends & ~dotEnds;  // the line ends of lines written
+      const uint64_t soft = real & masks.softCr;
+      gone[c] |= dropped | dotGone;
+      if (unixLines) gone[c] |= real & cr;  // CR LF written as LF
+      spaces[c] = binding;
+      trimOf[c] = (masks.line.trimmed | binding | dropped | dotGone) & ~(cr | lf);
+      takeRunsBelow(Join ? real & ~soft : real, trimOf[c], trimOf, c, gone);
+      if constexpr (Join) {
+        const uint64_t softLf = lf & ((soft << 1) | softLfCarry);
+        softLfCarry = soft >> 63;
+        const uint64_t blanks =
+            ((masks.controls | masks.spaces) & ~(cr | lf)) | dotGone | soft | softLf;
+        blankOf[c] = blanks;
+        forwardOf[c] = fillUp(blanks, soft, forwardCarry);
+        takeRunsBelow(soft, blanks, blankOf, c, forwardOf);
+        textOf[c] = ~(masks.controls | masks.spaces | dotGone);
+        if (real != 0) {
+          softEnded += std::popcount(soft);
+          lastSoft = ((soft >> highestBit(real)) & 1) != 0;
+          const uint64_t hard = real & ~soft;
+          if (hard != 0) afterHard = afterLineEnd(data, i + highestBit(hard));
+        }
+      }
+      ended += std::popcount(real);
+      if (ends != 0) lineStart = afterLineEnd(data, i + highestBit(ends));
+    }
+    spaces[used] = 0;
+    textOf[used] = 0;
+    if (lineStart == base) {
+      // No line ends before a line the careful path must read, or one longer than a
+      // batch: that line goes elsewhere. A line read alone is read now.
+      if (alone) {
+        const int64_t counted = state.LineCount;
+        if (readLineAlone<Blanks, Kernel>(data, limit, lineStart, steps)) {
+          untold.add(state.LineCount - counted);
+          continue;
+        }
+      }
+      end = SweepEnd::Elsewhere;
+      break;
+    }
+    // The LF of a CR that ends the batch, in the chunk after it: it goes with a dot
+    // command, and with the join of a soft return.
+    if (lineStart == base + used * Chunk + 1) gone[used] |= dotLfCarry | (Join ? softLfCarry : 0);
+    int64_t lines = ended;
+    if constexpr (Join) {
+      // A paragraph counts once, at its first line.
+      if (ended > 0) lines = ended - int64_t{before.open} - (softEnded - int64_t{lastSoft});
+    }
+    state.LineCount += lines;
+    if constexpr (Join) {
+      // Each join keeps the last byte it takes, as the space, where text stands before it
+      // (in the paragraph so far, for the join the batch opens with) and after it.
+      uint64_t textCarry = before.open && before.hasText && !before.noSpace;
+      uint64_t keptCarry = 0;
+      for (size_t c = 0; c < used; ++c) {
+        gone[c] |= forwardOf[c];
+        const uint64_t join = forwardOf[c], text = textOf[c];
+        const uint64_t afterText = join & ((text << 1) | textCarry);
+        textCarry = text >> 63;
+        const uint64_t fromText = fillUp(join, afterText, keptCarry);
+        const uint64_t joinNext = c + 1 < used ? forwardOf[c + 1] & 1 : gone[used] & 1;
+        const uint64_t last = join & ~((join >> 1) | (joinNext << 63));
+        const uint64_t beforeText = (text >> 1) | ((textOf[c + 1] & 1) << 63);
+        const uint64_t space = fromText & last & beforeText;
+        spaces[c] |= space;
+        gone[c] &= ~space;
+      }
+      // A join that reaches the batch's end is the next batch's to make.
+      const size_t lastByte = lineStart - 1 - base;
+      const uint64_t bit = uint64_t{1} << (lastByte % Chunk);
+      if ((spaces[lastByte / Chunk] & bit) != 0) {
+        spaces[lastByte / Chunk] &= ~bit;
+        gone[lastByte / Chunk] |= bit;
+      }
+    }
+    char* out = room;
+    if constexpr (Join) {
+      // The batch goes on with a paragraph whose text is written: the joining space.
+      if (before.open && before.hasText && !before.noSpace && (textOf[0] & 1) != 0) *out++ = ' ';
+      if (ended == 0) {
+        // Only dot commands: the paragraph is as it was.
+      } else if (!lastSoft) {
+        paragraph = Paragraph{};
+      } else {
+        const size_t from = afterHard != 0 ? afterHard : base;
+        const bool text = anyBitIn(textOf, base, from, lineStart);
+        paragraph.open = true;
+        paragraph.hasText = text || (afterHard == 0 && before.hasText);
+        paragraph.noSpace = afterHard == 0 && before.noSpace && !text;
+      }
+    }
+    const size_t whole = (lineStart - base) / Chunk, part = (lineStart - base) % Chunk;
+    for (size_t c = 0; c <= whole; ++c) {
+      if (c == whole && part == 0) break;
+      const uint64_t keep = c < whole ? ~gone[c] : ~gone[c] & bitsBelow(part);
+      const size_t packed = Kernel::compact(out, data + base + c * Chunk, keep, keepBits);
+      for (uint64_t each = spaces[c] & keep; each != 0; each &= each - 1)
+        out[std::popcount(keep & bitsBelow(lowestBit(each)))] = ' ';
+      out += packed;
+    }
+    writer.commit(static_cast<size_t>(out - room));
+    untold.add(lines);
+    if (stopped) {
+      end = SweepEnd::Elsewhere;
+      break;
+    }
+  }
+  untold.tell();
+  return lineStart;
+}
+
+// The WordStar reading and joined paragraphs: the chunk sweep where the settings allow
+// it, and for the lines it leaves (and a writer with a tiny block, in tests) the sweep
+// that takes each line through every step, a span at a time.
+template <bool Blanks, class Kernel>
+[[gnu::always_inline]] inline size_t sweepWordStarLines(const char* data, size_t size,
+                                                        LineSteps& steps, LoopProgress& progress) {
+  const LoopSettings& settings = steps.settings;
+  if (settings.unjustify || settings.limitBlankLines || !settings.offsetsCancel || settings.utf8)
+    return sweepWordStar<Blanks, Kernel>(data, size, steps, progress);
+  constexpr size_t Span = 2 * BatchChunks * Chunk;
+  size_t taken = 0;
+  for (;;) {
+    SweepEnd end;
+    taken += settings.paragraphs ? sweepWordStarChunks<Blanks, true, Kernel>(
+                                       data + taken, size - taken, steps, progress, end)
+                                 : sweepWordStarChunks<Blanks, false, Kernel>(
+                                       data + taken, size - taken, steps, progress, end);
+    if (end == SweepEnd::AtEnd) return taken;
+    if (end == SweepEnd::TooSmall)
+      return taken + sweepWordStar<Blanks, Kernel>(data + taken, size - taken, steps, progress);
+    const size_t more =
+        sweepWordStar<Blanks, Kernel>(data + taken, std::min(size - taken, Span), steps, progress);
+    taken += more;
+    if (more == 0) return taken;
+  }
+}
