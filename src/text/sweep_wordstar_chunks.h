@@ -49,26 +49,34 @@ inline bool anyBitIn(const uint64_t* masks, size_t base, size_t from, size_t to)
   return false;
 }
 
-// Adds to into (a mask a chunk, c the chunk at hand) the run of bytes of within right
-// below each bit of ends, down to the last byte that is not within: a line's trailing
-// trim, the blanks before a soft return. withinOf holds the masks of the chunks before c;
-// the batch's start is a line's start, where a run ends at the latest.
-inline void takeRunsBelow(uint64_t ends, uint64_t within, const uint64_t* withinOf, size_t c,
-                          uint64_t* into) {
+// Takes the bytes of a run that reaches the first byte of chunk c in the chunks before
+// it, down to the last byte not within (withinOf, a mask a chunk); the batch's start is
+// a line's start, where a run ends at the latest.
+inline void takeRunBefore(const uint64_t* withinOf, size_t c, uint64_t* gone) {
+  for (size_t k = c; k-- > 0;) {
+    if (~withinOf[k] != 0) {
+      gone[k] |= ~bitsThrough(highestBit(~withinOf[k]));
+      return;
+    }
+    gone[k] = ~uint64_t{0};
+  }
+}
+
+// Takes (into gone, a mask a chunk, c the chunk at hand) the run of bytes right below
+// each line end of the chunk: the trailing trim (trim, trimOf for the chunks before), or
+// below a soft return the blanks its join takes (blanks, blankOf).
+inline void takeRunsBelow(uint64_t ends, uint64_t soft, uint64_t trim, uint64_t blanks,
+                          const uint64_t* trimOf, const uint64_t* blankOf, size_t c,
+                          uint64_t* gone) {
   for (; ends != 0; ends &= ends - 1) {
     const size_t bit = lowestBit(ends);
-    const uint64_t others = ~within & bitsBelow(bit);
+    const bool isSoft = ((soft >> bit) & 1) != 0;
+    const uint64_t others = ~(isSoft ? blanks : trim) & bitsBelow(bit);
     if (others != 0) {
-      into[c] |= bitsBelow(bit) & ~bitsThrough(highestBit(others));
-      continue;
-    }
-    into[c] |= bitsBelow(bit);
-    for (size_t k = c; k-- > 0;) {
-      if (~withinOf[k] != 0) {
-        into[k] |= ~bitsThrough(highestBit(~withinOf[k]));
-        break;
-      }
-      into[k] = ~uint64_t{0};
+      gone[c] |= bitsBelow(bit) & ~bitsThrough(highestBit(others));
+    } else {
+      gone[c] |= bitsBelow(bit);
+      takeRunBefore(isSoft ? blankOf : trimOf, c, gone);
     }
   }
 }
@@ -129,12 +137,12 @@ template <bool Blanks, bool Join, class Kernel>
   UntoldLines untold(progress, state.LineCount);
   // A mask a chunk; one more for the LF of a CR that ends the batch.
   uint64_t gone[BatchChunks + 1];    // the bytes that go
-  uint64_t spaces[BatchChunks + 1];  // kept bytes written as a space
-  // The bytes a trailing trim may take; with paragraphs the blanks a join may take, the
-  // bytes the joins take, and the text (a byte that is kept and no blank).
+  uint64_t spaces[BatchChunks + 1];  // kept bytes written as a space: binding spaces
+  uint64_t joins[BatchChunks + 1];   // and the bytes a join keeps (of those that go) as its space
+  // The bytes a trailing trim may take; with paragraphs the blanks a join may take, and
+  // the text (a byte that is kept and no blank).
   uint64_t trimOf[BatchChunks];
-  uint64_t blankOf[BatchChunks], forwardOf[BatchChunks];
-  uint64_t textOf[BatchChunks + 1];
+  uint64_t blankOf[BatchChunks], textOf[BatchChunks];
   while (lineStart < limit) {
     const size_t base = lineStart;
     const size_t count = batchChunks(base, limit);
@@ -144,12 +152,16 @@ template <bool Blanks, bool Join, class Kernel>
       end = SweepEnd::TooSmall;
       break;
     }
-    std::memset(gone, 0, (count + 1) * sizeof gone[0]);
     const Paragraph before = paragraph;
     uint64_t crCarry = 0;
     uint64_t startCarry = 1;  // base starts a line
     uint64_t dotLfCarry = 0, softLfCarry = 0;
     uint64_t forwardCarry = Join && before.open;  // the join goes on from the line before
+    // The space of a join: the bytes from text on across a soft return up to the byte
+    // before the next text, which is the space (none after a hard line end). The batch
+    // may open inside such a run, after text of the paragraph.
+    const uint64_t spaceOpen = Join && before.open && before.hasText && !before.noSpace;
+    uint64_t afterTextCarry = spaceOpen, joinedCarry = spaceOpen, textCarry = 0, joinedTop = 0;
     bool inDot = false;
     bool stopped = false, alone = false;
     int64_t ended = 0, softEnded = 0;
@@ -224,20 +236,28 @@ template <bool Blanks, bool Join, class Kernel>
       dotGone |= dotLf;
       const uint64_t real = ends & ~dotEnds;  // the line ends of lines written
       const uint64_t soft = real & masks.softCr;
-      gone[c] |= dropped | dotGone;
+      const uint64_t hard = real & ~soft;
+      gone[c] = dropped | dotGone;
       if (unixLines) gone[c] |= real & cr;  // CR LF written as LF
       spaces[c] = binding;
       trimOf[c] = (masks.line.trimmed | binding | dropped | dotGone) & ~(cr | lf);
-      takeRunsBelow(Join ? real & ~soft : real, trimOf[c], trimOf, c, gone);
       if constexpr (Join) {
+        // A join takes the blanks around its soft return, back to the text before it and
+        // on to the text after it.
         const uint64_t softLf = lf & ((soft << 1) | softLfCarry);
         softLfCarry = soft >> 63;
         const uint64_t blanks =
             ((masks.controls | masks.spaces) & ~(cr | lf)) | dotGone | soft | softLf;
+        const uint64_t text = ~(masks.controls | masks.spaces | dotGone);
         blankOf[c] = blanks;
-        forwardOf[c] = fillUp(blanks, soft, forwardCarry);
-        takeRunsBelow(soft, blanks, blankOf, c, forwardOf);
-        textOf[c] = ~(masks.controls | masks.spaces | dotGone);
+        textOf[c] = text;
+        gone[c] |= fillUp(blanks, soft, forwardCarry);
+        const uint64_t afterText = fillUp(~(text | hard), (text << 1) | textCarry, afterTextCarry);
+        textCarry = text >> 63;
+        const uint64_t joined = fillUp(afterText, soft, joinedCarry);
+        joins[c] = joined & (text >> 1);
+        if (c > 0 && (text & 1) != 0) joins[c - 1] |= joinedTop << 63;
+        joinedTop = joined >> 63;
         if (real != 0) {
           softEnded += std::popcount(soft);
           lastSoft = ((soft >> highestBit(real)) & 1) != 0;
@@ -245,11 +265,12 @@ template <bool Blanks, bool Join, class Kernel>
           if (hard != 0) afterHard = afterLineEnd(data, i + highestBit(hard));
         }
       }
+      takeRunsBelow(real, Join ? soft : 0, trimOf[c], Join ? blankOf[c] : 0, trimOf, blankOf, c,
+                    gone);
       ended += std::popcount(real);
       if (ends != 0) lineStart = afterLineEnd(data, i + highestBit(ends));
     }
-    spaces[used] = 0;
-    textOf[used] = 0;
+    gone[used] = spaces[used] = joins[used] = 0;
     if (lineStart == base) {
       // No line ends before a line the careful path must read, or one longer than a
       // batch: that line goes elsewhere. A line read alone is read now.
@@ -273,30 +294,9 @@ template <bool Blanks, bool Join, class Kernel>
     }
     state.LineCount += lines;
     if constexpr (Join) {
-      // Each join keeps the last byte it takes, as the space, where text stands before it
-      // (in the paragraph so far, for the join the batch opens with) and after it.
-      uint64_t textCarry = before.open && before.hasText && !before.noSpace;
-      uint64_t keptCarry = 0;
-      for (size_t c = 0; c < used; ++c) {
-        gone[c] |= forwardOf[c];
-        const uint64_t join = forwardOf[c], text = textOf[c];
-        const uint64_t afterText = join & ((text << 1) | textCarry);
-        textCarry = text >> 63;
-        const uint64_t fromText = fillUp(join, afterText, keptCarry);
-        const uint64_t joinNext = c + 1 < used ? forwardOf[c + 1] & 1 : gone[used] & 1;
-        const uint64_t last = join & ~((join >> 1) | (joinNext << 63));
-        const uint64_t beforeText = (text >> 1) | ((textOf[c + 1] & 1) << 63);
-        const uint64_t space = fromText & last & beforeText;
-        spaces[c] |= space;
-        gone[c] &= ~space;
-      }
       // A join that reaches the batch's end is the next batch's to make.
       const size_t lastByte = lineStart - 1 - base;
-      const uint64_t bit = uint64_t{1} << (lastByte % Chunk);
-      if ((spaces[lastByte / Chunk] & bit) != 0) {
-        spaces[lastByte / Chunk] &= ~bit;
-        gone[lastByte / Chunk] |= bit;
-      }
+      joins[lastByte / Chunk] &= ~(uint64_t{1} << (lastByte % Chunk));
     }
     char* out = room;
     if constexpr (Join) {
@@ -317,10 +317,12 @@ template <bool Blanks, bool Join, class Kernel>
     const size_t whole = (lineStart - base) / Chunk, part = (lineStart - base) % Chunk;
     for (size_t c = 0; c <= whole; ++c) {
       if (c == whole && part == 0) break;
-      const uint64_t keep = c < whole ? ~gone[c] : ~gone[c] & bitsBelow(part);
+      const uint64_t kept = ~gone[c] | (Join ? joins[c] : 0);
+      const uint64_t keep = c < whole ? kept : kept & bitsBelow(part);
       const size_t packed = Kernel::compact(out, data + base + c * Chunk, keep, keepBits);
-      for (uint64_t each = spaces[c] & keep; each != 0; each &= each - 1)
-        out[std::popcount(keep & bitsBelow(lowestBit(each)))] = ' ';
+      for (uint64_t patches = (spaces[c] | (Join ? joins[c] : 0)) & keep; patches != 0;
+           patches &= patches - 1)
+        out[std::popcount(keep & bitsBelow(lowestBit(patches)))] = ' ';
       out += packed;
     }
     writer.commit(static_cast<size_t>(out - room));
