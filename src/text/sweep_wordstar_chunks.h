@@ -20,10 +20,32 @@
 #include "text/wordstar_steps.h"
 
 // The control bytes (bit 7 cleared) by what the reading does with them: the print codes
-// that go, and those whose line is read on its own (overprint, 27, the soft hyphens).
+// that go, the soft hyphens, and those whose line is read on its own (overprint, 27).
 constexpr uint32_t DroppedCodes = 0x33FF48FEu;
-constexpr uint32_t WalkedCodes = (1u << 8) | (1u << 27) | (1u << 30) | (1u << 31);
+constexpr uint32_t HyphenCodes = (1u << 30) | (1u << 31);
+constexpr uint32_t WalkedCodes = (1u << 8) | (1u << 27);
 constexpr unsigned char BindingSpace = 15;
+
+// Where a soft hyphen stands: in a line (dropped), or at its end, spaces and what goes
+// aside, before a soft return or another line end (written as "-").
+enum class HyphenAt { Inside, BeforeSoftReturn, BeforeLineEnd };
+
+// Reads on from the byte after a soft hyphen (the data's end at `end`) over the bytes
+// that vanish or become spaces, to what follows them.
+inline HyphenAt hyphenAt(const char* data, size_t after, size_t end, bool unixLines) {
+  while (after < end) {
+    const unsigned char b = static_cast<unsigned char>(data[after]);
+    const unsigned char kept = b & 0x7F;
+    if (kept == ' ' || kept == BindingSpace || kept == 8 || isPrintCode(kept)) {
+      ++after;
+      continue;
+    }
+    if (b == SoftCr) return HyphenAt::BeforeSoftReturn;
+    if (b == 13 || (b == '\n' && unixLines)) return HyphenAt::BeforeLineEnd;
+    return HyphenAt::Inside;
+  }
+  return HyphenAt::Inside;  // (its line does not end in the data)
+}
 
 // Bits 0 to bit.
 inline uint64_t bitsThrough(size_t bit) { return (uint64_t{2} << bit) - 1; }
@@ -35,6 +57,20 @@ inline uint64_t fillUp(uint64_t within, uint64_t seeds, uint64_t& carry) {
   uint64_t sum;
   carry = __builtin_add_overflow(within, from, &sum);
   return (within & ~sum) | from;  // (a seed above another in its run is not cleared)
+}
+
+// The last byte of [from, to) whose bit is set, or to when none is; the masks one a
+// chunk from base.
+inline size_t lastBitIn(const uint64_t* masks, size_t base, size_t from, size_t to) {
+  while (from < to) {
+    const size_t last = to - 1;
+    const size_t chunk = (last - base) / Chunk, bit = (last - base) % Chunk;
+    const size_t first = std::max(from, last - bit);
+    const uint64_t part = bitsThrough(bit) & ~bitsBelow(first - (last - bit));
+    if ((masks[chunk] & part) != 0) return last - bit + highestBit(masks[chunk] & part);
+    to = first;
+  }
+  return SIZE_MAX;
 }
 
 // Whether any bit stands for a byte of [from, to), the masks one a chunk from base.
@@ -136,13 +172,15 @@ template <bool Blanks, bool Join, class Kernel>
   size_t lineStart = 0;
   UntoldLines untold(progress, state.LineCount);
   // A mask a chunk; one more for the LF of a CR that ends the batch.
-  uint64_t gone[BatchChunks + 1];    // the bytes that go
-  uint64_t spaces[BatchChunks + 1];  // kept bytes written as a space: binding spaces
-  uint64_t joins[BatchChunks + 1];   // and the bytes a join keeps (of those that go) as its space
+  uint64_t gone[BatchChunks + 1];     // the bytes that go
+  uint64_t spaces[BatchChunks + 1];   // kept bytes written as a space: binding spaces
+  uint64_t hyphens[BatchChunks + 1];  // kept bytes written as "-": soft hyphens at a line end
+  uint64_t joins[BatchChunks + 1];    // and the bytes a join keeps (of those that go) as its space
   // The bytes a trailing trim may take; with paragraphs the blanks a join may take, and
   // the text (a byte that is kept and no blank).
   uint64_t trimOf[BatchChunks];
-  uint64_t blankOf[BatchChunks], textOf[BatchChunks];
+  uint64_t blankOf[BatchChunks], textOf[BatchChunks + 1];
+  uint64_t softHyphenOf[BatchChunks + 1];  // soft hyphens before a soft return, which a join takes
   while (lineStart < limit) {
     const size_t base = lineStart;
     const size_t count = batchChunks(base, limit);
@@ -180,7 +218,7 @@ template <bool Blanks, bool Join, class Kernel>
       const uint64_t lfAfter = (lf >> 1) | (uint64_t{after == '\n'} << 63);
       const uint64_t stop = found.stop | (cr & ~lfAfter);  // a CR alone
       // The control bytes, by what the reading does with them.
-      uint64_t dropped = 0, binding = 0, walked = 0;
+      uint64_t dropped = 0, binding = 0, walked = 0, hyphen = 0, softHyphen = 0;
       if (wordStar) {
         for (uint64_t each = masks.controls & ~(cr | lf); each != 0; each &= each - 1) {
           const uint64_t one = each & (~each + 1);
@@ -191,6 +229,12 @@ template <bool Blanks, bool Join, class Kernel>
             binding |= one;
           else if ((WalkedCodes >> b) & 1)
             walked |= one;
+          else if ((HyphenCodes >> b) & 1)
+            switch (hyphenAt(data, i + lowestBit(each) + 1, size, unixLines)) {
+              case HyphenAt::Inside: dropped |= one; break;
+              case HyphenAt::BeforeSoftReturn: (Join ? softHyphen : hyphen) |= one; break;
+              case HyphenAt::BeforeLineEnd: hyphen |= one; break;
+            }
         }
       }
       uint64_t below = ~uint64_t{0};  // the bytes before the stop or the line read alone
@@ -237,22 +281,28 @@ template <bool Blanks, bool Join, class Kernel>
       const uint64_t real = ends & ~dotEnds;  // the line ends of lines written
       const uint64_t soft = real & masks.softCr;
       const uint64_t hard = real & ~soft;
-      gone[c] = dropped | dotGone;
+      gone[c] = dropped | softHyphen | dotGone;
       if (unixLines) gone[c] |= real & cr;  // CR LF written as LF
       spaces[c] = binding;
-      trimOf[c] = (masks.line.trimmed | binding | dropped | dotGone) & ~(cr | lf);
+      hyphens[c] = hyphen;
+      trimOf[c] = (masks.line.trimmed | binding | dropped | dotGone) & ~(cr | lf | hyphen);
       if constexpr (Join) {
         // A join takes the blanks around its soft return, back to the text before it and
         // on to the text after it.
         const uint64_t softLf = lf & ((soft << 1) | softLfCarry);
         softLfCarry = soft >> 63;
+        // (A soft hyphen a join takes stops it: the join makes no space after it; one
+        // before another line end is text, its "-".)
         const uint64_t blanks =
-            ((masks.controls | masks.spaces) & ~(cr | lf)) | dotGone | soft | softLf;
-        const uint64_t text = ~(masks.controls | masks.spaces | dotGone);
+            (((masks.controls | masks.spaces) & ~(cr | lf)) | dotGone | soft | softLf) &
+            ~(hyphen | softHyphen);
+        const uint64_t text = ~(masks.controls | masks.spaces | dotGone) | hyphen;
         blankOf[c] = blanks;
         textOf[c] = text;
+        softHyphenOf[c] = softHyphen;
         gone[c] |= fillUp(blanks, soft, forwardCarry);
-        const uint64_t afterText = fillUp(~(text | hard), (text << 1) | textCarry, afterTextCarry);
+        const uint64_t afterText =
+            fillUp(~(text | hard | softHyphen), (text << 1) | textCarry, afterTextCarry);
         textCarry = text >> 63;
         const uint64_t joined = fillUp(afterText, soft, joinedCarry);
         joins[c] = joined & (text >> 1);
@@ -270,7 +320,9 @@ template <bool Blanks, bool Join, class Kernel>
       ended += std::popcount(real);
       if (ends != 0) lineStart = afterLineEnd(data, i + highestBit(ends));
     }
-    gone[used] = spaces[used] = joins[used] = 0;
+    // (The chunk after the batch holds at most the LF of its last line end.)
+    gone[used] = spaces[used] = hyphens[used] = joins[used] = 0;
+    textOf[used] = softHyphenOf[used] = 0;
     if (lineStart == base) {
       // No line ends before a line the careful path must read, or one longer than a
       // batch: that line goes elsewhere. A line read alone is read now.
@@ -311,7 +363,10 @@ template <bool Blanks, bool Join, class Kernel>
         const bool text = anyBitIn(textOf, base, from, lineStart);
         paragraph.open = true;
         paragraph.hasText = text || (afterHard == 0 && before.hasText);
-        paragraph.noSpace = afterHard == 0 && before.noSpace && !text;
+        // No space after a soft hyphen that the join took, until more text comes.
+        const size_t hyphenAt = lastBitIn(softHyphenOf, base, from, lineStart);
+        paragraph.noSpace = hyphenAt != SIZE_MAX ? !anyBitIn(textOf, base, hyphenAt + 1, lineStart)
+                                                 : afterHard == 0 && before.noSpace && !text;
       }
     }
     const size_t whole = (lineStart - base) / Chunk, part = (lineStart - base) % Chunk;
@@ -323,6 +378,8 @@ template <bool Blanks, bool Join, class Kernel>
       for (uint64_t patches = (spaces[c] | (Join ? joins[c] : 0)) & keep; patches != 0;
            patches &= patches - 1)
         out[std::popcount(keep & bitsBelow(lowestBit(patches)))] = ' ';
+      for (uint64_t patches = hyphens[c] & keep; patches != 0; patches &= patches - 1)
+        out[std::popcount(keep & bitsBelow(lowestBit(patches)))] = '-';
       out += packed;
     }
     writer.commit(static_cast<size_t>(out - room));
