@@ -20,10 +20,10 @@
 #include "text/wordstar_steps.h"
 
 // The control bytes (bit 7 cleared) by what the reading does with them: the print codes
-// that go, the soft hyphens, and those whose line is read on its own (overprint, 27).
+// that go, the soft hyphens, and overprint, whose line is read on its own.
 constexpr uint32_t DroppedCodes = 0x33FF48FEu;
 constexpr uint32_t HyphenCodes = (1u << 30) | (1u << 31);
-constexpr uint32_t WalkedCodes = (1u << 8) | (1u << 27);
+constexpr uint32_t WalkedCodes = 1u << 8;
 constexpr unsigned char BindingSpace = 15;
 
 // Where a soft hyphen stands: in a line (dropped), or at its end, spaces and what goes
@@ -36,6 +36,12 @@ inline HyphenAt hyphenAt(const char* data, size_t after, size_t end, bool unixLi
   while (after < end) {
     const unsigned char b = static_cast<unsigned char>(data[after]);
     const unsigned char kept = b & 0x7F;
+    if (b == 27 && static_cast<unsigned char>(data[after + 2]) == 28) {
+      // An extended character: its byte as it is.
+      if (data[after + 1] != ' ') return HyphenAt::Inside;
+      after += 3;
+      continue;
+    }
     if (kept == ' ' || kept == BindingSpace || kept == 8 || isPrintCode(kept)) {
       ++after;
       continue;
@@ -172,10 +178,11 @@ template <bool Blanks, bool Join, class Kernel>
   size_t lineStart = 0;
   UntoldLines untold(progress, state.LineCount);
   // A mask a chunk; one more for the LF of a CR that ends the batch.
-  uint64_t gone[BatchChunks + 1];     // the bytes that go
-  uint64_t spaces[BatchChunks + 1];   // kept bytes written as a space: binding spaces
-  uint64_t hyphens[BatchChunks + 1];  // kept bytes written as "-": soft hyphens at a line end
-  uint64_t joins[BatchChunks + 1];    // and the bytes a join keeps (of those that go) as its space
+  uint64_t gone[BatchChunks + 1];        // the bytes that go
+  uint64_t spaces[BatchChunks + 1];      // kept bytes written as a space: binding spaces
+  uint64_t hyphens[BatchChunks + 1];     // kept bytes written as "-": soft hyphens at a line end
+  uint64_t extendedOf[BatchChunks + 1];  // and bytes written as they are: extended characters
+  uint64_t joins[BatchChunks + 1];  // and the bytes a join keeps (of those that go) as its space
   // The bytes a trailing trim may take; with paragraphs the blanks a join may take, and
   // the text (a byte that is kept and no blank).
   uint64_t trimOf[BatchChunks];
@@ -194,6 +201,7 @@ template <bool Blanks, bool Join, class Kernel>
     uint64_t crCarry = 0;
     uint64_t startCarry = 1;  // base starts a line
     uint64_t dotLfCarry = 0, softLfCarry = 0;
+    uint64_t extendedCarry = 0, closeCarry = 0;   // an extended character's bytes in the next chunk
     uint64_t forwardCarry = Join && before.open;  // the join goes on from the line before
     // The space of a join: the bytes from text on across a soft return up to the byte
     // before the next text, which is the space (none after a hard line end). The batch
@@ -217,24 +225,51 @@ template <bool Blanks, bool Join, class Kernel>
       uint64_t ends = found.ends;
       const uint64_t lfAfter = (lf >> 1) | (uint64_t{after == '\n'} << 63);
       const uint64_t stop = found.stop | (cr & ~lfAfter);  // a CR alone
-      // The control bytes, by what the reading does with them.
-      uint64_t dropped = 0, binding = 0, walked = 0, hyphen = 0, softHyphen = 0;
+      // The control bytes, by what the reading does with them. A 27 and the 28 two bytes
+      // on are an extended character, whose byte between keeps bit 7 (unless it is a
+      // control byte or a line end, or the character begins a line, where it may make a
+      // dot command, or it is to be written as UTF-8: then the careful way).
+      const uint64_t starts = (lf << 1) | startCarry;
+      uint64_t dropped = closeCarry, binding = 0, walked = 0, hyphen = 0, softHyphen = 0;
+      uint64_t extended = extendedCarry;
+      extendedCarry = closeCarry = 0;
       if (wordStar) {
-        for (uint64_t each = masks.controls & ~(cr | lf); each != 0; each &= each - 1) {
-          const uint64_t one = each & (~each + 1);
-          const unsigned b = static_cast<unsigned char>(data[i + lowestBit(each)]) & 0x7F;
-          if ((DroppedCodes >> b) & 1)
+        for (uint64_t each = masks.controls & ~(cr | lf | dropped | extended); each != 0;
+             each &= each - 1) {
+          const size_t bit = lowestBit(each);
+          const uint64_t one = uint64_t{1} << bit;
+          const unsigned char raw = static_cast<unsigned char>(data[i + bit]);
+          const unsigned b = raw & 0x7F;
+          if (raw == 27 && static_cast<unsigned char>(data[i + bit + 2]) == 28) {
+            const unsigned char text = static_cast<unsigned char>(data[i + bit + 1]);
+            if (text < 32 || text == SoftCr || text == SoftLf || settings.textUtf8 ||
+                (starts & one) != 0) {
+              walked |= one;
+              continue;
+            }
             dropped |= one;
-          else if (b == BindingSpace)
+            if (bit + 1 < Chunk)
+              extended |= one << 1;
+            else
+              extendedCarry = 1;
+            if (bit + 2 < Chunk)
+              dropped |= one << 2;
+            else
+              closeCarry = uint64_t{1} << (bit + 2 - Chunk);
+            each &= ~((one << 1) | (one << 2));
+          } else if ((DroppedCodes >> b) & 1 || b == 27) {
+            dropped |= one;
+          } else if (b == BindingSpace) {
             binding |= one;
-          else if ((WalkedCodes >> b) & 1)
+          } else if ((WalkedCodes >> b) & 1) {
             walked |= one;
-          else if ((HyphenCodes >> b) & 1)
-            switch (hyphenAt(data, i + lowestBit(each) + 1, size, unixLines)) {
+          } else if ((HyphenCodes >> b) & 1) {
+            switch (hyphenAt(data, i + bit + 1, size, unixLines)) {
               case HyphenAt::Inside: dropped |= one; break;
               case HyphenAt::BeforeSoftReturn: (Join ? softHyphen : hyphen) |= one; break;
               case HyphenAt::BeforeLineEnd: hyphen |= one; break;
             }
+          }
         }
       }
       uint64_t below = ~uint64_t{0};  // the bytes before the stop or the line read alone
@@ -250,7 +285,7 @@ template <bool Blanks, bool Join, class Kernel>
       // Dot commands: a line whose first byte is "." goes whole, its line end too.
       uint64_t dotGone = 0, dotEnds = 0;
       if (wordStar) {
-        uint64_t dotStarts = ((lf << 1) | startCarry) & masks.dots & below;
+        uint64_t dotStarts = starts & masks.dots & below;
         if (dotStarts != 0 || inDot) {
           size_t from = 0;
           for (;;) {
@@ -285,7 +320,9 @@ template <bool Blanks, bool Join, class Kernel>
       if (unixLines) gone[c] |= real & cr;  // CR LF written as LF
       spaces[c] = binding;
       hyphens[c] = hyphen;
-      trimOf[c] = (masks.line.trimmed | binding | dropped | dotGone) & ~(cr | lf | hyphen);
+      extendedOf[c] = extended;
+      trimOf[c] =
+          (masks.line.trimmed | binding | dropped | dotGone) & ~(cr | lf | hyphen | extended);
       if constexpr (Join) {
         // A join takes the blanks around its soft return, back to the text before it and
         // on to the text after it.
@@ -295,8 +332,8 @@ template <bool Blanks, bool Join, class Kernel>
         // before another line end is text, its "-".)
         const uint64_t blanks =
             (((masks.controls | masks.spaces) & ~(cr | lf)) | dotGone | soft | softLf) &
-            ~(hyphen | softHyphen);
-        const uint64_t text = ~(masks.controls | masks.spaces | dotGone) | hyphen;
+            ~(hyphen | softHyphen | extended);
+        const uint64_t text = ~(masks.controls | masks.spaces | dotGone) | hyphen | extended;
         blankOf[c] = blanks;
         textOf[c] = text;
         softHyphenOf[c] = softHyphen;
@@ -321,7 +358,7 @@ template <bool Blanks, bool Join, class Kernel>
       if (ends != 0) lineStart = afterLineEnd(data, i + highestBit(ends));
     }
     // (The chunk after the batch holds at most the LF of its last line end.)
-    gone[used] = spaces[used] = hyphens[used] = joins[used] = 0;
+    gone[used] = spaces[used] = hyphens[used] = extendedOf[used] = joins[used] = 0;
     textOf[used] = softHyphenOf[used] = 0;
     if (lineStart == base) {
       // No line ends before a line the careful path must read, or one longer than a
@@ -375,11 +412,17 @@ template <bool Blanks, bool Join, class Kernel>
       const uint64_t kept = ~gone[c] | (Join ? joins[c] : 0);
       const uint64_t keep = c < whole ? kept : kept & bitsBelow(part);
       const size_t packed = Kernel::compact(out, data + base + c * Chunk, keep, keepBits);
+      // The bytes written over once packed: spaces, hyphens and extended characters.
       for (uint64_t patches = (spaces[c] | (Join ? joins[c] : 0)) & keep; patches != 0;
            patches &= patches - 1)
         out[std::popcount(keep & bitsBelow(lowestBit(patches)))] = ' ';
-      for (uint64_t patches = hyphens[c] & keep; patches != 0; patches &= patches - 1)
-        out[std::popcount(keep & bitsBelow(lowestBit(patches)))] = '-';
+      if (((hyphens[c] | extendedOf[c]) & keep) != 0) [[unlikely]] {
+        for (uint64_t patches = hyphens[c] & keep; patches != 0; patches &= patches - 1)
+          out[std::popcount(keep & bitsBelow(lowestBit(patches)))] = '-';
+        for (uint64_t patches = extendedOf[c] & keep; patches != 0; patches &= patches - 1)
+          out[std::popcount(keep & bitsBelow(lowestBit(patches)))] =
+              data[base + c * Chunk + lowestBit(patches)];
+      }
       out += packed;
     }
     writer.commit(static_cast<size_t>(out - room));
