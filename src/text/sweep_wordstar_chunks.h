@@ -3,17 +3,20 @@
 // the compacting sweep takes (no un-justify, no limiter, no offset that changes a
 // line): for each 64-byte chunk the bytes that go are worked out as one bit mask and
 // the kept bytes packed into the writer's room a chunk at a time, as the compacting
-// sweep does. What goes: print codes, dot-command lines (line end and all), the
+// sweep does. What goes: print codes, a 27 that begins no extended character, the 27
+// and 28 of one, soft hyphens inside a line, dot-command lines (line end and all), the
 // trailing trim, and with paragraphs the blanks around each soft return, of which one
-// byte is kept as the space that joins the two lines (when text stands on both sides).
-// Binding spaces are kept and written over with a space once packed.
+// byte is kept as the space that joins the two lines (when text stands on both sides;
+// none after a soft hyphen the join takes). Written over once packed: binding spaces
+// (a space), soft hyphens at a line's end ("-") and extended characters' bytes (as they
+// are, bit 7 and all).
 //
-// A line that holds an overprint, a soft hyphen or a 27 (which may begin an extended
-// character) ends the batch at its start and is read by readWordStarText on its own,
-// unless it holds a 27 (then it is left to the careful path, as a line that only the
-// careful path handles is). The paragraph being joined is worked out from the masks
-// at each batch's end, so that a line read on its own, or by the careful path, goes on
-// with it.
+// A line that holds an overprint ends the batch at its start and is read by
+// readWordStarText on its own; one with an extended character the masks leave (its byte
+// a control byte or a line end, at a line's start, or with UTF-8 output) goes to the
+// careful path, as a line that only the careful path handles does. The paragraph being
+// joined is worked out from the masks at each batch's end, so that a line read on its
+// own, or by the careful path, goes on with it.
 
 #include "text/sweep_common.h"
 #include "text/sweep_wordstar.h"
