@@ -250,11 +250,13 @@ template <bool Blanks, bool Join, class Kernel>
               walked |= one;
               continue;
             }
+            // (A space is as any other space; any other byte is text.)
             dropped |= one;
+            const uint64_t kept = uint64_t{text != ' '};
             if (bit + 1 < Chunk)
-              extended |= one << 1;
+              extended |= kept << (bit + 1);
             else
-              extendedCarry = 1;
+              extendedCarry = kept;
             if (bit + 2 < Chunk)
               dropped |= one << 2;
             else
