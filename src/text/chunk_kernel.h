@@ -40,6 +40,9 @@
 //   template <bool Blanks> JustifyMasks justifyMasks(at, mark, keepBits);
 //       lineMasks, and the spaces, blanks and sentence ends of the bytes with bit 7
 //       masked by keepBits, from one read of the chunk.
+//   template <bool Blanks> WordStarChunkMasks wordStarMasks(at, mark, keepBits);
+//       lineMasks, and the control bytes, spaces and dots of the bytes with bit 7 masked
+//       by keepBits, and the raw 141s, from one read of the chunk.
 //   compact, as the level's.
 //   uint64_t highBytes(at);
 //       the bytes with bit 7 set.
@@ -82,6 +85,16 @@ struct JustifyMasks {
   uint64_t spaces = 0;
   uint64_t blanks = 0;
   uint64_t sentenceEnds = 0;  // ".", "!" and "?"
+};
+
+// For the WordStar reading: the line masks of the raw bytes, and of the bytes with bit 7
+// masked the control bytes (0 to 31), spaces and dots, and the raw 141s (soft returns).
+struct WordStarChunkMasks {
+  ChunkMasks line;
+  uint64_t controls = 0;
+  uint64_t spaces = 0;
+  uint64_t dots = 0;
+  uint64_t softCr = 0;
 };
 
 constexpr size_t KernelChunk = 64;
@@ -201,6 +214,20 @@ struct ChunkKernel {
     masks.spaces = space.spaces;
     masks.blanks = space.blanks;
     masks.sentenceEnds = anyOf(masked, '.', '!', '?');
+    return masks;
+  }
+
+  template <bool Blanks>
+  [[gnu::always_inline]] static WordStarChunkMasks wordStarMasks(const char* at, unsigned char mark,
+                                                                 unsigned char keepBits) {
+    const Chunk raw = load(at);
+    const Chunk masked = kept(raw, keepBits);
+    WordStarChunkMasks masks;
+    masks.line = masksFrom<Blanks>(raw, masked, mark);
+    masks.controls = atMost(masked, 31);
+    masks.spaces = anyOf(masked, 32);
+    masks.dots = anyOf(masked, '.');
+    masks.softCr = anyOf(raw, SoftCr);
     return masks;
   }
 

@@ -11,7 +11,7 @@
 #include "text/sweep_compacted.h"
 #include "text/sweep_lines.h"
 #include "text/sweep_trimmed.h"
-#include "text/sweep_wordstar.h"
+#include "text/sweep_wordstar_chunks.h"
 
 namespace {
 
@@ -58,7 +58,7 @@ template <bool Blanks, SweepKind Kind, class Kernel>
                ? sweepCompactedLines<Blanks, false, true, Kernel>(data, size, steps, progress)
                : sweepCompactedLines<Blanks, false, false, Kernel>(data, size, steps, progress);
   } else if constexpr (Kind == SweepKind::WordStar) {
-    return sweepWordStar<Blanks, Kernel>(data, size, steps, progress);
+    return sweepWordStarLines<Blanks, Kernel>(data, size, steps, progress);
   } else if constexpr (Kernel::PacksAtOnce) {
     // Where a chunk is packed in one instruction, the compacting sweep is the faster
     // (256 MB of ordinary text, one processor: 96 ms against the trim-only sweep's 110).

@@ -10,6 +10,7 @@ LoopSettings loopSettingsFor(const RunSettings& settings) {
   loop.unixLines = settings.unixLines;
   loop.utf8 = settings.utf8Output && !loop.clearHighBit;
   loop.wordStar = settings.wordStar;
+  loop.textUtf8 = settings.wordStar && settings.utf8Output;
   loop.paragraphs = settings.paragraphs && loop.clearHighBit;
   loop.unjustify = settings.Unjustify;
   loop.insert = settings.InsertOffset && loop.offset > 0;

@@ -20,6 +20,7 @@ struct LoopSettings {
   bool unjustify = false;
   bool wordStar = false;    // the WordStar reading: dot commands, print codes and the rest
   bool paragraphs = false;  // a line that ends in a soft return is joined to the next
+  bool textUtf8 = false;    // with the WordStar reading: extended characters written as UTF-8
   bool insert = false;      // an offset of at least one space goes in front
   bool remove = false;
   size_t offset = 0;

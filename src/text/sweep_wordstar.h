@@ -1,11 +1,12 @@
 #pragma once
-// The sweep of the WordStar reading and of joined paragraphs: line by line, as the
-// sweep of every step, each line handed to wordStarLine with whether it ended in a soft
-// return. A line that holds a control byte (below 32 once bit 7 is cleared: print
-// codes, binding spaces, soft hyphens, overprint) is read by readWordStarText into the
-// scratch room on the way; one that holds a 27, which may begin an extended character
-// across its line end, is left to the careful path. Any other line needs only bit 7
-// cleared, and to be left out when it is a dot command.
+// The sweep of the WordStar reading and of joined paragraphs line by line, for the
+// settings the chunk sweep (sweep_wordstar_chunks.h) does not take (un-justify, the
+// limiter, offsets) and the lines it leaves: as the sweep of every step, each line handed
+// to wordStarLine with whether it ended in a soft return. A line that holds a control byte (below
+// 32 once bit 7 is cleared: print codes, binding spaces, soft hyphens, overprint) is read by
+// readWordStarText into the scratch room on the way; one that holds a 27, which may begin an
+// extended character across its line end, is left to the careful path. Any other line needs only
+// bit 7 cleared, and to be left out when it is a dot command.
 
 #include <cstddef>
 

@@ -178,6 +178,49 @@ TEST_P(BulkPath, WordStarAgreesWithTheCarefulPath) {
   }
 }
 
+// Each piece of WordStar text that the chunk masks work out, at every place of a chunk
+// and across the end of a batch (after 63 lines of 64 bytes): a print code, binding
+// space or soft hyphen at a chunk's end, a soft return whose 141 and LF lie in two
+// chunks, a dot command that starts a chunk, a join across chunks and batches, an
+// extended character split across chunks or after a soft hyphen; as the careful path
+// reads them.
+TEST_P(BulkPath, WordStarPiecesAtEveryPlaceOfAChunk) {
+  const std::vector<std::string> pieces = {"\x02",
+                                           "\x0f",
+                                           "\x1f",
+                                           "ab\x1f \x8d\n",
+                                           "ab\x1e\r\n",
+                                           "\x1f\x8d\nnext",
+                                           " \x8d\n",
+                                           "  \x8d\n  \x8d\n\x8d\n",
+                                           "\r\n.pa\r\n",
+                                           " \x8d\n.op\r\nmore",
+                                           "\x1b\x82\x1c",
+                                           "\x1b\xa0\x1c \r\n",
+                                           "\x1b",
+                                           "\x02\x8d\n\x13",
+                                           "\x1f\x1b \x1c\x8d\n",
+                                           "\x1f\x1b\xa0\x1c\r\n",
+                                           "\x1b.\x1cpa\r\n"};
+  std::string lines;
+  for (int n = 0; n < 63; ++n) lines += std::string(50, 'w') + "  words  \x8d\n\x8d\n";
+  for (const bool afterLines : {false, true}) {
+    for (const std::string& piece : pieces) {
+      for (size_t lead = 0; lead < 80; ++lead) {
+        std::string input = afterLines ? lines : std::string();
+        input +=
+            std::string(lead, 'a') + piece + "tail \x8d\nend  \r\n" + std::string(70, 'z') + "\r\n";
+        for (const char* switches : {"W", "WP", "WEP", "WPU", "WPC", "HP"}) {
+          const PathResult bulk = convertThrough(input, switches, DefaultBlockSize);
+          const PathResult careful = convertThrough(input, switches, 1);
+          ASSERT_TRUE(bulk.output == careful.output) << switches << " lead " << lead;
+          ASSERT_EQ(bulk.lines, careful.lines) << switches << " lead " << lead;
+        }
+      }
+    }
+  }
+}
+
 // A file of several blocks, lines crossing each block's end, against a block of an
 // odd size.
 TEST_P(BulkPath, BlockSizesAgree) {
