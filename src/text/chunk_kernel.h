@@ -42,7 +42,8 @@
 //       masked by keepBits, from one read of the chunk.
 //   template <bool Blanks> WordStarChunkMasks wordStarMasks(at, mark, keepBits);
 //       lineMasks, and the control bytes, spaces and dots of the bytes with bit 7 masked
-//       by keepBits, and the raw 141s, from one read of the chunk.
+//       by keepBits, the print codes among them (those the reading drops wherever they
+//       stand), and the raw 141s, from one read of the chunk.
 //   compact, as the level's.
 //   uint64_t highBytes(at);
 //       the bytes with bit 7 set.
@@ -95,6 +96,7 @@ struct WordStarChunkMasks {
   uint64_t spaces = 0;
   uint64_t dots = 0;
   uint64_t softCr = 0;
+  uint64_t printCodes = 0;  // of the control bytes those the reading drops, whatever follows
 };
 
 constexpr size_t KernelChunk = 64;
@@ -228,6 +230,10 @@ struct ChunkKernel {
     masks.spaces = anyOf(masked, 32);
     masks.dots = anyOf(masked, '.');
     masks.softCr = anyOf(raw, SoftCr);
+    // 1 to 7, 11, 14, 16 to 25, 28 and 29, as ranges of the comparisons at hand.
+    masks.printCodes = (atMost(masked, 7) & ~anyOf(masked, 0)) | anyOf(masked, 11, 14) |
+                       (atMost(masked, 25) & ~atMost(masked, 15)) |
+                       (atMost(masked, 29) & ~atMost(masked, 27));
     return masks;
   }
 

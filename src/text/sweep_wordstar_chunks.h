@@ -232,7 +232,10 @@ template <bool Blanks, bool Join, class Kernel>
       // control byte or a line end, or the character begins a line, where it may make a
       // dot command, or it is to be written as UTF-8: then the careful way).
       const uint64_t starts = (lf << 1) | startCarry;
-      uint64_t dropped = closeCarry, binding = 0, walked = 0, hyphen = 0, softHyphen = 0;
+      // The print codes go whatever stands around them (but the byte of an extended
+      // character): only the other control bytes are looked at one by one.
+      uint64_t dropped = closeCarry | (wordStar ? masks.printCodes & ~extendedCarry : 0);
+      uint64_t binding = 0, walked = 0, hyphen = 0, softHyphen = 0;
       uint64_t extended = extendedCarry;
       extendedCarry = closeCarry = 0;
       if (wordStar) {
@@ -252,10 +255,12 @@ template <bool Blanks, bool Join, class Kernel>
             // (A space is as any other space; any other byte is text.)
             dropped |= one;
             const uint64_t kept = uint64_t{text != ' '};
-            if (bit + 1 < Chunk)
+            if (bit + 1 < Chunk) {
               extended |= kept << (bit + 1);
-            else
+              dropped &= ~(one << 1);  // (its byte may be a print code with bit 7 cleared)
+            } else {
               extendedCarry = kept;
+            }
             if (bit + 2 < Chunk)
               dropped |= one << 2;
             else
@@ -417,8 +422,14 @@ template <bool Blanks, bool Join, class Kernel>
       const uint64_t keep = c < whole ? kept : kept & bitsBelow(part);
       const size_t packed = Kernel::compact(out, data + base + c * Chunk, keep, keepBits);
       // The bytes written over once packed: spaces, hyphens and extended characters.
-      for (uint64_t patches = (spaces[c] | (Join ? joins[c] : 0)) & keep; patches != 0;
-           patches &= patches - 1)
+      // The first two spaces are written without a branch (a join's space is in most
+      // chunks): where there is none, at the byte after the packed ones, which the next
+      // chunk's bytes overwrite or the commit leaves out.
+      uint64_t patches = (spaces[c] | (Join ? joins[c] : 0)) & keep;
+      out[std::popcount(keep & (patches - 1) & ~patches)] = ' ';
+      patches &= patches - 1;
+      out[std::popcount(keep & (patches - 1) & ~patches)] = ' ';
+      for (patches &= patches - 1; patches != 0; patches &= patches - 1)
         out[std::popcount(keep & bitsBelow(lowestBit(patches)))] = ' ';
       if (((hyphens[c] | extendedOf[c]) & keep) != 0) [[unlikely]] {
         for (uint64_t patches = hyphens[c] & keep; patches != 0; patches &= patches - 1)
