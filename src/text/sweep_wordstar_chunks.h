@@ -352,12 +352,11 @@ template <bool Blanks, bool Join, class Kernel>
         textCarry = text >> 63;
         const uint64_t joined = fillUp(afterText, soft, joinedCarry);
         joins[c] = joined & (text >> 1);
-        if (c > 0 && (text & 1) != 0) joins[c - 1] |= joinedTop << 63;
+        if (c > 0) joins[c - 1] |= (joinedTop & text) << 63;
         joinedTop = joined >> 63;
         if (real != 0) {
           softEnded += std::popcount(soft);
           lastSoft = ((soft >> highestBit(real)) & 1) != 0;
-          const uint64_t hard = real & ~soft;
           if (hard != 0) afterHard = afterLineEnd(data, i + highestBit(hard));
         }
       }
@@ -422,14 +421,17 @@ template <bool Blanks, bool Join, class Kernel>
       const uint64_t keep = c < whole ? kept : kept & bitsBelow(part);
       const size_t packed = Kernel::compact(out, data + base + c * Chunk, keep, keepBits);
       // The bytes written over once packed: spaces, hyphens and extended characters.
-      // The first two spaces are written without a branch (a join's space is in most
-      // chunks): where there is none, at the byte after the packed ones, which the next
-      // chunk's bytes overwrite or the commit leaves out.
+      // With paragraphs the first two spaces are written without a branch (a join's
+      // space is in most chunks): where there is none, at the byte after the packed ones,
+      // which the next chunk's bytes overwrite or the commit leaves out.
       uint64_t patches = (spaces[c] | (Join ? joins[c] : 0)) & keep;
-      out[std::popcount(keep & (patches - 1) & ~patches)] = ' ';
-      patches &= patches - 1;
-      out[std::popcount(keep & (patches - 1) & ~patches)] = ' ';
-      for (patches &= patches - 1; patches != 0; patches &= patches - 1)
+      if constexpr (Join) {
+        out[std::popcount(keep & (patches - 1) & ~patches)] = ' ';
+        patches &= patches - 1;
+        out[std::popcount(keep & (patches - 1) & ~patches)] = ' ';
+        patches &= patches - 1;
+      }
+      for (; patches != 0; patches &= patches - 1)
         out[std::popcount(keep & bitsBelow(lowestBit(patches)))] = ' ';
       if (((hyphens[c] | extendedOf[c]) & keep) != 0) [[unlikely]] {
         for (uint64_t patches = hyphens[c] & keep; patches != 0; patches &= patches - 1)
