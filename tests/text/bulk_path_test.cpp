@@ -221,6 +221,37 @@ TEST_P(BulkPath, WordStarPiecesAtEveryPlaceOfAChunk) {
   }
 }
 
+// Every control byte, and each with bit 7 set, in a line, before its line end and as
+// an extended character's byte, across a chunk's end: the print codes the chunk
+// compares find as ranges end and begin next to bytes that stay or are read one by one.
+TEST_P(BulkPath, WordStarEachControlByteAsTheCarefulPath) {
+  std::vector<unsigned char> bytes;
+  for (unsigned b = 0; b < 32; ++b) {
+    bytes.push_back(static_cast<unsigned char>(b));
+    bytes.push_back(static_cast<unsigned char>(b | 0x80));
+  }
+  for (const unsigned char b : bytes) {
+    const std::string one(1, static_cast<char>(b));
+    for (const std::string& piece : {"ab" + one + "cd", "ab" + one + " \x8d\n",
+                                     "ab\x1b" + one +
+                                         "\x1c"
+                                         "d",
+                                     one + one}) {
+      for (size_t lead = 58; lead < 67; ++lead) {
+        const std::string input =
+            std::string(lead, 'a') + piece + "tail \x8d\nend  \r\n" + std::string(70, 'z') + "\r\n";
+        for (const char* switches : {"W", "WP", "WPU"}) {
+          const PathResult bulk = convertThrough(input, switches, DefaultBlockSize);
+          const PathResult careful = convertThrough(input, switches, 1);
+          ASSERT_TRUE(bulk.output == careful.output)
+              << switches << " byte " << unsigned{b} << " lead " << lead;
+          ASSERT_EQ(bulk.lines, careful.lines) << switches << " byte " << unsigned{b};
+        }
+      }
+    }
+  }
+}
+
 // A file of several blocks, lines crossing each block's end, against a block of an
 // odd size.
 TEST_P(BulkPath, BlockSizesAgree) {
