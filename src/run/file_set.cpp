@@ -20,8 +20,8 @@ namespace {
 // (its prompt holds at most 71 characters, 33 of them fixed).
 constexpr std::string::size_type LocatePromptNameRoom = 38;
 
-std::string unableToLocatePrompt(const std::string& shownSpec) {
-  return " UNABLE TO LOCATE \"" + shownSpec + "\" INPUT FILE: ";
+std::string unableToLocatePrompt(const std::string& shownName) {
+  return " UNABLE TO LOCATE \"" + shownName + "\" INPUT FILE: ";
 }
 
 // Why a path names no file that can be converted, as its line says it.

@@ -90,11 +90,11 @@ TEST_F(RunPlanTest, OwnOutputsArePassedOverWhereTheSourceHandsThemOver) {
   RunPlan several;
   several.names = {RunName{"A.TXT"}, RunName{"A.TX@"}};
   // The search's file: A.TX@, for a name given in full and for the patterns.
-  auto found = [](const RunPlan& plan, const std::string& spec) {
+  auto found = [](const RunPlan& plan, const std::string& pattern) {
     SearchRecord search;
-    EXPECT_EQ(findFirst(search, spec, 0, nullptr), SearchFound) << spec;
-    while (getFoundName(search) != "A.TX@") EXPECT_EQ(findNext(search), SearchFound) << spec;
-    return jobForFound(plan, spec, search);
+    EXPECT_EQ(findFirst(search, pattern, 0, nullptr), SearchFound) << pattern;
+    while (getFoundName(search) != "A.TX@") EXPECT_EQ(findNext(search), SearchFound) << pattern;
+    return jobForFound(plan, pattern, search);
   };
   SearchRecord walked;
   ASSERT_EQ(findFirst(walked, "A.TX@", 0, nullptr), SearchFound);
