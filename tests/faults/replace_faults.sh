@@ -780,7 +780,7 @@ case_copy_fallback_kill() {
 case_drawn_name_leftover() {
   require_root || return
   require_unprivileged_user || return
-  local dir spare slot pid copy where total
+  local dir spare slot pid spid copy where total
   dir=$(fresh drawn)
   chmod 1777 "$dir"
   for ((slot = 0; slot < 8; slot++)); do  # every slot (AsideSlots)
@@ -798,8 +798,12 @@ case_drawn_name_leftover() {
     # A replaced output's copy, which has a name (a new output's has none).
     printf 'old\r\n' >"$dir/BIG.TX@"
     chown nobody "$dir/BIG.TX@"
-    (cd "$dir" && exec "${AS_USER[@]}" "$BIN" BIG.TXT < <(yes) >/dev/null 2>&1) &
-    pid=$!
+    # Each read of the input held back a little, so that the copy is still being
+    # written when it is found, however busy the machine.
+    (cd "$dir" && exec "${UNTRACED_LEAKS[@]}" strace -o /dev/null -f -P BIG.TXT -e trace=read \
+       -e inject=read:delay_exit=20000 "${AS_USER[@]}" "$BIN" BIG.TXT < <(yes) >/dev/null 2>&1) &
+    spid=$!
+    pid=$(tracee_of "$spid") || pid=$spid
     copy=""
     until [ -n "$copy" ] || ! kill -0 "$pid" 2>/dev/null; do
       copy=$(find "$dir" -maxdepth 2 -name '.linesweep-*' -type f -user nobody -size +0 | head -1)
@@ -808,8 +812,10 @@ case_drawn_name_leftover() {
     [ -n "$copy" ] && kill -STOP "$pid" 2>/dev/null
     if [ -n "$copy" ] && [ "$(file_size "$copy")" -lt "$total" ]; then
       kill -KILL "$pid"
-      kill -CONT "$pid" 2>/dev/null
-      wait "$pid" 2>/dev/null
+      # strace would sit out its delay before it let the program die: it goes too.
+      kill -KILL "$spid" 2>/dev/null
+      wait "$spid" 2>/dev/null
+      while [ -e "/proc/$pid" ]; do sleep 0.01; done
       if [ "$where" = "in the spare folder" ]; then
         expect_eq "the copy's folder" "$(dirname "$copy")" "$spare"
       else
@@ -819,7 +825,7 @@ case_drawn_name_leftover() {
     else
       fail "could not catch the conversion"
       kill -CONT "$pid" 2>/dev/null
-      wait "$pid"
+      wait "$spid"
       copy=""
     fi
     (cd "$dir" && "${AS_USER[@]}" "$BIN" ./S.TXT </dev/null >/dev/null 2>"$dir.err")
