@@ -21,10 +21,13 @@ struct NamesByLetters {
   std::unordered_map<std::string, std::vector<std::string>> created;  // by upper-cased name
 };
 
-// A folder held open by its descriptor (O_PATH), closed when the record goes.
+// A folder held open by its descriptor (O_PATH), closed when the record goes, with
+// what the run learnt of it when it first wrote there.
 struct HeldFolder {
   std::string path;  // the folder as the paths of its files name it ("." the current one)
   int fd = -1;
+  bool umaskGivesMode = false;  // a new file there takes its mode from the umask alone
+  bool unnamedCopies = false;   // its copies can be unnamed (see createOutputAside)
   HeldFolder() = default;
   HeldFolder(const HeldFolder&) = delete;
   HeldFolder& operator=(const HeldFolder&) = delete;

@@ -114,12 +114,16 @@ int64_t fileSize(const FileHandle& file) {
 }
 
 void closeFile(FileHandle& file) {
-  if (file.fd >= 0) ::close(file.fd);
+  if (file.fd >= 0 && !file.closedByAside) ::close(file.fd);
   file.fd = -1;
 }
 
 void closeWrittenFile(FileHandle& file) {
   if (file.fd < 0) return;
+  if (file.closedByAside) {
+    file.fd = -1;
+    return;
+  }
   int result = ::close(file.fd);
   file.fd = -1;
   // After close the descriptor is gone whatever the result, so EINTR is not retried.

@@ -29,6 +29,9 @@ struct FileHandle {
   FileFacts facts{};
   int64_t bytesRead = 0;   // what readBytes read of it
   bool readToEnd = false;  // a read found the end of the file
+  // The descriptor belongs to an output written aside, which closes it once the copy
+  // is in place or removed: closing the handle only lets it go.
+  bool closedByAside = false;
   bool isOpen() const { return fd >= 0; }
 };
 
@@ -62,10 +65,11 @@ size_t writeBytes(FileHandle& file, const char* buffer, size_t size);
 // Size in bytes of the open file. Throws FileError on failure.
 int64_t fileSize(const FileHandle& file);
 
-// Closes the file if open; never throws.
+// Closes the file if open (lets it go where the output aside closes it); never throws.
 void closeFile(FileHandle& file);
 
 // Closes an output file and reports what the system tells only at close (a network
 // or quota file system may report a full disk here). The handle is closed either
-// way. Throws FileError("Disk full", "writing", ...) and the like.
+// way; one that the output aside closes is let go, its close checked there. Throws
+// FileError("Disk full", "writing", ...) and the like.
 void closeWrittenFile(FileHandle& file);
