@@ -64,6 +64,8 @@ struct DirectoryListings {
   // The folder the run's last new output went in, held open: the next one there is
   // made and linked in by its descriptor, without walking the folder's path again.
   HeldFolder outputFolder;
+  // The folder the run's last input was opened in, held open the same way.
+  HeldFolder inputFolder;
 };
 
 // A look-up and what it learnt of the last name on the way (so a caller that asks

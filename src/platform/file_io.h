@@ -11,6 +11,8 @@
 #include <ctime>
 #include <string>
 
+#include "platform/dos_lookup.h"
+
 // What the system told of a file when it was opened or made, so that nothing asks
 // again: a small file costs little more than its open, read and write.
 struct FileFacts {
@@ -40,6 +42,13 @@ struct FileHandle {
 // FileError ("File not found", ...; "Path/File access error" for anything but a
 // regular file: a directory, a fifo, a device).
 FileHandle openForReading(const std::string& path, const std::string& shownName = {});
+
+// The same, for a run that opens many inputs folder by folder: `folder` holds the
+// folder of the last input (see HeldFolder), and from the second input of a folder on
+// the file is opened by its name in the folder held, without walking the folder's
+// path again; a folder held that went away gives way to the path.
+FileHandle openForReading(const std::string& path, const std::string& shownName,
+                          HeldFolder& folder);
 
 // The facts of a file as fstat or stat gave them.
 FileFacts factsOf(const struct stat& info);
