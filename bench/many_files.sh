@@ -4,7 +4,7 @@
 # FILES small .TXT files are converted by one `linesweep '*.TXT'` and copied by one
 # `cp *.TXT` into a fresh directory; then the same with OTHERS further entries (names
 # that no pattern takes) in the directory. The commands take turns, round after round,
-# on all processors and under `taskset -c 0`; the best and the median of each and the
+# on all processors and under `taskset -c CPU` (CPU=0 unless given); the best and the median of each and the
 # ratios to cp (best to best, median to median) are printed. The cost of a file must
 # not grow with the size of its directory.
 # Then FILES outputs replaced (each answered Y) against FILES new ones, on all
@@ -15,7 +15,7 @@
 # folders (10 folders of 10), converted by one `linesweep '*.TXT' /S` (each output
 # beside its input) and by one `linesweep '*.TXT' /S --output-dir=COPY` against one
 # `cp -r` of the same tree, round after round, on all processors and under
-# `taskset -c 0`, and the system calls each makes a file. PART=replace, PART=exec,
+# `taskset -c CPU`, and the system calls each makes a file. PART=replace, PART=exec,
 # PART=cp or PART=tree measures only that part.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -23,6 +23,7 @@ build=${BUILD:-$root/build/bench}
 runs=${RUNS:-7}
 files=${FILES:-10000}
 others=${OTHERS:-90000}
+cpu=${CPU:-0}
 generator=$(command -v ninja >/dev/null 2>&1 && echo "-G Ninja" || true)
 
 cmake -S "$root" -B "$build" $generator -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
@@ -237,13 +238,13 @@ export linesweep scratch
 part=${PART:-all}
 if [ "$part" = all ] || [ "$part" = cp ]; then
   measure "all processors" bash -c '"$@"' _
-  measure "one processor (taskset -c 0)" taskset -c 0 bash -c '"$@"' _
+  measure "one processor (taskset -c $cpu)" taskset -c "$cpu" bash -c '"$@"' _
 fi
 if [ "$part" = all ] || [ "$part" = replace ]; then measure_replaced; fi
 if [ "$part" = all ] || [ "$part" = exec ]; then measure_exec; fi
 if [ "$part" = all ] || [ "$part" = tree ]; then
   make_tree
   measure_tree "all processors" bash -c '"$@"' _
-  measure_tree "one processor (taskset -c 0)" taskset -c 0 bash -c '"$@"' _
+  measure_tree "one processor (taskset -c $cpu)" taskset -c "$cpu" bash -c '"$@"' _
   count_tree_calls
 fi

@@ -21,10 +21,13 @@ struct NamesByLetters {
   std::unordered_map<std::string, std::vector<std::string>> created;  // by upper-cased name
 };
 
-// A folder held open by its descriptor (O_PATH), closed when the record goes.
+// A folder held open by its descriptor (O_PATH), closed when the record goes, with
+// what the run learnt of it when it first wrote there.
 struct HeldFolder {
   std::string path;  // the folder as the paths of its files name it ("." the current one)
   int fd = -1;
+  bool umaskGivesMode = false;  // a new file there takes its mode from the umask alone
+  bool unnamedCopies = false;   // its copies can be unnamed (see createOutputAside)
   HeldFolder() = default;
   HeldFolder(const HeldFolder&) = delete;
   HeldFolder& operator=(const HeldFolder&) = delete;
@@ -61,6 +64,8 @@ struct DirectoryListings {
   // The folder the run's last new output went in, held open: the next one there is
   // made and linked in by its descriptor, without walking the folder's path again.
   HeldFolder outputFolder;
+  // The folder the run's last input was opened in, held open the same way.
+  HeldFolder inputFolder;
 };
 
 // A look-up and what it learnt of the last name on the way (so a caller that asks

@@ -35,19 +35,22 @@ FileError openError(int err, const std::string& action, const std::string& shown
   return error;
 }
 
-FileHandle openPath(const std::string& path, const std::string& shownName, int flags,
-                    const char* action) {
-  // Opened without blocking: an input that became a fifo or a device after the search
-  // is refused below instead of holding the run.
-  const int fd = retryInterrupted(
-      [&] { return ::open(path.c_str(), flags | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0666); });
-  if (fd < 0) throw openError(errno, action, shownName, path);
+// Opens `name` in the folder `at` (AT_FDCWD: `name` is the path) without blocking: an
+// input that became a fifo or a device after the search is refused below instead of
+// holding the run. Returns the descriptor or -1 (errno set).
+int openInput(int at, const char* name) {
+  return retryInterrupted(
+      [&] { return ::openat(at, name, O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0666); });
+}
+
+// The input open as `fd`, once it is known to be a regular file.
+FileHandle openedInput(int fd, const std::string& shownName) {
   struct stat info {};
   if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
     bool directory = S_ISDIR(info.st_mode);
     ::close(fd);
-    if (directory) throw fileErrorFromErrno(EISDIR, action, shownName);
-    throw FileError{"Path/File access error", action, shownName, "not a regular file"};
+    if (directory) throw fileErrorFromErrno(EISDIR, "opening", shownName);
+    throw FileError{"Path/File access error", "opening", shownName, "not a regular file"};
   }
   // Only a regular file is read, and O_NONBLOCK changes nothing for its reads: the
   // flag stays rather than cost a call a file.
@@ -57,7 +60,38 @@ FileHandle openPath(const std::string& path, const std::string& shownName, int f
 }  // namespace
 
 FileHandle openForReading(const std::string& path, const std::string& shownName) {
-  return openPath(path, shownName.empty() ? path : shownName, O_RDONLY, "opening");
+  const std::string& shown = shownName.empty() ? path : shownName;
+  const int fd = openInput(AT_FDCWD, path.c_str());
+  if (fd < 0) throw openError(errno, "opening", shown, path);
+  return openedInput(fd, shown);
+}
+
+FileHandle openForReading(const std::string& path, const std::string& shownName,
+                          HeldFolder& folder) {
+  std::string directory = directoryPartOf(path);
+  if (directory.empty()) directory = ".";
+  const std::string name = namePartOf(path);
+  if (name.empty() || name == "." || name == "..") return openForReading(path, shownName);
+  if (folder.path != directory) {
+    // The first input of a folder is opened by its path: a run of one file there
+    // spends no open on its folder.
+    if (folder.fd >= 0) ::close(folder.fd);
+    folder.fd = -1;
+    folder.path = directory;
+    return openForReading(path, shownName);
+  }
+  if (folder.fd < 0) folder.fd = ::open(directory.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+  if (folder.fd >= 0) {
+    const int fd = openInput(folder.fd, name.c_str());
+    if (fd >= 0) return openedInput(fd, shownName.empty() ? path : shownName);
+    if (errno != ENOENT && errno != ENOTDIR)
+      throw openError(errno, "opening", shownName.empty() ? path : shownName, path);
+    // The folder held may be gone: the path says what is there now.
+    ::close(folder.fd);
+    folder.fd = -1;
+    folder.path.clear();
+  }
+  return openForReading(path, shownName);
 }
 
 bool sameFile(const FileHandle& a, const FileHandle& b) {
@@ -114,12 +148,16 @@ int64_t fileSize(const FileHandle& file) {
 }
 
 void closeFile(FileHandle& file) {
-  if (file.fd >= 0) ::close(file.fd);
+  if (file.fd >= 0 && !file.closedByAside) ::close(file.fd);
   file.fd = -1;
 }
 
 void closeWrittenFile(FileHandle& file) {
   if (file.fd < 0) return;
+  if (file.closedByAside) {
+    file.fd = -1;
+    return;
+  }
   int result = ::close(file.fd);
   file.fd = -1;
   // After close the descriptor is gone whatever the result, so EINTR is not retried.

@@ -11,6 +11,8 @@
 #include <ctime>
 #include <string>
 
+#include "platform/dos_lookup.h"
+
 // What the system told of a file when it was opened or made, so that nothing asks
 // again: a small file costs little more than its open, read and write.
 struct FileFacts {
@@ -29,6 +31,9 @@ struct FileHandle {
   FileFacts facts{};
   int64_t bytesRead = 0;   // what readBytes read of it
   bool readToEnd = false;  // a read found the end of the file
+  // The descriptor belongs to an output written aside, which closes it once the copy
+  // is in place or removed: closing the handle only lets it go.
+  bool closedByAside = false;
   bool isOpen() const { return fd >= 0; }
 };
 
@@ -37,6 +42,13 @@ struct FileHandle {
 // FileError ("File not found", ...; "Path/File access error" for anything but a
 // regular file: a directory, a fifo, a device).
 FileHandle openForReading(const std::string& path, const std::string& shownName = {});
+
+// The same, for a run that opens many inputs folder by folder: `folder` holds the
+// folder of the last input (see HeldFolder), and from the second input of a folder on
+// the file is opened by its name in the folder held, without walking the folder's
+// path again; a folder held that went away gives way to the path.
+FileHandle openForReading(const std::string& path, const std::string& shownName,
+                          HeldFolder& folder);
 
 // The facts of a file as fstat or stat gave them.
 FileFacts factsOf(const struct stat& info);
@@ -62,10 +74,11 @@ size_t writeBytes(FileHandle& file, const char* buffer, size_t size);
 // Size in bytes of the open file. Throws FileError on failure.
 int64_t fileSize(const FileHandle& file);
 
-// Closes the file if open; never throws.
+// Closes the file if open (lets it go where the output aside closes it); never throws.
 void closeFile(FileHandle& file);
 
 // Closes an output file and reports what the system tells only at close (a network
 // or quota file system may report a full disk here). The handle is closed either
-// way. Throws FileError("Disk full", "writing", ...) and the like.
+// way; one that the output aside closes is let go, its close checked there. Throws
+// FileError("Disk full", "writing", ...) and the like.
 void closeWrittenFile(FileHandle& file);

@@ -1,9 +1,11 @@
 #include "platform/file_output.h"
 
 #include <fcntl.h>
+#include <linux/magic.h>
 #include <stdio.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/vfs.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
@@ -128,6 +130,7 @@ std::string folderOf(const std::string& path) {
 void forgetCopy(OutputAside& aside) {
   if (aside.lockFd >= 0) ::close(aside.lockFd);  // an unnamed copy goes with it
   aside.lockFd = -1;
+  aside.closesWriter = false;
   aside.unnamed = false;
   if (!aside.asidePath.empty() && folderOf(aside.asidePath) != folderOf(aside.finalPath))
     removeSpareFolderIfEmpty(folderOf(aside.asidePath));
@@ -182,23 +185,6 @@ void forgetHeldFolder(DirectoryListings& listings) {
   listings.outputFolder.path.clear();
 }
 
-// The descriptor of `directory`, held open in the run's listings (in place of the
-// folder held before) from its second output on, or -1: the folder is then named by
-// its path.
-int heldFolder(const std::string& directory, DirectoryListings* listings) {
-  if (listings == nullptr) return -1;
-  HeldFolder& held = listings->outputFolder;
-  if (held.path != directory) {
-    // The first output of a folder names it by its path: a run of one file there
-    // spends no open on it.
-    forgetHeldFolder(*listings);
-    held.path = directory;
-    return -1;
-  }
-  if (held.fd < 0) held.fd = ::open(directory.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
-  return held.fd;
-}
-
 // A new file in `directory` takes its mode from the umask alone: the folder has no
 // default ACL (or its file system keeps none). Asked once a folder where the run's
 // listings are at hand; false where it cannot be told.
@@ -213,8 +199,26 @@ bool umaskGivesMode(const std::string& directory, DirectoryListings* listings) {
   return plain;
 }
 
+// The file system of `directory` reports nothing at a close (it keeps no flush of its
+// own): the local disks' and tmpfs. Only there may the writer's close wait until the
+// copy is linked in; a network or user-space file system may tell of a failed write
+// at a close, which must be heard before the copy takes the output's name.
+bool closeTellsNothing(const std::string& directory) {
+  struct statfs fs {};
+  if (statfs(directory.c_str(), &fs) != 0) return false;
+  switch (static_cast<unsigned long>(fs.f_type)) {
+    case EXT4_SUPER_MAGIC:  // ext2 and ext3 too
+    case XFS_SUPER_MAGIC:
+    case BTRFS_SUPER_MAGIC:
+    case F2FS_SUPER_MAGIC:
+    case TMPFS_MAGIC: return true;
+    default: return false;
+  }
+}
+
 // Unnamed copies can be made in `directory` and linked in: /proc names the process's
-// files (asked once a run), and the folder's file system has not refused one.
+// files (asked once a run), the folder's file system reports nothing at a close, and
+// it has not refused an unnamed file.
 bool unnamedCopiesIn(const std::string& directory, DirectoryListings* listings) {
   if (listings != nullptr && listings->namedCopiesOnly.count(directory) != 0) return false;
   int links = listings != nullptr ? listings->procFdLinks : -1;
@@ -222,7 +226,40 @@ bool unnamedCopiesIn(const std::string& directory, DirectoryListings* listings) 
     links = access("/proc/self/fd", X_OK) == 0 ? 1 : 0;
     if (listings != nullptr) listings->procFdLinks = links;
   }
-  return links == 1;
+  if (links != 1) return false;
+  if (closeTellsNothing(directory)) return true;
+  if (listings != nullptr) listings->namedCopiesOnly.insert(directory);
+  return false;
+}
+
+// What the run knows of the folder of a new output: its descriptor (-1 where it names
+// the folder by its path) and whether a copy there is unnamed and made with its mode.
+struct NewOutputFolder {
+  int fd = -1;
+  bool unnamedCopies = false;
+  bool umaskGivesMode = false;
+};
+
+// The folder `directory` of a new output, held in the run's listings (in place of the
+// folder held before): what the run asks of a folder is asked at its first output
+// there, and its descriptor is opened at the second (a run of one file there spends
+// no open on it).
+NewOutputFolder newOutputFolder(const std::string& directory, DirectoryListings* listings) {
+  if (listings == nullptr) {
+    const bool unnamed = unnamedCopiesIn(directory, nullptr);
+    return {-1, unnamed, unnamed && umaskGivesMode(directory, nullptr)};
+  }
+  HeldFolder& held = listings->outputFolder;
+  if (held.path != directory) {
+    forgetHeldFolder(*listings);
+    held.path = directory;
+    held.unnamedCopies = unnamedCopiesIn(directory, listings);
+    held.umaskGivesMode = held.unnamedCopies && umaskGivesMode(directory, listings);
+    return {-1, held.unnamedCopies, held.umaskGivesMode};
+  }
+  if (held.fd < 0 && held.unnamedCopies)
+    held.fd = ::open(directory.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+  return {held.fd, held.unnamedCopies, held.umaskGivesMode};
 }
 
 // An O_TMPFILE open that says the file system (or the kernel) makes no unnamed files.
@@ -347,6 +384,7 @@ int nameByCopying(OutputAside& aside) {
   }
   ::close(aside.lockFd);  // the unnamed copy goes
   aside.lockFd = std::exchange(named.lockFd, -1);
+  aside.closesWriter = false;  // the named copy's writer closed its own
   aside.asidePath = std::exchange(named.asidePath, {});
   aside.unnamed = false;
   return 0;
@@ -402,44 +440,48 @@ FileHandle createOutputAside(const std::string& path, const FileHandle& input, O
   if (aside.replaces) checkReplaceable(aside);
 
   const std::string directory = folderOf(aside.finalPath);
-  sweepOnce(directory, shown, listings);
+  // The folder the last new output went in was swept then.
+  if (listings == nullptr || listings->outputFolder.path != directory)
+    sweepOnce(directory, shown, listings);
 
   aside.listings = listings;
-  if (!aside.replaces && unnamedCopiesIn(directory, listings)) {
+  const NewOutputFolder folder =
+      aside.replaces ? NewOutputFolder{} : newOutputFolder(directory, listings);
+  if (folder.unnamedCopies) {
     // No other process can reach an unnamed file: where the umask alone decides a new
     // file's mode, the copy is made with its final one, as the open gives it exactly
     // what a change of mode would (a default ACL would give another).
-    const bool withMode = umaskGivesMode(directory, listings);
-    const mode_t mode = withMode ? aside.newMode : 0600;
-    const int folder = heldFolder(directory, listings);
+    const mode_t mode = folder.umaskGivesMode ? aside.newMode : 0600;
     constexpr int flags = O_TMPFILE | O_RDWR | O_CLOEXEC | O_NOCTTY;
-    int fd =
-        folder >= 0 ? retryInterrupted([&] { return ::openat(folder, ".", flags, mode); }) : -1;
+    int fd = folder.fd >= 0
+                 ? retryInterrupted([&] { return ::openat(folder.fd, ".", flags, mode); })
+                 : -1;
     // The folder held went away: the path says what is there now.
-    if (fd < 0 && (folder < 0 || errno == ENOENT)) {
-      if (folder >= 0) forgetHeldFolder(*listings);
+    if (fd < 0 && (folder.fd < 0 || errno == ENOENT)) {
+      if (folder.fd >= 0) forgetHeldFolder(*listings);
       fd = retryInterrupted([&] { return ::open(directory.c_str(), flags, mode); });
     }
     if (fd >= 0) {
-      aside.madeWithMode = withMode;
-      // The writer closes its descriptor before the copy is linked in; the duplicate
-      // keeps the file until then (read and write: it is read back where the file
-      // system refuses the link, see nameByCopying).
-      aside.lockFd = fcntl(fd, F_DUPFD_CLOEXEC, 0);
-      if (aside.lockFd < 0) {
-        const int err = errno;
-        ::close(fd);
-        throw fileErrorFromErrno(err, "creating", shown);
-      }
+      aside.madeWithMode = folder.umaskGivesMode;
+      // One descriptor serves the writer and the copy (read and write: it is read back
+      // where the file system refuses the link, see nameByCopying). The writer lets it
+      // go; it is closed once the copy is linked in, or removed, which its file system
+      // allows as it reports nothing at a close.
+      aside.lockFd = fd;
+      aside.closesWriter = true;
       aside.unnamed = true;
-      return FileHandle{fd, shown, madeCopyFacts()};
+      FileHandle written{fd, shown, madeCopyFacts()};
+      written.closedByAside = true;
+      return written;
     }
     // An open interrupted every time is told as it is; a file system without unnamed
     // files is remembered; any other failure is met again, and told as usual, by the
     // named copy tried next.
     if (errno == EINTR) throw fileErrorFromErrno(errno, "creating", shown);
-    if (unnamedUnsupported(errno) && listings != nullptr)
+    if (unnamedUnsupported(errno) && listings != nullptr) {
       listings->namedCopiesOnly.insert(directory);
+      if (listings->outputFolder.path == directory) listings->outputFolder.unnamedCopies = false;
+    }
   }
 
   return createNamedCopy(directory, shown, aside);
@@ -494,7 +536,11 @@ SettleResult settleOutput(OutputAside& aside) {
     if (renameFailsForTheName(err)) throw outputNameError(err, aside);
     throw fileErrorFromErrno(err, "creating", aside.name);
   }
+  // The writer's close, where the copy's descriptor was its writer's too.
+  const int closed =
+      aside.closesWriter && ::close(std::exchange(aside.lockFd, -1)) != 0 ? errno : 0;
   forgetCopy(aside);
+  if (closed != 0 && closed != EINTR) throw fileErrorFromErrno(closed, "writing", aside.name);
   return SettleResult::Placed;
 }
 

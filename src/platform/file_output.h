@@ -30,6 +30,8 @@ struct OutputAside {
   bool unnamed = false;
   int lockFd = -1;            // holds the copy's flock while the copy exists (the unnamed copy
                               // itself, which no other process can reach); -1 after
+  bool closesWriter = false;  // lockFd is the writer's descriptor too (an unnamed copy):
+                              // its close, checked once the copy is in place, is the writer's
   bool replaces = false;      // the user agreed to replace whatever holds the name
   mode_t newMode = 0600;      // what a new output gets: the input's bits less the umask
   bool madeWithMode = false;  // the unnamed copy was made with newMode: nothing to give it
@@ -42,7 +44,9 @@ struct OutputAside {
 
 // Creates the copy aside for the output at the POSIX path `path`: for a new output an
 // unnamed file in its folder (O_TMPFILE, mode 0600) where the file system and /proc
-// allow, else, and for a replaced output, a hidden file (O_CREAT | O_EXCL |
+// allow and the file system reports nothing at a close (a local disk's or tmpfs: the
+// writer's close then waits until the copy is linked in, and one descriptor serves
+// both), else, and for a replaced output, a hidden file (O_CREAT | O_EXCL |
 // O_NOFOLLOW, mode 0600, locked where the file system keeps locks; where it keeps none
 // the run goes on without); first removing the copies that killed runs left in that
 // directory (once a directory per run, with the run's listings; their listing of the

@@ -116,7 +116,8 @@ struct OpenInput {
 bool convertPair(Toolkit& tk, RunState& run, const FileJob& job, const DosLookup& output,
                  OutputPlacement placement, OpenInput& input, FileReading& reading,
                  InputCounts& counts) {
-  if (!input.file.isOpen()) input.file = openForReading(job.inputPath, job.inputName);
+  if (!input.file.isOpen())
+    input.file = openForReading(job.inputPath, job.inputName, run.plan.listings.inputFolder);
   openPair(run.pair, input.take(), job, output.path, placement, &run.plan.listings);
   run.pair.aside.keepsDate = run.options.keepDate;  // dated before it is put in place
   startReader(*run.pair.input, reading);
@@ -243,7 +244,7 @@ void convertOneJob(Toolkit& tk, RunState& run, const FileJob& job) {
     // The kind is read before anything is asked, so a file that is refused asks
     // nothing; a run that reads no kinds opens its input once the answer is in.
     if (runReadsKinds(run.settings, run.options)) {
-      input.file = openForReading(job.inputPath, job.inputName);
+      input.file = openForReading(job.inputPath, job.inputName, run.plan.listings.inputFolder);
       reading = readingOfFile(input.file, run.settings, run.options);
       if (reading.reading.refused) {
         refuseKind(tk, run, job, reading.kind);

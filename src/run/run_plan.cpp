@@ -1,5 +1,7 @@
 #include "run/run_plan.h"
 
+#include <algorithm>
+#include <functional>
 #include <string_view>
 
 #include "ascii/ascii_case.h"
@@ -74,6 +76,37 @@ std::string writtenKey(const DosLookup& output) {
   return key;
 }
 
+// The key's hash, the half of it a slot keeps.
+std::uint32_t slotHash(const std::string& key) {
+  const std::uint64_t hash = std::hash<std::string_view>{}(key);
+  return static_cast<std::uint32_t>(hash >> 32) ^ static_cast<std::uint32_t>(hash);
+}
+
+// The slot that holds `key`, or the free one where it would go; `slots` is not empty.
+std::size_t slotOf(const WrittenOutputs& written, const std::string& key, std::uint32_t hash) {
+  const std::size_t mask = written.slots.size() - 1;
+  for (std::size_t at = hash & mask;; at = (at + 1) & mask) {
+    const std::uint64_t slot = written.slots[at];
+    if (slot == 0) return at;
+    if (static_cast<std::uint32_t>(slot >> 32) == hash &&
+        written.outputs[static_cast<std::uint32_t>(slot) - 1].key == key)
+      return at;
+  }
+}
+
+// Twice the slots (at least 64), each output placed again by the hash its slot keeps.
+void growSlots(WrittenOutputs& written) {
+  std::vector<std::uint64_t> old = std::move(written.slots);
+  written.slots.assign(std::max<std::size_t>(64, old.size() * 2), 0);
+  const std::size_t mask = written.slots.size() - 1;
+  for (const std::uint64_t slot : old) {
+    if (slot == 0) continue;
+    std::size_t at = static_cast<std::uint32_t>(slot >> 32) & mask;
+    while (written.slots[at] != 0) at = (at + 1) & mask;
+    written.slots[at] = slot;
+  }
+}
+
 }  // namespace
 
 Placement placementFor(const RunOptions& options) {
@@ -145,13 +178,27 @@ std::string shownInput(const FileJob& job) {
 }
 
 const WrittenOutput* writtenBefore(const RunPlan& plan, const DosLookup& output) {
-  auto found = plan.written.find(writtenKey(output));
-  return found == plan.written.end() ? nullptr : &found->second;
+  const WrittenOutputs& written = plan.written;
+  if (written.slots.empty()) return nullptr;
+  const std::string key = writtenKey(output);
+  const std::uint64_t slot = written.slots[slotOf(written, key, slotHash(key))];
+  return slot == 0 ? nullptr : &written.outputs[static_cast<std::uint32_t>(slot) - 1];
 }
 
 void noteWritten(RunPlan& plan, const FileJob& job, const DosLookup& output) {
   noteCreatedName(plan.listings, output.path);
-  plan.written[writtenKey(output)] = WrittenOutput{shownOnDisk(job, output), job.inputName};
+  WrittenOutputs& written = plan.written;
+  std::string key = writtenKey(output);
+  const std::uint32_t hash = slotHash(key);
+  if ((written.outputs.size() + 1) * 2 > written.slots.size()) growSlots(written);
+  const std::size_t at = slotOf(written, key, hash);
+  WrittenOutput now{shownOnDisk(job, output), job.inputName, std::move(key)};
+  if (written.slots[at] != 0) {  // written again (after the user's yes): the latest counts
+    written.outputs[static_cast<std::uint32_t>(written.slots[at]) - 1] = std::move(now);
+    return;
+  }
+  written.outputs.push_back(std::move(now));
+  written.slots[at] = std::uint64_t{hash} << 32 | written.outputs.size();
 }
 
 bool isOwnOutputName(const std::string& foundName) {

@@ -4,8 +4,8 @@
 // resolved to a path here, once, through the one resolver (lookUpDosName and the
 // search), so that the file services below take paths only.
 
+#include <cstdint>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "platform/dos_lookup.h"
@@ -19,6 +19,18 @@
 struct WrittenOutput {
   std::string onDisk;     // the output as it is on disk, with its folder where shown
   std::string inputName;  // as FileJob::inputName
+  std::string key;        // its path upper-cased, its folder's spelling made plain
+};
+
+// Every output the run has written, found by its key. Asked once a file, so kept
+// flat: a look-up reads one slot (the key's hash and the output's place), not a chain
+// of nodes, as the kernel's work between two files leaves little of a run's memory in
+// the cache.
+struct WrittenOutputs {
+  std::vector<WrittenOutput> outputs;  // in the order first written
+  // Open addressing by the key's hash: its high half above, the output's place + 1
+  // below; 0 is a free slot. Never fuller than half.
+  std::vector<std::uint64_t> slots;
 };
 
 struct RunPlan {
@@ -28,7 +40,7 @@ struct RunPlan {
   DirectoryListings listings;   // the run's listings, for every look-up and search
   // Every output the run has written, by its path upper-cased: the run never replaces
   // or asks about one of them again, whatever case a later name spells it in.
-  std::unordered_map<std::string, WrittenOutput> written;
+  WrittenOutputs written;
 };
 
 // The placement of a run's outputs: in the folder named (--output-dir), else beside
@@ -80,7 +92,7 @@ std::string shownOutput(const FileJob& job);
 std::string shownInput(const FileJob& job);
 
 // The earlier output of this run at `output`, or null when the run has written none
-// there.
+// there (valid until the next noteWritten).
 const WrittenOutput* writtenBefore(const RunPlan& plan, const DosLookup& output);
 
 // The run has put job's output in place at `output`.

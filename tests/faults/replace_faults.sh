@@ -8,8 +8,8 @@
 # takes away RENAME_NOREPLACE and hard links), a signal at the rename, what a replaced
 # output keeps, the leftovers of a kill, a file system without locks, /K at the
 # rename, a kill where the copy goes over a placeholder, a killed copy under a drawn
-# name, opens interrupted by signals, a terminal gone before the final screen, and the
-# filter with nowhere to write.
+# name, opens interrupted by signals, a terminal gone before the final screen, the
+# filter with nowhere to write, and the kind of copy each file system gets.
 # Usage: replace_faults.sh path/to/linesweep   (FAULTS_ONLY picks cases)
 BIN=${1:-}
 HERE=$(dirname "$0")
@@ -889,7 +889,47 @@ case_filter_closed_output() {
     "linesweep: Path/File access error: writing standard output (Bad file descriptor)"
 }
 
+# A new output's copy by its file system: on one whose close reports nothing (tmpfs,
+# as the local disks) an unnamed file, its one descriptor serving the writer and the
+# link; on one not known to be such (ramfs, which makes unnamed files too, stands for a
+# network or user-space file system whose close may tell of a failed write) a named
+# copy, its writer closed before it goes in by RENAME_NOREPLACE. Either way the
+# outputs are whole and nothing is left aside.
+case_copy_by_file_system() {
+  local top=$SCRATCH/copy-fs kind dir log
+  mkdir -p "$top"
+  mount_tmpfs "$top/tmpfs" 1m 0755 || return
+  mkdir -p "$top/ramfs"
+  if ! mount -t ramfs -o mode=0755 ramfs "$top/ramfs" 2>"$top/mount.err"; then
+    fail "cannot mount a ramfs: $(cat "$top/mount.err")"
+    return
+  fi
+  MOUNTS+=("$top/ramfs")
+  for kind in tmpfs ramfs; do
+    begin_case "a new output's copy on $kind"
+    dir=$top/$kind
+    log=$top/$kind.log
+    printf 'one   \r\n' >"$dir/A.TXT"
+    printf 'two   \r\n' >"$dir/B.TXT"
+    strace_run "$dir" "$log" true -e trace=open,openat,fcntl,linkat,rename,renameat2 -- '?.TXT'
+    expect_eq "exit code" "$STRACE_RC" 0
+    expect_eq "A.TX@" "$(cat "$dir/A.TX@")" $'one\r'
+    expect_eq "B.TX@" "$(cat "$dir/B.TX@")" $'two\r'
+    expect_no_aside "$kind" "$dir"
+    if [ "$kind" = tmpfs ]; then
+      expect_eq "unnamed copies" "$(grep -c 'O_TMPFILE' "$log")" 2
+      expect_eq "linked in" "$(grep -c '^linkat(.*AT_EMPTY_PATH) = 0' "$log")" 2
+      expect_eq "second descriptors" "$(grep -c 'F_DUPFD' "$log")" 0
+      expect_eq "renames" "$(grep -c '^rename' "$log")" 0
+    else
+      expect_eq "unnamed copies" "$(grep -c 'O_TMPFILE' "$log")" 0
+      expect_eq "put in place" "$(grep -c '^renameat2(.*RENAME_NOREPLACE) = 0' "$log")" 2
+    fi
+  done
+}
+
 run_chosen_cases
+case_copy_by_file_system
 case_links
 case_failed_replacement
 case_racing_runs

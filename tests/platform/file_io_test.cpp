@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -147,6 +148,46 @@ TEST(OpenErrors, NameTheFailure) {
             "Path not found");
   EXPECT_EQ(asideFailure(root + "/A.TXT", root + "/DIR", OutputPlacement::Replace),
             "Path/File access error");
+}
+
+// Inputs opened folder by folder: the first of a folder by its path, the next ones by
+// name in the folder held; each fails as an open by its path does, and a folder that
+// went away gives way to what its path names now.
+TEST(OpenErrors, TheFolderHeldServesItsInputsAndGivesWayToThePath) {
+  TempTree tree;
+  tree.makeDirectory("D");
+  tree.makeDirectory("E");
+  tree.write("D/A.TXT", "a");
+  tree.write("D/B.TXT", "b");
+  tree.makeDirectory("D/SUB");
+  tree.write("E/C.TXT", "c");
+  HeldFolder held;
+  auto open = [&](const std::string& relative) {
+    return openForReading(tree.path(relative), relative, held);
+  };
+  auto firstByte = [&](const std::string& relative) {
+    FileHandle file = open(relative);
+    char byte = 0;
+    EXPECT_EQ(readBytes(file, &byte, 1), 1u) << relative;
+    closeFile(file);
+    return std::string(1, byte);
+  };
+  EXPECT_EQ(firstByte("D/A.TXT"), "a");
+  EXPECT_EQ(held.fd, -1) << "a folder's first input spends no open on the folder";
+  EXPECT_EQ(firstByte("D/B.TXT"), "b");
+  EXPECT_GE(held.fd, 0) << "the folder is held from its second input on";
+  const struct {
+    const char* relative;
+    const char* failure;
+  } failures[] = {{"D/NONE.TXT", "File not found"}, {"D/SUB", "Path/File access error"}};
+  for (const auto& c : failures)
+    EXPECT_EQ(openFailure([&] { return open(c.relative); }), c.failure) << c.relative;
+  std::filesystem::remove_all(tree.path("D"));
+  tree.makeDirectory("D");
+  tree.write("D/B.TXT", "n");
+  EXPECT_EQ(firstByte("D/B.TXT"), "n") << "the folder held went away";
+  EXPECT_EQ(firstByte("E/C.TXT"), "c");
+  EXPECT_EQ(held.path, tree.path("E"));
 }
 
 TEST(OpenErrors, KeepTheNameAsGivenAndTheSystemText) {

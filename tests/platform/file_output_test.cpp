@@ -149,6 +149,30 @@ TEST_F(OutputAsideTest, AFailedRunLeavesNoOutputAndNoCopy) {
   EXPECT_EQ(entriesIn(tree.root), 2u);
 }
 
+// A new output's copy is one descriptor, its writer's: the writer's close lets it go,
+// and the copy closes it once it is in place or removed, so none is left either way.
+TEST_F(OutputAsideTest, ANewOutputsCopyIsOneDescriptorClosedOnceItIsPlacedOrRemoved) {
+  for (bool placed : {true, false}) {
+    std::filesystem::remove(tree.path("OUT.TX@"));
+    const std::size_t openBefore = entriesIn("/proc/self/fd");
+    OutputAside aside;
+    FileHandle out = createOutputAside(tree.path("OUT.TX@"), input, aside, OutputPlacement::New);
+    EXPECT_EQ(entriesIn("/proc/self/fd"), openBefore + 1) << "one descriptor";
+    writeAll(out, "new\r\n");
+    const int copy = out.fd;
+    closeWrittenFile(out);
+    EXPECT_EQ(out.fd, -1);
+    EXPECT_NE(fcntl(copy, F_GETFD), -1) << "the copy, without a name yet, is still open";
+    if (placed)
+      EXPECT_EQ(settleOutput(aside), SettleResult::Placed);
+    else
+      abandonOutput(aside);
+    EXPECT_EQ(entriesIn("/proc/self/fd"), openBefore) << placed;
+    EXPECT_EQ(std::filesystem::exists(tree.path("OUT.TX@")), placed);
+    if (placed) EXPECT_EQ(tree.read("OUT.TX@"), "new\r\n");
+  }
+}
+
 TEST_F(OutputAsideTest, NothingIsAtTheNameUntilTheOutputIsComplete) {
   tree.write("OUT.TX@", "old");
   OutputAside aside;
