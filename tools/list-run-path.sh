@@ -27,7 +27,8 @@ printf 'one line\r\n' >"$scratch/ONE.TXT"
   { cat "$scratch/log" >&2; exit 1; }
 
 # The functions that ran, as callgrind names them (fn= and cfn= lines name each one
-# once), that the program itself defines, in the order of the program's code.
+# once), that the program itself defines, in the order of the program's code, each
+# under all of its names.
 nm --defined-only "$program" | awk '$2 ~ /^[tTwW]$/ { print $1, $3 }' >"$scratch/functions"
 python3 - "$scratch/calls" "$scratch/functions" <<'PY'
 import re, sys
@@ -36,9 +37,13 @@ ran = set()
 for line in open(calls):
     m = re.match(r'c?fn=\(\d+\) (.+)', line)
     if m: ran.add(m.group(1).strip())
+table = sorted((int(a, 16), n) for a, n in (l.split() for l in open(functions)))
+# A function goes by each of its names (a constructor's C1 and C2 are one code, in a
+# section named after one of them).
+ranAt = {address for address, name in table if name in ran}
 listed = []
-for address, name in sorted((int(a, 16), n) for a, n in (l.split() for l in open(functions))):
-    if name not in ran or name.endswith('.cold'): continue
+for address, name in table:
+    if address not in ranAt or name.endswith('.cold'): continue
     name = re.sub(r'(11Scalar|9Sse2|9Avx2|11Avx512)Level', '*Level', name)
     if name not in listed: listed.append(name)
 print('\n'.join(listed))
