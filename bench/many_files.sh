@@ -11,7 +11,8 @@
 # processors: a rename over an existing file costs the file system more than one
 # onto a free name. Then one process a file: EXEC_FILES one-line files, each given to
 # its own `linesweep NAME` by `find -exec`, against `dos2unix -n NAME NAME.out` run the
-# same way (where it is installed), on all processors. Then a tree: TREE_FILES small files in 100
+# same way (where it is installed), on all processors, and then EXEC_RUNS (200) of them
+# timed a process at a time, the two taking turns. Then a tree: TREE_FILES small files in 100
 # folders (10 folders of 10), converted by one `linesweep '*.TXT' /S` (each output
 # beside its input) and by one `linesweep '*.TXT' /S --output-dir=COPY` against one
 # `cp -r` of the same tree, round after round, on all processors and under
@@ -162,6 +163,12 @@ measure_exec() {
     printf '  %-6s dos2unix %.3f s   linesweep %.3f s   linesweep/dos2unix %.2f\n' "$which" \
       "$b" "$a" "$(echo "$a / $b" | bc -l)"
   done
+  # And a process at a time, from fork to wait, the two taking turns on the same files.
+  cmake --build "$build" --target exec_timer >/dev/null
+  find "$scratch/exec-linesweep" -name '*.TX@' -delete
+  echo "one process a file, a process at a time: median of ${EXEC_RUNS:-200} one-line files"
+  "$build/bench/exec_timer" "${EXEC_RUNS:-200}" "$scratch/exec-linesweep" "$linesweep" \
+    "$(command -v dos2unix)"
 }
 
 # A tree of TREE_FILES files in 100 folders, 10 below each of 10.

@@ -141,6 +141,21 @@ else
   pass "the program itself does not link curses"
 fi
 
+# The hardening the program is built with: position-independent, its relocated data
+# read-only once it has started (every symbol bound at start), no executable stack.
+if [ -x "$program" ]; then
+  headers=$(readelf -lW -d "$program" 2>/dev/null)
+  grep -q 'FLAGS_1.*PIE' <<<"$headers" && pass "the program is position-independent" ||
+    fail "the program is not position-independent"
+  if grep -q GNU_RELRO <<<"$headers" && grep -q 'FLAGS.*BIND_NOW' <<<"$headers"; then
+    pass "the program's relocated data is read-only once started (RELRO, bound at start)"
+  else
+    fail "the program lacks RELRO or binding at start"
+  fi
+  grep -q 'GNU_STACK.* RW  ' <<<"$headers" && pass "the program's stack is not executable" ||
+    fail "the program's stack is executable or unmarked"
+fi
+
 expected_files="bin/linesweep
 $module_rel
 share/bash-completion/completions/linesweep
