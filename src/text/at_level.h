@@ -12,8 +12,8 @@
 #include "text/level_list.h"
 #include "text/simd_level.h"
 
-// AtLevel<Level>::Kernel is the level's kernel (AbsentKernel where the build lacks it),
-// built whether the build has it. AtLevel<Level>::run<Call>(args...) returns
+// AtLevel<Level>::built says whether the build has the level, and Kernel is its kernel
+// (AbsentKernel where the build has not). AtLevel<Level>::run<Call>(args...) returns
 // Call::run<Kernel>(args...) from a function built for the level's target; Call::run
 // must be always_inline, so that it and the kernel are built into that function, not
 // beside it for no target. Only a level the build has may be run.
