@@ -23,6 +23,7 @@
 #include "codepage/cp437.h"
 #include "codepage/utf8_form.h"
 #include "errors/file_error.h"
+#include "level_note.h"
 #include "reference_text.h"
 #include "text/line_pipeline.h"
 #include "text/run_settings.h"
@@ -375,11 +376,9 @@ void recordProgress(void* context, int64_t lineCount) {
 
 }  // namespace
 
-// The byte kernels' level comes from LINESWEEP_SIMD; it is named first, so that the
-// log shows which level a run covered.
+// The byte kernels' level comes from LINESWEEP_SIMD; it is told first (level_note.h).
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  std::fprintf(stderr, "%s: byte kernels %s\n", "fuzz_convert",
-               std::string(simdLevelName(activeSimdLevel())).c_str());
+  tellLevels("fuzz_convert");
   return 0;
 }
 

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "level_note.h"
 #include "text/file_kind.h"
 #include "text/level_routines.h"
 #include "text/line_survey.h"
@@ -119,11 +120,9 @@ FileKind modelKind(std::string s) {
 
 }  // namespace
 
-// The byte kernels' level comes from LINESWEEP_SIMD; it is named first, so that the
-// log shows which level a run covered.
+// The byte kernels' level comes from LINESWEEP_SIMD; it is told first (level_note.h).
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  std::fprintf(stderr, "%s: byte kernels %s\n", "fuzz_file_kind",
-               std::string(simdLevelName(activeSimdLevel())).c_str());
+  tellLevels("fuzz_file_kind");
   return 0;
 }
 

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <string>
 
+#include "level_note.h"
 #include "reference_text.h"
 #include "text/simd_level.h"
 #include "text/unjustify.h"
@@ -34,11 +35,9 @@ void check(bool ok) {
 
 }  // namespace
 
-// The byte kernels' level comes from LINESWEEP_SIMD; it is named first, so that the
-// log shows which level a run covered.
+// The byte kernels' level comes from LINESWEEP_SIMD; it is told first (level_note.h).
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  std::fprintf(stderr, "%s: byte kernels %s\n", "fuzz_unjustify",
-               std::string(simdLevelName(activeSimdLevel())).c_str());
+  tellLevels("fuzz_unjustify");
   return 0;
 }
 

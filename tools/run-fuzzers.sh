@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets with clang in build/fuzz and runs each one for
 # FUZZ_SECONDS seconds (30 unless set) from a scratch copy of its seed corpus. The
-# targets over the byte kernels run once at every level the processor has
-# (LINESWEEP_SIMD=scalar, sse2, avx2, avx512), so that a fault in a level this machine would
-# not choose is still found.
+# targets over the byte kernels run once at every level the processor has (as
+# LINESWEEP_SIMD names them: scalar, sse2, avx2, avx512), so that a fault in a level this
+# machine would not choose is still found.
 # Exits non-zero when a target fails to build, crashes or breaks one of its checks;
 # the input that did it is kept under the scratch directory and named in the output.
 #
@@ -18,29 +18,14 @@ all_targets=(fuzz_convert fuzz_unjustify fuzz_command_line fuzz_dos_match fuzz_f
              fuzz_screen_name fuzz_key_bytes fuzz_file_kind)
 if [[ $# -gt 0 ]]; then targets=("$@"); else targets=("${all_targets[@]}"); fi
 
-# The kernel levels this processor has: the plain one always; the wide ones need the
-# bit instructions that come with AVX2 as well.
-levels=(scalar)
-case "$(uname -m)" in
-  x86_64 | i?86)
-    levels+=(sse2)
-    flags=$(grep -m1 '^flags' /proc/cpuinfo || true)
-    if [[ " $flags " == *" avx2 "* && " $flags " == *" bmi1 "* && " $flags " == *" bmi2 "* &&
-          " $flags " == *" popcnt "* ]]; then
-      levels+=(avx2)
-      if [[ " $flags " == *" avx512f "* && " $flags " == *" avx512bw "* &&
-            " $flags " == *" avx512_vbmi2 "* ]]; then
-        levels+=(avx512)
-      fi
-    fi
-    ;;
-esac
-levels_of() {
+# The targets over the byte kernels run at every level, the others at the best.
+over_kernels() {
   case "$1" in
-    fuzz_convert | fuzz_unjustify | fuzz_file_kind) echo "${levels[@]}" ;;
-    *) echo best ;;
+    fuzz_convert | fuzz_unjustify | fuzz_file_kind) return 0 ;;
+    *) return 1 ;;
   esac
 }
+levels_of() { if over_kernels "$1"; then echo "${levels[@]}"; else echo best; fi; }
 
 command -v clang++ >/dev/null || { echo "run-fuzzers: clang++ is not installed" >&2; exit 1; }
 
@@ -49,6 +34,21 @@ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_CXX_COMPILER=clang++ \
 cmake --build "$build" --target "${targets[@]}"
 
 scratch="$(mktemp -d "${TMPDIR:-/tmp}/linesweep-fuzz.XXXXXX")"
+
+# The kernel levels this processor has, as the first target over them tells them
+# (fuzz/level_note.h) before it runs a single input.
+levels=()
+for target in "${targets[@]}"; do
+  if over_kernels "$target"; then
+    told=$(cd "$scratch" && "$build/fuzz/$target" -runs=0 2>&1 | sed -n "s/^$target: levels //p")
+    read -r -a levels <<<"$told"
+    if [[ ${#levels[@]} -eq 0 ]]; then
+      echo "run-fuzzers: $target did not tell the kernel levels" >&2
+      exit 1
+    fi
+    break
+  fi
+done
 failed=()
 runs=0
 for target in "${targets[@]}"; do

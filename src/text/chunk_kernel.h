@@ -63,6 +63,7 @@
 #include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <type_traits>
 
 #include "text/byte_scan.h"
 
@@ -100,6 +101,11 @@ struct WordStarChunkMasks {
 };
 
 constexpr size_t KernelChunk = 64;
+
+// The kernel of a level the build cannot have here (its kernel header says which).
+struct AbsentKernel {};
+template <class Kernel>
+inline constexpr bool KernelBuilt = !std::is_same_v<Kernel, AbsentKernel>;
 
 template <class Lanes>
 struct ChunkKernel {

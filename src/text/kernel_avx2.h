@@ -4,14 +4,16 @@
 // built for that target only; the level choice calls them on such a processor alone.
 
 #include "text/chunk_kernel.h"
-#include "text/simd_level.h"
+#include "text/level_list.h"
+
+// What the kernel's instructions need of the processor: its primitives, and every
+// function that inlines them, are built for it.
+#define LINESWEEP_AVX2_FEATURES "avx2,bmi,bmi2,popcnt"
 
 #if defined(LINESWEEP_WIDE_LEVELS)
-#define LINESWEEP_HAS_AVX2_KERNEL 1
-#define LINESWEEP_AVX2_TARGET __attribute__((target("avx2,bmi,bmi2,popcnt")))
 // (Not always_inline: the templates that call them are not built for the target until
 // they are inlined into a function that is.)
-#define LINESWEEP_AVX2_INLINE LINESWEEP_AVX2_TARGET inline
+#define LINESWEEP_AVX2_INLINE LINESWEEP_TARGET(LINESWEEP_AVX2_FEATURES) inline
 #include <immintrin.h>
 
 #include <array>
@@ -94,4 +96,6 @@ struct Avx2Lanes {
 };
 
 using Avx2Kernel = ChunkKernel<Avx2Lanes>;
+#else
+using Avx2Kernel = AbsentKernel;
 #endif

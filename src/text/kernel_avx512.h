@@ -6,13 +6,14 @@
 // such a processor alone.
 
 #include "text/chunk_kernel.h"
-#include "text/simd_level.h"
+#include "text/level_list.h"
+
+// What the kernel's instructions need of the processor: its primitives, and every
+// function that inlines them, are built for it.
+#define LINESWEEP_AVX512_FEATURES "avx2,avx512f,avx512bw,avx512vbmi2,bmi,bmi2,popcnt"
 
 #if defined(LINESWEEP_WIDE_LEVELS)
-#define LINESWEEP_HAS_AVX512_KERNEL 1
-#define LINESWEEP_AVX512_TARGET \
-  __attribute__((target("avx2,avx512f,avx512bw,avx512vbmi2,bmi,bmi2,popcnt")))
-#define LINESWEEP_AVX512_INLINE LINESWEEP_AVX512_TARGET inline
+#define LINESWEEP_AVX512_INLINE LINESWEEP_TARGET(LINESWEEP_AVX512_FEATURES) inline
 #include <immintrin.h>
 
 #include <bit>
@@ -66,4 +67,6 @@ struct Avx512Lanes {
 };
 
 using Avx512Kernel = ChunkKernel<Avx512Lanes>;
+#else
+using Avx512Kernel = AbsentKernel;
 #endif

@@ -6,7 +6,6 @@
 #include "text/chunk_kernel.h"
 
 #if defined(__SSE2__)
-#define LINESWEEP_HAS_SSE2_KERNEL 1
 #include <emmintrin.h>
 
 struct Sse2Lanes {
@@ -65,4 +64,6 @@ struct Sse2Lanes {
 };
 
 using Sse2Kernel = ChunkKernel<Sse2Lanes>;
+#else
+using Sse2Kernel = AbsentKernel;
 #endif

@@ -1,13 +1,12 @@
 // The routines of each level of the byte kernels, each sweep written once as a template
-// over the kernel and built here for every level; the AVX2 and AVX-512 ones in functions
-// built for their targets, which only a processor that has them is given.
+// over the kernel and built here for every level the build has, in functions built for
+// the level's target (text/at_level.h), which only a processor that has it is given.
 
 #include "text/level_routines.h"
 
-#include "text/kernel_avx2.h"
-#include "text/kernel_avx512.h"
-#include "text/kernel_scalar.h"
-#include "text/kernel_sse2.h"
+#include <cstddef>
+
+#include "text/at_level.h"
 #include "text/sweep_compacted.h"
 #include "text/sweep_lines.h"
 #include "text/sweep_trimmed.h"
@@ -109,9 +108,9 @@ template <class Kernel>
                        softHyphen);
 }
 
-// Each level's routines, as plain functions so that the table can point at them. Target
-// is empty, or for the wide kernels the target their functions are built for, so that
-// the kernel's instructions may be inlined into them.
+// Each level's routines, as plain functions so that the table can point at them, built
+// for the level's target (Target: the attribute, or nothing), so that the kernel's
+// instructions may be inlined into them.
 #define LEVEL_ROUTINES(Name, Kernel, Target)                                              \
   struct Name {                                                                           \
     template <bool Blanks, SweepKind Kind>                                                \
@@ -150,35 +149,18 @@ constexpr LevelRoutines tableOf() {
       &R::survey};
 }
 
-// Each level the build has, named once: its routines and their table.
-#define LEVEL_TABLE(Name, Kernel, Target)      \
-  LEVEL_ROUTINES(Name##Level, Kernel, Target); \
-  const LevelRoutines Name##Table = tableOf<Name##Level>()
+// Every level's routines and table, in the order of the levels. (Plain functions in a
+// record a level, not AtLevel's templates: the compiler inlines the largest sweeps a
+// little differently into those.)
+#define LINESWEEP_LEVEL_ROUTINES(Name, Kernel, name, ...) \
+  LEVEL_ROUTINES(Name##Level, KernelAt<SimdLevel::Name>, LINESWEEP_TARGET(__VA_ARGS__));
+LINESWEEP_SIMD_LEVELS(LINESWEEP_LEVEL_ROUTINES)
+#undef LINESWEEP_LEVEL_ROUTINES
 
-LEVEL_TABLE(Scalar, ScalarKernel, );
-#if defined(LINESWEEP_HAS_SSE2_KERNEL)
-LEVEL_TABLE(Sse2, Sse2Kernel, );
-#endif
-#if defined(LINESWEEP_HAS_AVX2_KERNEL)
-LEVEL_TABLE(Avx2, Avx2Kernel, LINESWEEP_AVX2_TARGET);
-#endif
-#if defined(LINESWEEP_HAS_AVX512_KERNEL)
-LEVEL_TABLE(Avx512, Avx512Kernel, LINESWEEP_AVX512_TARGET);
-#endif
+#define LINESWEEP_LEVEL_TABLE(Name, ...) tableOf<Name##Level>(),
+constexpr LevelRoutines Tables[] = {LINESWEEP_SIMD_LEVELS(LINESWEEP_LEVEL_TABLE)};
+#undef LINESWEEP_LEVEL_TABLE
 
 }  // namespace
 
-const LevelRoutines& levelRoutines() {
-  switch (activeSimdLevel()) {
-#if defined(LINESWEEP_HAS_AVX512_KERNEL)
-    case SimdLevel::Avx512: return Avx512Table;
-#endif
-#if defined(LINESWEEP_HAS_AVX2_KERNEL)
-    case SimdLevel::Avx2: return Avx2Table;
-#endif
-#if defined(LINESWEEP_HAS_SSE2_KERNEL)
-    case SimdLevel::Sse2: return Sse2Table;
-#endif
-    default: return ScalarTable;
-  }
-}
+const LevelRoutines& levelRoutines() { return Tables[static_cast<size_t>(activeSimdLevel())]; }

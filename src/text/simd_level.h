@@ -7,22 +7,23 @@
 #include <string_view>
 #include <vector>
 
-// The wide levels (AVX2, AVX-512) are built where the compiler can target them.
-#if (defined(__x86_64__) || defined(__i386__)) && (defined(__GNUC__) || defined(__clang__))
-#define LINESWEEP_WIDE_LEVELS 1
-#endif
+#include "text/level_list.h"
 
-enum class SimdLevel { Scalar, Sse2, Avx2, Avx512 };
+#define LINESWEEP_LEVEL_ENUM(Level, ...) Level,
+enum class SimdLevel { LINESWEEP_SIMD_LEVELS(LINESWEEP_LEVEL_ENUM) };
+#undef LINESWEEP_LEVEL_ENUM
 
 // Every level, plainest first.
-inline constexpr SimdLevel AllSimdLevels[] = {SimdLevel::Scalar, SimdLevel::Sse2, SimdLevel::Avx2,
-                                              SimdLevel::Avx512};
+#define LINESWEEP_LEVEL_VALUE(Level, ...) SimdLevel::Level,
+inline constexpr SimdLevel AllSimdLevels[] = {LINESWEEP_SIMD_LEVELS(LINESWEEP_LEVEL_VALUE)};
+#undef LINESWEEP_LEVEL_VALUE
 
-// "scalar", "sse2", "avx2", "avx512".
+// The level's name in LINESWEEP_SIMD and --version ("scalar", "avx2").
 std::string_view simdLevelName(SimdLevel level);
 std::optional<SimdLevel> simdLevelNamed(std::string_view name);
 
-// True when this processor can run level (scalar always).
+// True when this build has level and the processor has what its target needs (the
+// plainest level always).
 bool processorHas(SimdLevel level);
 
 // The best level the processor has.

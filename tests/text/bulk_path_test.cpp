@@ -9,14 +9,11 @@
 #include <string>
 #include <vector>
 
+#include "call_at_level.h"
 #include "line_calls.h"
 #include "simd_levels.h"
 #include "text/bulk_limits.h"
 #include "text/chunk_kernel.h"
-#include "text/kernel_avx2.h"
-#include "text/kernel_avx512.h"
-#include "text/kernel_scalar.h"
-#include "text/kernel_sse2.h"
 #include "text/level_routines.h"
 #include "text/sweep_common.h"
 #include "text/unjustify.h"
@@ -452,6 +449,15 @@ struct ProgressLog {
   }
 };
 
+// Whether the kernel packs a chunk in one instruction (its trim-only setting then takes
+// the compacting sweep).
+struct PacksAtOnce {
+  template <class Kernel>
+  [[gnu::always_inline]] static bool run() {
+    return Kernel::PacksAtOnce;
+  }
+};
+
 // The hook hears the count at least every LatestEvery lines or so (a chunk's lines are
 // counted together) and the final count last.
 TEST_P(BulkPath, ProgressHearsTheLatestCount) {
@@ -463,7 +469,7 @@ TEST_P(BulkPath, ProgressHearsTheLatestCount) {
   // first: batches of chunks that end no line tell nothing.
   const std::string nulsFirst = std::string(20000, '\0') + lines;
   constexpr int64_t BatchLines = BatchChunks * Chunk / 2;
-  const int64_t trimSlack = GetParam() == SimdLevel::Avx512 ? BatchLines : 64;
+  const int64_t trimSlack = callAtLevel<PacksAtOnce>(GetParam()) ? BatchLines : 64;
   struct Row {
     const std::string& input;
     const char* switches;
@@ -504,49 +510,27 @@ struct LevelMasks {
   uint64_t trailing = 0;  // the runs of blanks that a CR follows (keep's bit 63: past the chunk)
 };
 
-template <class Kernel>
-void masksWith(const char* at, unsigned char mark, unsigned char keepBits, uint64_t keep,
-               LevelMasks& masks) {
-  masks.justify = Kernel::template justifyMasks<true>(at, mark, keepBits);
-  masks.packedCount = Kernel::compact(masks.packed, at, keep, keepBits);
-  masks.lines = Kernel::template lineMasks<false>(at, mark, keepBits);
-  masks.blankLines = Kernel::template lineMasks<true>(at, mark, keepBits);
-  masks.spaces = Kernel::spaceMasks(at, keepBits);
-  masks.copied = Kernel::copyMasked(masks.copy, at, keepBits);
-  masks.high = Kernel::highBytes(at);
-  const ChunkMasks& blank = masks.blankLines;
-  masks.trailing =
-      Kernel::trailingRuns(blank.trimmed & ~(blank.cr | blank.lf), blank.cr, keep >> 63);
-}
-
-#if defined(LINESWEEP_HAS_AVX2_KERNEL)
-LINESWEEP_AVX2_TARGET void masksAvx2(const char* at, unsigned char mark, unsigned char keepBits,
-                                     uint64_t keep, LevelMasks& masks) {
-  masksWith<Avx2Kernel>(at, mark, keepBits, keep, masks);
-}
-#endif
-#if defined(LINESWEEP_HAS_AVX512_KERNEL)
-LINESWEEP_AVX512_TARGET void masksAvx512(const char* at, unsigned char mark, unsigned char keepBits,
+struct MasksOf {
+  template <class Kernel>
+  [[gnu::always_inline]] static void run(const char* at, unsigned char mark, unsigned char keepBits,
                                          uint64_t keep, LevelMasks& masks) {
-  masksWith<Avx512Kernel>(at, mark, keepBits, keep, masks);
-}
-#endif
+    masks.justify = Kernel::template justifyMasks<true>(at, mark, keepBits);
+    masks.packedCount = Kernel::compact(masks.packed, at, keep, keepBits);
+    masks.lines = Kernel::template lineMasks<false>(at, mark, keepBits);
+    masks.blankLines = Kernel::template lineMasks<true>(at, mark, keepBits);
+    masks.spaces = Kernel::spaceMasks(at, keepBits);
+    masks.copied = Kernel::copyMasked(masks.copy, at, keepBits);
+    masks.high = Kernel::highBytes(at);
+    const ChunkMasks& blank = masks.blankLines;
+    masks.trailing =
+        Kernel::trailingRuns(blank.trimmed & ~(blank.cr | blank.lf), blank.cr, keep >> 63);
+  }
+};
 
 LevelMasks masksAt(SimdLevel level, const char* at, unsigned char mark, unsigned char keepBits,
                    uint64_t keep) {
   LevelMasks masks;
-  switch (level) {
-#if defined(LINESWEEP_HAS_AVX512_KERNEL)
-    case SimdLevel::Avx512: masksAvx512(at, mark, keepBits, keep, masks); break;
-#endif
-#if defined(LINESWEEP_HAS_AVX2_KERNEL)
-    case SimdLevel::Avx2: masksAvx2(at, mark, keepBits, keep, masks); break;
-#endif
-#if defined(LINESWEEP_HAS_SSE2_KERNEL)
-    case SimdLevel::Sse2: masksWith<Sse2Kernel>(at, mark, keepBits, keep, masks); break;
-#endif
-    default: masksWith<ScalarKernel>(at, mark, keepBits, keep, masks); break;
-  }
+  callAtLevel<MasksOf>(level, at, mark, keepBits, keep, masks);
   return masks;
 }
 

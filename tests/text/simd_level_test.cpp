@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <optional>
+#include <string_view>
+
+#include "text/at_level.h"
 
 namespace {
 
@@ -43,15 +47,42 @@ TEST(SimdLevel, NamesAndAvailableLevels) {
 
 #if defined(LINESWEEP_WIDE_LEVELS)
 // The levels are read from the C library's record of the processor; the compiler's own
-// test, which asks the processor itself, gives the same answer for each.
+// test, which asks the processor itself, gives the same answer for each: a level the
+// build has, whose target's features the processor all has.
 TEST(SimdLevel, TheProcessorsLevelsAsTheCompilerTellsThem) {
   __builtin_cpu_init();
-  const bool avx2 = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("bmi") &&
-                    __builtin_cpu_supports("bmi2") && __builtin_cpu_supports("popcnt");
-  const bool avx512 = avx2 && __builtin_cpu_supports("avx512f") &&
-                      __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512vbmi2");
-  EXPECT_EQ(processorHas(SimdLevel::Avx2), avx2);
-  EXPECT_EQ(processorHas(SimdLevel::Avx512), avx512);
+  struct Feature {
+    std::string_view name;
+    bool present;
+  };
+#define LINESWEEP_FEATURE(compiler, library) \
+  Feature{compiler, __builtin_cpu_supports(compiler) != 0},
+  const Feature features[] = {LINESWEEP_CPU_FEATURES(LINESWEEP_FEATURE)};
+#undef LINESWEEP_FEATURE
+  auto present = [&](std::string_view name) {
+    for (const Feature& feature : features)
+      if (feature.name == name) return feature.present;
+    ADD_FAILURE() << "a target names " << name << ", which the table of features lacks";
+    return false;
+  };
+  struct Level {
+    SimdLevel level;
+    bool built;
+    std::string_view target;
+  };
+#define LINESWEEP_LEVEL(Level, Kernel, name, ...) \
+  {SimdLevel::Level, AtLevel<SimdLevel::Level>::built, "" __VA_ARGS__},
+  const Level levels[] = {LINESWEEP_SIMD_LEVELS(LINESWEEP_LEVEL)};
+#undef LINESWEEP_LEVEL
+  for (const Level& level : levels) {
+    bool expected = level.built;
+    for (std::string_view rest = level.target; expected && !rest.empty();) {
+      const size_t comma = rest.find(',');
+      expected = present(rest.substr(0, comma));
+      rest = comma == std::string_view::npos ? std::string_view() : rest.substr(comma + 1);
+    }
+    EXPECT_EQ(processorHas(level.level), expected) << simdLevelName(level.level);
+  }
 }
 #endif
 
