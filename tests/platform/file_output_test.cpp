@@ -169,7 +169,9 @@ TEST_F(OutputAsideTest, ANewOutputsCopyIsOneDescriptorClosedOnceItIsPlacedOrRemo
       abandonOutput(aside);
     EXPECT_EQ(entriesIn("/proc/self/fd"), openBefore) << placed;
     EXPECT_EQ(std::filesystem::exists(tree.path("OUT.TX@")), placed);
-    if (placed) EXPECT_EQ(tree.read("OUT.TX@"), "new\r\n");
+    if (placed) {
+      EXPECT_EQ(tree.read("OUT.TX@"), "new\r\n");
+    }
   }
 }
 
@@ -514,7 +516,9 @@ TEST_F(OutputAsideTest, AnUnnamedCopyIsLinkedInByItsDescriptorOrThroughProc) {
       EXPECT_EQ(entriesIn(tree.root), 2u) << "no copy is left: " << links;
     }
     EXPECT_NE(listings.descriptorLinks, -1) << "learnt once a run";
-    if (links != -1) EXPECT_EQ(listings.descriptorLinks, links);
+    if (links != -1) {
+      EXPECT_EQ(listings.descriptorLinks, links);
+    }
   }
 }
 
