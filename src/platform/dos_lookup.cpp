@@ -99,14 +99,6 @@ const NamesByLetters* listingOf(DirectoryListings& listings, const std::string& 
   return &listings.byFolder.emplace(key, std::move(names)).first->second;
 }
 
-// The size below which a folder holds a few names. A disk's file system gives a
-// folder whole blocks (ext4 4096 bytes for none to some 250 names, and reads them at
-// some 0.2 us a name, more past some 25 names than a name's spellings and the copies'
-// slots cost to look up): there the size tells nothing and the spellings are looked up. tmpfs
-// counts some 20 bytes a name, btrfs twice their letters, xfs keeps a few inside the folder's
-// inode; tmpfs reads a name in some 0.07 us and looks a missing one up in some 1.6.
-constexpr off_t SmallFolderBytes = 4096;
-
 // Every other way of writing `component` with its ASCII letters in either case, in
 // byte order; nullopt when there would be more than `most`.
 std::optional<std::vector<std::string>> spellingsOf(const std::string& component,
@@ -143,11 +135,6 @@ std::optional<std::string> probeLookUp(DirectoryListings& listings, const std::s
   if (budget == listings.probeBudget.end()) {
     struct stat folder;
     if (stat(key.empty() ? "." : key.c_str(), &folder) != 0 || !S_ISDIR(folder.st_mode))
-      return std::nullopt;
-    // A folder of a few names is read at once: its listing costs less than the
-    // spellings, and answers the sweep of leftover copies there too. One that cannot
-    // be read (write and search rights only) is still looked up by its spellings.
-    if (folder.st_size < SmallFolderBytes && listingOf(listings, directory) != nullptr)
       return std::nullopt;
     // A directory's size gives a rough count of its entries: some 32 bytes each.
     budget = listings.probeBudget.emplace(key, static_cast<std::size_t>(folder.st_size) / 32).first;

@@ -1056,10 +1056,11 @@ TEST(DirectoryListingsTest, AFolderTheRunMadeKnowsItsNamesWithoutLooking) {
   EXPECT_EQ(tree.read("made/LATE.TX@"), "made by another program");
 }
 
-// A one-file run in a folder of a few names reads it once, and that listing answers the
-// output's look-up in every spelling and the sweep of leftover copies; past that size
-// the same run looks up the name's spellings and the copies' slots instead, with the
-// same answers. On a tmpfs, whose folder sizes count their names.
+// A one-file run in a folder of a few names reads it once (fewer names than the
+// output's spellings), and that listing answers the output's look-up in every spelling
+// and the sweep of leftover copies; past that size the same run looks up the name's
+// spellings and the copies' slots instead, with the same answers. On a tmpfs, whose
+// folder sizes count their names.
 TEST(DirectoryListingsTest, AFolderOfAFewNamesIsListedOnceForTheLookUpAndTheSweep) {
   struct statfs kind {};
   ASSERT_EQ(statfs("/dev/shm", &kind), 0) << "the test needs /dev/shm";
