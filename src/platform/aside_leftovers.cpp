@@ -47,10 +47,15 @@ std::string asideNameIn(const std::string& directory, unsigned value) {
 
 namespace {
 
-// `directory` ("" or "." for the current one) open for the look-ups of its copies.
+// `directory` open for the look-ups of its copies: the current one ("" or ".") needs
+// no descriptor of its own.
 int openFolder(const std::string& directory) {
-  return ::open(directory.empty() ? "." : directory.c_str(),
-                O_RDONLY | O_DIRECTORY | O_NOCTTY | O_CLOEXEC);
+  if (directory.empty() || directory == ".") return AT_FDCWD;
+  return ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_NOCTTY | O_CLOEXEC);
+}
+
+void closeFolder(int folder) {
+  if (folder != AT_FDCWD) ::close(folder);
 }
 
 // Removes the copy `name` of the folder open as `folder` when no process holds it.
@@ -121,7 +126,7 @@ int sweepSpareFolder(int folder, bool listed) {
 
 int removeLeftoverAsides(const std::string& directory) {
   const int folder = openFolder(directory);
-  if (folder < 0) return 0;
+  if (folder < 0 && folder != AT_FDCWD) return 0;
   int removed = 0;
   struct stat entry {};
   for (unsigned slot = 0; slot < AsideSlots; ++slot) {
@@ -132,7 +137,7 @@ int removeLeftoverAsides(const std::string& directory) {
       ++removed;
   }
   removed += sweepSpareFolder(folder, false);
-  ::close(folder);
+  closeFolder(folder);
   return removed;
 }
 
@@ -145,11 +150,11 @@ int removeLeftoverAsides(const std::string& directory, const std::vector<std::st
       }))
     return 0;
   const int folder = openFolder(directory);
-  if (folder < 0) return 0;
+  if (folder < 0 && folder != AT_FDCWD) return 0;
   int removed = 0;
   for (const std::string& name : names)
     if (isAsideName(name.c_str()) && removeIfLeftover(folder, name.c_str())) ++removed;
   removed += sweepSpareFolder(folder, true);
-  ::close(folder);
+  closeFolder(folder);
   return removed;
 }

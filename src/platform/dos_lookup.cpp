@@ -134,7 +134,8 @@ std::optional<std::string> probeLookUp(DirectoryListings& listings, const std::s
   auto budget = listings.probeBudget.find(key);
   if (budget == listings.probeBudget.end()) {
     struct stat folder;
-    if (stat(key.empty() ? "." : key.c_str(), &folder) != 0) return std::nullopt;
+    if (stat(key.empty() ? "." : key.c_str(), &folder) != 0 || !S_ISDIR(folder.st_mode))
+      return std::nullopt;
     // A directory's size gives a rough count of its entries: some 32 bytes each.
     budget = listings.probeBudget.emplace(key, static_cast<std::size_t>(folder.st_size) / 32).first;
   }
@@ -217,6 +218,11 @@ std::string listingKey(std::string directory) {
 
 void noteMadeFolder(DirectoryListings& listings, const std::string& directory) {
   listings.byFolder.emplace(listingKey(directory), NamesByLetters{});
+}
+
+bool knownFolder(const DirectoryListings& listings, const std::string& directory) {
+  const std::string key = listingKey(directory);
+  return listings.byFolder.count(key) != 0 || listings.probeBudget.count(key) != 0;
 }
 
 bool hasDrivePrefix(const std::string& dosName) { return dosName.size() >= 2 && dosName[1] == ':'; }

@@ -50,7 +50,7 @@ struct DirectoryListings {
   // (-1 until then), as no thread of a run changes it.
   int umaskBits = -1;
   // Whether /proc names the run's open files, so that an unnamed copy can be linked
-  // in by its descriptor: -1 until asked, once a run.
+  // in through it: -1 until a link needs it, once a run.
   int procFdLinks = -1;
   // The folders whose file system makes no unnamed files: their copies are named.
   std::unordered_set<std::string> namedCopiesOnly;
@@ -117,6 +117,10 @@ void noteCreatedName(DirectoryListings& listings, const std::string& path);
 // name another program makes there meanwhile is still never replaced unasked: a new
 // output goes in only while its name is free.
 void noteMadeFolder(DirectoryListings& listings, const std::string& directory);
+
+// The run has listed `directory`, made it, or looked names up in it by their
+// spellings: it was a folder then.
+bool knownFolder(const DirectoryListings& listings, const std::string& directory);
 
 // True when the name starts with a drive prefix such as "C:".
 bool hasDrivePrefix(const std::string& dosName);

@@ -42,8 +42,11 @@ unsigned nextAsideValue() {
 void sweepOnce(const std::string& directory, const std::string& shownName,
                DirectoryListings* listings) {
   if (listings != nullptr && listings->swept.count(directory) != 0) return;
+  // A folder the run's look-ups met is one; a folder gone since is met by the copy's
+  // creation, which tells the same.
   struct stat directoryInfo {};
-  if (stat(directory.c_str(), &directoryInfo) != 0 || !S_ISDIR(directoryInfo.st_mode))
+  if ((listings == nullptr || !knownFolder(*listings, directory)) &&
+      (stat(directory.c_str(), &directoryInfo) != 0 || !S_ISDIR(directoryInfo.st_mode)))
     throw pathNotFoundError("creating", shownName);
   if (listings != nullptr) listings->swept.insert(directory);
   // The run's listing of the folder, where it has one, is read for every copy that
@@ -171,10 +174,25 @@ int linkUnnamed(int fd, const std::string& target, DirectoryListings* listings) 
     // known to work, is the answer.
     if (errno == EEXIST || byDescriptor == 1) return errno;
   }
+  if (listings != nullptr && listings->procFdLinks == 0) return EOPNOTSUPP;
   char source[40];
   std::snprintf(source, sizeof source, "/proc/self/fd/%d", fd);
-  if (linkat(AT_FDCWD, source, folder, to, AT_SYMLINK_FOLLOW) != 0) return errno;
-  if (listings != nullptr) listings->descriptorLinks = 0;
+  if (linkat(AT_FDCWD, source, folder, to, AT_SYMLINK_FOLLOW) != 0) {
+    const int err = errno;
+    // Asked only here, where it is needed: without /proc the copy cannot be linked at
+    // all, which its caller takes as a file system without links (the copy is named
+    // by copying), and the run's later copies are named from the start.
+    if (err != ENOENT || access("/proc/self/fd", X_OK) == 0) return err;
+    if (listings != nullptr) {
+      listings->procFdLinks = 0;
+      listings->outputFolder.unnamedCopies = false;
+    }
+    return EOPNOTSUPP;
+  }
+  if (listings != nullptr) {
+    listings->descriptorLinks = 0;
+    listings->procFdLinks = 1;
+  }
   return 0;
 }
 
@@ -216,17 +234,13 @@ bool closeTellsNothing(const std::string& directory) {
   }
 }
 
-// Unnamed copies can be made in `directory` and linked in: /proc names the process's
-// files (asked once a run), the folder's file system reports nothing at a close, and
-// it has not refused an unnamed file.
+// Unnamed copies can be made in `directory` and linked in: the folder's file system
+// reports nothing at a close, it has not refused an unnamed file, and the run has not
+// found its copies unlinkable (no link by descriptor, no /proc: see linkUnnamed).
 bool unnamedCopiesIn(const std::string& directory, DirectoryListings* listings) {
   if (listings != nullptr && listings->namedCopiesOnly.count(directory) != 0) return false;
-  int links = listings != nullptr ? listings->procFdLinks : -1;
-  if (links < 0) {
-    links = access("/proc/self/fd", X_OK) == 0 ? 1 : 0;
-    if (listings != nullptr) listings->procFdLinks = links;
-  }
-  if (links != 1) return false;
+  if (listings != nullptr && listings->procFdLinks == 0 && listings->descriptorLinks != 1)
+    return false;
   if (closeTellsNothing(directory)) return true;
   if (listings != nullptr) listings->namedCopiesOnly.insert(directory);
   return false;

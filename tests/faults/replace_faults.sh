@@ -928,7 +928,53 @@ case_copy_by_file_system() {
   done
 }
 
+# A one-file run, as `find -exec` makes one a file, in a folder of a few names (a tmpfs
+# folder, which is read once for the output's look-up and the sweep), in the same folder
+# grown past that size, and on the disk (where the spellings and the copies' slots are
+# looked up): an output in another spelling is that file, kept on N and replaced under
+# its own name on Y; the run that writes there removes a killed run's copy and leaves
+# the copy a running process holds.
+case_one_file_by_folder_size() {
+  local top=$SCRATCH/one-file where dir held i
+  mkdir -p "$top"
+  mount_tmpfs "$top/tmpfs" 4m 0755 || return
+  for where in "a few names on a tmpfs" "grown past the listed size" "on the disk"; do
+    begin_case "one file: $where"
+    case $where in
+      a*) dir=$top/tmpfs/few ;;
+      grown*) dir=$top/tmpfs/grown ;;
+      *) dir=$(fresh one-file-disk) ;;
+    esac
+    mkdir -p "$dir"
+    if [ "$where" = "grown past the listed size" ]; then
+      for ((i = 0; i < 400; i++)); do : >"$dir/other-$i.dat"; done
+    fi
+    printf 'one   \r\n' >"$dir/A.TXT"
+    printf 'older\r\n' >"$dir/a.tX@"
+    printf 'partial' >"$dir/.linesweep-30000000"
+    printf 'in progress' >"$dir/.linesweep-10000000"
+    flock "$dir/.linesweep-10000000" sleep 60 &
+    held=$!
+    while flock -n "$dir/.linesweep-10000000" true; do sleep 0.01; done
+    (cd "$dir" && "$BIN" A.TXT <<<n >"$dir.out" 2>&1)
+    expect_eq "exit code on N" "$?" 0
+    expect_eq "kept on N" "$(cat "$dir/a.tX@")" $'older\r'
+    (cd "$dir" && "$BIN" A.TXT < <(yes) >"$dir.out" 2>&1)
+    expect_eq "exit code on Y" "$?" 0
+    expect_eq "replaced on Y" "$(cat "$dir/a.tX@")" $'one\r'
+    [ -e "$dir/A.TX@" ] && fail "a second output beside a.tX@"
+    # The run that wrote there swept the folder.
+    [ -e "$dir/.linesweep-30000000" ] && fail "the killed run's copy is left"
+    [ -e "$dir/.linesweep-10000000" ] || fail "the copy a running process holds was removed"
+    kill "$held" 2>/dev/null
+    wait "$held" 2>/dev/null
+    rm -f "$dir/.linesweep-10000000"
+    expect_no_aside "$where" "$dir"
+  done
+}
+
 run_chosen_cases
+case_one_file_by_folder_size
 case_copy_by_file_system
 case_links
 case_failed_replacement

@@ -6,8 +6,13 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <linux/magic.h>
+#include <sched.h>
 #include <sys/file.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/vfs.h>
+#include <sys/wait.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
@@ -522,6 +527,55 @@ TEST_F(OutputAsideTest, AnUnnamedCopyIsLinkedInByItsDescriptorOrThroughProc) {
   }
 }
 
+// Without /proc (a container, a chroot) and without links by descriptor (which older
+// kernels keep to a privilege), an unnamed copy cannot be linked in: it is named by
+// copying, and the run's later copies are named from the start. Root hides /proc in a
+// mount namespace of a child of its own.
+TEST_F(OutputAsideTest, WithoutProcAnUnnamedCopyIsNamedByCopying) {
+  ASSERT_EQ(geteuid(), 0u) << "hiding /proc needs root";
+  const std::string root = tree.root;
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    if (unshare(CLONE_NEWNS) != 0 ||
+        mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+        mount("none", "/proc", "tmpfs", 0, nullptr) != 0 || access("/proc/self/fd", F_OK) == 0)
+      _exit(10);
+    DirectoryListings listings;
+    listings.descriptorLinks = 0;  // refused, as to a user without the privilege
+    int step = 11;
+    for (const char* name : {"ONE.TX@", "TWO.TX@", "TAKEN.TX@"}) {
+      const std::string path = root + "/" + name;
+      const bool taken = std::string(name) == "TAKEN.TX@";
+      OutputAside aside;
+      FileHandle in = openForReading(root + "/IN.TXT");
+      FileHandle out = createOutputAside(path, in, aside, OutputPlacement::New, name, &listings);
+      // Only the first copy is unnamed: the run learns at its link that /proc is missing.
+      if (aside.unnamed != (step == 11)) _exit(step);
+      if (writeBytes(out, "mine\r\n", 6) != 6) _exit(step + 1);
+      closeWrittenFile(out);
+      closeFile(in);
+      if (taken) std::ofstream(path) << "theirs";
+      const SettleResult settled = settleOutput(aside);
+      if (settled != (taken ? SettleResult::NameTaken : SettleResult::Placed)) _exit(step + 2);
+      abandonOutput(aside);
+      std::ifstream placed(path);
+      const std::string text((std::istreambuf_iterator<char>(placed)), {});
+      if (text != (taken ? "theirs" : "mine\r\n")) _exit(step + 3);
+      if (listings.procFdLinks != 0) _exit(step + 4);
+      step += 10;
+    }
+    _exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "the step that failed (10: /proc could not be hidden)";
+  EXPECT_EQ(tree.read("ONE.TX@"), "mine\r\n");
+  EXPECT_EQ(tree.read("TWO.TX@"), "mine\r\n");
+  EXPECT_EQ(entriesIn(tree.root), 4u) << "no copy is left";
+}
+
 TEST_F(OutputAsideTest, AnotherUserKeepsTheGroupOnlyWhereTheUserBelongsToIt) {
   // The folder is the other user's to write in; the old output is root's, group 4
   // (adm), writable by that group.
@@ -1004,6 +1058,55 @@ TEST(DirectoryListingsTest, AFolderTheRunMadeKnowsItsNamesWithoutLooking) {
   abandonOutput(aside);
   closeFile(input);
   EXPECT_EQ(tree.read("made/LATE.TX@"), "made by another program");
+}
+
+// A one-file run in a folder of a few names reads it once (fewer names than the
+// output's spellings), and that listing answers the output's look-up in every spelling
+// and the sweep of leftover copies; past that size the same run looks up the name's
+// spellings and the copies' slots instead, with the same answers. On a tmpfs, whose
+// folder sizes count their names.
+TEST(DirectoryListingsTest, AFolderOfAFewNamesIsListedOnceForTheLookUpAndTheSweep) {
+  struct statfs kind {};
+  ASSERT_EQ(statfs("/dev/shm", &kind), 0) << "the test needs /dev/shm";
+  ASSERT_EQ(static_cast<unsigned long>(kind.f_type), TMPFS_MAGIC) << "/dev/shm is no tmpfs";
+  struct Case {
+    const char* label;
+    int others;   // names beside the test's own
+    bool listed;  // the run lists the folder rather than trying spellings
+  } cases[] = {
+      {"a few names", 2, true},
+      {"grown past the size that is listed", 400, false},
+  };
+  for (const Case& c : cases) {
+    TempTree tree("/dev/shm");
+    tree.write("IN.TXT", "input\r\n");
+    tree.write("a.tX@", "an output in another spelling");
+    tree.write(".linesweep-30000000", "a killed run's copy");
+    tree.write(".linesweep-10000000", "a copy a running process holds");
+    const int held = open(tree.path(".linesweep-10000000").c_str(), O_RDONLY);
+    ASSERT_EQ(flock(held, LOCK_EX), 0);
+    for (int i = 0; i < c.others; ++i) tree.write("other-" + std::to_string(i) + ".dat", "");
+    DirectoryListings listings;
+    const DosLookup existing = lookUpInFolder(tree.root, "A.TX@", &listings);
+    EXPECT_EQ(existing.path, tree.path("a.tX@")) << c.label;
+    EXPECT_TRUE(nameTaken(existing)) << c.label;
+    const DosLookup fresh = lookUpInFolder(tree.root, "NEW.TX@", &listings);
+    EXPECT_FALSE(nameTaken(fresh)) << c.label;
+    EXPECT_EQ(listings.byFolder.count(tree.root) != 0, c.listed) << c.label;
+    FileHandle input = openForReading(tree.path("IN.TXT"));
+    OutputAside aside;
+    FileHandle out =
+        createOutputAside(fresh.path, input, aside, OutputPlacement::New, "NEW.TX@", &listings);
+    EXPECT_FALSE(std::filesystem::exists(tree.path(".linesweep-30000000"))) << c.label;
+    EXPECT_TRUE(std::filesystem::exists(tree.path(".linesweep-10000000"))) << c.label;
+    writeAll(out, "converted\r\n");
+    closeWrittenFile(out);
+    EXPECT_EQ(settleOutput(aside), SettleResult::Placed) << c.label;
+    closeFile(input);
+    close(held);
+    EXPECT_EQ(tree.read("NEW.TX@"), "converted\r\n") << c.label;
+    EXPECT_EQ(tree.read("a.tX@"), "an output in another spelling") << c.label;
+  }
 }
 
 TEST(DirectoryListingsTest, ListedOnceAndTheRunsOwnNamesKnown) {

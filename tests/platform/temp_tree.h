@@ -14,9 +14,14 @@
 struct TempTree {
   std::string root;
 
-  TempTree() {
-    const char* base = std::getenv("TMPDIR");
-    std::string pattern = std::string(base && *base ? base : "/tmp") + "/linesweep-files-XXXXXX";
+  TempTree()
+      : TempTree(std::getenv("TMPDIR") != nullptr && *std::getenv("TMPDIR") != '\0'
+                     ? std::getenv("TMPDIR")
+                     : "/tmp") {}
+
+  // In the folder `base`: a file system of a kind a test needs.
+  explicit TempTree(const std::string& base) {
+    std::string pattern = base + "/linesweep-files-XXXXXX";
     if (mkdtemp(pattern.data()) == nullptr) ADD_FAILURE() << "mkdtemp failed for " << pattern;
     root = pattern;
   }
