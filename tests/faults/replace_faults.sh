@@ -561,6 +561,27 @@ case_kept_attributes() {
   expect_eq "mode after" "$(stat -c %a "$dir/BIG.TX@")" 664
 }
 
+# caught_midway DIR OUTPUT ANSWER: the program converting DIR/BIG.TXT, stopped midway
+# (its pid in CAUGHT_PID), with no BIG.TX@ before it (OUTPUT new) or one holding "old"
+# (OUTPUT old), standard input answering Y (ANSWER yes) or nothing. On a busy machine
+# the conversion can end before it is caught: up to three tries.
+caught_midway() {
+  local dir=$1 try
+  for try in 1 2 3; do
+    rm -f "$dir/BIG.TX@"
+    [ "$2" = old ] && printf 'old\r\n' >"$dir/BIG.TX@"
+    if [ "$3" = yes ]; then
+      (cd "$dir" && exec "$BIN" BIG.TXT < <(yes) >/dev/null 2>&1) &
+    else
+      (cd "$dir" && exec "$BIN" BIG.TXT </dev/null >/dev/null 2>&1) &
+    fi
+    CAUGHT_PID=$!
+    wait_midway "$CAUGHT_PID" "$dir/BIG.TX@" 999999999 && return 0
+    wait "$CAUGHT_PID" 2>/dev/null
+  done
+  return 1
+}
+
 # After SIGKILL a new output's copy, which has no name, leaves nothing at all. A
 # replaced output's copy has a hidden name (it is renamed over the old file): the kill
 # leaves it, and the next run writing in that folder removes it, but never the copy of
@@ -571,9 +592,8 @@ case_killed_leftover() {
   big_text "$dir/BIG.TXT"
   printf 'small  \r\n' >"$dir/S.TXT"
   begin_case "kill -9 on a new output leaves nothing"
-  (cd "$dir" && exec "$BIN" BIG.TXT </dev/null >/dev/null 2>&1) &
-  pid=$!
-  if wait_midway "$pid" "$dir/BIG.TX@" 999999999; then
+  if caught_midway "$dir" new no; then
+    pid=$CAUGHT_PID
     kill -KILL "$pid"
     kill -CONT "$pid" 2>/dev/null
     wait "$pid" 2>/dev/null
@@ -583,10 +603,8 @@ case_killed_leftover() {
   fi
 
   begin_case "kill -9 on a replaced output, then a second run"
-  printf 'old\r\n' >"$dir/BIG.TX@"
-  (cd "$dir" && exec "$BIN" BIG.TXT < <(yes) >/dev/null 2>&1) &
-  pid=$!
-  if wait_midway "$pid" "$dir/BIG.TX@" 999999999; then
+  if caught_midway "$dir" old yes; then
+    pid=$CAUGHT_PID
     kill -KILL "$pid"
     kill -CONT "$pid" 2>/dev/null
     wait "$pid" 2>/dev/null
@@ -601,9 +619,8 @@ case_killed_leftover() {
 
   begin_case "the copy of a run still going is left alone"
   rm -f "$dir/S.TX@"
-  (cd "$dir" && exec "$BIN" BIG.TXT < <(yes) >/dev/null 2>&1) &
-  pid=$!
-  if wait_midway "$pid" "$dir/BIG.TX@" 999999999; then
+  if caught_midway "$dir" old yes; then
+    pid=$CAUGHT_PID
     local copy
     copy=$(aside_of "$dir/BIG.TX@")
     (cd "$dir" && "$BIN" S.TXT </dev/null >/dev/null 2>&1)
