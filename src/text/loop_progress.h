@@ -26,9 +26,11 @@ struct LoopProgress {
     }
   }
 
-  // More lines are done; lineCount is the count after them.
+  // More lines are done; lineCount is the count after them. A step that ends no line
+  // (a batch of dot commands, a paragraph that goes on) tells nothing, so that the hook
+  // never hears a count that no line brought.
   void afterLines(int64_t lineCount) {
-    if (hook.showLatest == nullptr) return;
+    if (hook.showLatest == nullptr || lineCount == latest) return;
     latest = lineCount;
     if (lineCount - toldCount >= ProgressHook::LatestEvery) [[unlikely]]
       tellLatest(lineCount);

@@ -359,6 +359,37 @@ TEST_P(ConvertLines, ProgressCountsEveryLine) {
   EXPECT_EQ(state.DroppedCount, 1298);
 }
 
+// A stretch that ends no line (dot commands, which are not counted, or a paragraph
+// joined over many soft returns) tells no count: the hook hears only counts that lines
+// brought, never more often than lines were read, and the last at the end.
+TEST_P(ConvertLines, ProgressOnlyForCountedLines) {
+  std::string dots, paragraph;
+  for (int i = 0; i < 400; ++i) dots += ".pa a dot command\r\n";
+  for (int i = 0; i < 400; ++i) paragraph += "one line of a paragraph \x8d\n";
+  const struct {
+    const char* what;
+    std::string input;
+    const char* switches;
+    int64_t lines;
+  } cases[] = {
+      {"dot commands, then a line", dots + "text\r\n", "W", 1},
+      {"a paragraph joined", paragraph + "end\r\n", "WP", 1},
+      {"a line, dot commands, a paragraph", "first\r\n" + dots + paragraph + "end\r\n", "EHUWP", 2},
+  };
+  for (const auto& c : cases) {
+    PipelineState state;
+    RunSettings settings = settingsFrom(c.switches, state);
+    ProgressLog log;
+    convertText(c.input, settings, state, DefaultBlockSize,
+                ProgressHook{&log, ProgressLog::record});
+    EXPECT_EQ(state.LineCount, c.lines) << c.what;
+    EXPECT_LE(static_cast<int64_t>(log.texts.size()), state.LineCount) << c.what;
+    ASSERT_FALSE(log.texts.empty()) << c.what;
+    EXPECT_EQ(log.texts.back(), " " + std::to_string(c.lines)) << c.what;
+    for (const std::string& text : log.texts) EXPECT_NE(text, " 0") << c.what;
+  }
+}
+
 TEST_P(ConvertLines, NoProgressForAnEmptyFile) {
   PipelineState state;
   ProgressLog log;

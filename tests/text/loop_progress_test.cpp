@@ -74,4 +74,18 @@ TEST(LoopProgress, TheCountOfAFailedRunIsToldAsItEnds) {
   EXPECT_TRUE(none.counts.empty());
 }
 
+// A step that ends no line (a batch of dot commands, or of a paragraph that goes on)
+// tells nothing: not the count the run started with, not a count twice.
+TEST(LoopProgress, AStepThatEndsNoLineTellsNothing) {
+  CountLog log;
+  {
+    LoopProgress progress(ProgressHook{&log, CountLog::record}, 4);
+    progress.afterLines(4);
+    progress.afterLines(5);
+    progress.afterLines(5);
+    progress.finish(5);
+  }
+  EXPECT_EQ(log.counts, (std::vector<int64_t>{5}));
+}
+
 }  // namespace
